@@ -1,0 +1,102 @@
+// The TXD layout as the program models it: a 16-byte DictionaryHeader, the texture count at
+// offset 24, then texture blocks of a 124-byte TextureHeader and a raster whose length follows
+// from depth, width and height. Fields are packed and unpacked by hand, little-endian.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelvanox {
+
+constexpr int64_t kFirstTextureHeader = 16;
+constexpr int64_t kTextureCountOffset = 24;
+constexpr size_t kDictionaryHeaderSize = 16;
+constexpr size_t kTextureHeaderSize = 124;
+constexpr size_t kNameSize = 32;
+constexpr size_t kPaletteSize = 1024;
+
+// The 13 bytes an import appends at the end of the file.
+constexpr std::string_view EditorMark = "pelvanox 2.8a";
+
+uint32_t getU32(const uint8_t* p);
+uint16_t getU16(const uint8_t* p);
+void putU32(uint8_t* p, uint32_t v);
+void putU16(uint8_t* p, uint16_t v);
+
+struct DictionaryHeader {
+    uint32_t dict_type = 0;
+    uint32_t dict_size = 0;
+    uint32_t dict_version = 0;
+    uint32_t dict_struct_type = 0;
+
+    static DictionaryHeader unpack(const uint8_t* bytes);
+    void pack(uint8_t* bytes) const;
+    // dict_size - 12 in 32-bit arithmetic.
+    uint32_t contentEnd() const { return dict_size - 12u; }
+};
+
+using NameField = std::array<uint8_t, kNameSize>;
+
+struct TextureHeader {
+    uint32_t lead_type = 0;
+    uint32_t lead_size = 0;
+    uint32_t lead_version = 0;
+    uint32_t native_type = 0;
+    uint32_t native_size = 0;
+    uint32_t native_version = 0;
+    uint32_t struct_type = 0;
+    uint32_t struct_size = 0;
+    uint32_t struct_version = 0;
+    uint32_t platform_id = 0;
+    uint32_t filter_flags = 0;
+    NameField texture_name{};
+    NameField alpha_name{};
+    uint32_t raster_format = 0;
+    uint32_t has_alpha = 0;
+    uint16_t width = 0;
+    uint16_t height = 0;
+    uint8_t depth = 0;
+    uint8_t mip_count = 0;
+    uint8_t raster_type = 0;
+    uint8_t compression = 0;
+
+    static TextureHeader unpack(const uint8_t* bytes);
+    void pack(uint8_t* bytes) const;
+};
+
+// Byte offsets of the fields inside a TextureHeader.
+namespace th {
+constexpr size_t lead_type = 0, lead_size = 4, lead_version = 8, native_type = 12, native_size = 16,
+                 native_version = 20, struct_type = 24, struct_size = 28, struct_version = 32,
+                 platform_id = 36, filter_flags = 40, texture_name = 44, alpha_name = 76,
+                 raster_format = 108, has_alpha = 112, width = 116, height = 118, depth = 120,
+                 mip_count = 121, raster_type = 122, compression = 123;
+}
+
+// A name field shown as text: its bytes up to the first NUL (all 32 when there is none).
+std::string nameText(const NameField& field);
+// A name field taken whole: exactly 32 bytes, NULs included.
+std::string storedName(const NameField& field);
+// The field for an answer: 32 NULs with the answer's first min(length, 32) bytes over them.
+NameField nameField(std::string_view answer);
+
+// Raster length by depth: 8 -> 1028 + w*h, 16 -> 4 + 2*w*h, 32 -> 4 + 4*w*h, the products
+// taken in 32 bits (so they wrap), the sum not; any other depth is not modelled (nullopt).
+std::optional<uint64_t> rasterLength(uint8_t depth, uint16_t width, uint16_t height);
+
+// One row of the texture list: the caption and its sub-items, all as text.
+// Sub-items: 0 alpha name, 1 bpp, 2 width, 3 height, 4 start, 5 size, 6 end; a depth other
+// than 8, 16 or 32 gives six sub-items, the sixth (index 5) holding the end.
+struct TextureEntry {
+    std::string caption;
+    std::vector<std::string> subItems;
+
+    // The sub-item's text, or an empty text when the row has no such sub-item.
+    const std::string& sub(size_t index) const;
+};
+
+}  // namespace pelvanox

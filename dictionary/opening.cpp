@@ -1,0 +1,75 @@
+#include "dictionary/opening.h"
+
+#include "dictionary/rewrite.h"
+#include "platform/dictionary_file.h"
+
+namespace pelvanox {
+
+std::string trailingBytesPrompt(int64_t bytes)
+{
+    return "this file contains some unneeded bytes after end\r"
+           "they are probably there because txd was in img file\r"
+           "do you want to remove them? this makes file smaller for " +
+           std::to_string(bytes) +
+           " bytes\r"
+           "this will not affect textures, if you import any image into this txd they will be "
+           "automaticly removed!";
+}
+
+std::optional<int64_t> unneededBytes(int64_t length, uint32_t dictSize)
+{
+    const int32_t s = static_cast<int32_t>(length);
+    const uint32_t limit = dictSize + 12u;  // the sum in 32 bits
+    // The length is a signed 32-bit value compared with an unsigned sum: compare as 64-bit.
+    if (static_cast<int64_t>(s) <= static_cast<int64_t>(limit)) return std::nullopt;
+    const int64_t bytes = static_cast<int64_t>(s) - static_cast<int64_t>(dictSize) + 12;
+    if (bytes == 26) return std::nullopt;
+    // A size field below 12 or near 2^32 wraps the sums: then the content end lies past the
+    // end of the file and a cut there would grow it. Only a cut that removes bytes is offered.
+    const uint32_t contentEnd = dictSize - 12u;
+    if (static_cast<int64_t>(contentEnd) >= length) return std::nullopt;
+    return bytes;
+}
+
+OpenResult indexDictionary(const std::string& path, const std::function<bool(int64_t)>& confirmTrim,
+                           const std::function<void(const TextureEntry&)>& onRow)
+{
+    OpenResult result;
+    DictionaryFile file = DictionaryFile::open(path);
+    try {
+        const int32_t count = static_cast<int32_t>(readTextureCount(file));
+        result.header = readDictionaryHeader(file);
+        int64_t position = kFirstTextureHeader;
+        for (int32_t i = 0; i < count; ++i) {
+            result.lastHeader = readTextureHeader(file, position);
+            const TextureHeader& h = result.lastHeader;
+            const int64_t start = position + static_cast<int64_t>(kTextureHeaderSize);
+            TextureEntry row;
+            row.caption = nameText(h.texture_name);
+            row.subItems = {nameText(h.alpha_name), std::to_string(h.depth), std::to_string(h.width),
+                            std::to_string(h.height), std::to_string(start)};
+            position = start;
+            if (auto size = rasterLength(h.depth, h.width, h.height)) {
+                position = start + static_cast<int64_t>(*size);
+                row.subItems.push_back(std::to_string(position - start));
+            }
+            row.subItems.push_back(std::to_string(position));
+            result.rows.push_back(std::move(row));
+            if (onRow) onRow(result.rows.back());
+        }
+        if (auto bytes = unneededBytes(file.size(), result.header.dict_size)) {
+            result.trailingBytes = bytes;
+            if (confirmTrim && confirmTrim(*bytes)) {
+                file.seek(result.header.contentEnd());
+                file.truncate();
+                result.trimmed = true;
+            }
+        }
+        file.close();
+    } catch (...) {
+        result.error = std::current_exception();
+    }
+    return result;
+}
+
+}  // namespace pelvanox

@@ -1,0 +1,40 @@
+// Opening a dictionary: the walk that builds the texture list from the positional model, and the
+// trailing-bytes test with its offer to cut. The window and txdtool both call indexDictionary.
+#pragma once
+
+#include "dictionary/layout.h"
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pelvanox {
+
+struct OpenResult {
+    std::vector<TextureEntry> rows;   // the rows built, also those before a failure
+    DictionaryHeader header;          // the 16 bytes read at offset 0
+    TextureHeader lastHeader;         // the header read last
+    std::optional<int64_t> trailingBytes;  // set when the test offered to cut: the bytes it removes
+    bool trimmed = false;             // the offer was answered Yes and the file was cut
+    std::exception_ptr error;         // the failure that ended the walk, if any
+};
+
+// The confirmation text of the trailing-bytes offer for `bytes` unneeded bytes.
+std::string trailingBytesPrompt(int64_t bytes);
+
+// Whether a file of `length` bytes with this dict_size carries unneeded bytes after the
+// dictionary, and how many the cut at the content end would remove.
+std::optional<int64_t> unneededBytes(int64_t length, uint32_t dictSize);
+
+// Opens `path`, reads the count and the header, walks texture_count blocks (one 124-byte read
+// each, never a raster), then runs the trailing-bytes test; `confirmTrim` is asked with the
+// number of bytes and the file is cut at the content end when it answers true. A failure to open
+// is thrown; a failure after that is returned in `error` with the rows built so far.
+// `onRow` (optional) sees each row as it is added.
+OpenResult indexDictionary(const std::string& path, const std::function<bool(int64_t)>& confirmTrim,
+                           const std::function<void(const TextureEntry&)>& onRow = {});
+
+}  // namespace pelvanox

@@ -1,0 +1,36 @@
+#include "platform/process.h"
+
+#include "platform/errors.h"
+
+#include <cerrno>
+#include <climits>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace pelvanox {
+
+std::string ownExecutablePath()
+{
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n < 0) throw InOutError::fromErrno(errno);
+    return std::string(buf, static_cast<size_t>(n));
+}
+
+void startProcess(const std::vector<std::string>& argv)
+{
+    if (argv.empty()) throw InOutError::fromErrno(EINVAL);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid;
+    int rc = ::posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    if (rc != 0) throw InOutError::fromErrno(rc);
+}
+
+void terminateNow() { ::_exit(0); }
+
+}  // namespace pelvanox

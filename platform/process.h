@@ -1,0 +1,17 @@
+// Starting and ending the program's process.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pelvanox {
+
+// The path of the running program file, as the system reports it.
+std::string ownExecutablePath();
+// Starts argv[0] with the argument vector as given: no shell, no command line to split, so no
+// character of an argument can change what runs. Throws InOutError when it cannot be started.
+void startProcess(const std::vector<std::string>& argv);
+// Ends the running process at once with exit code 0: no further code runs.
+[[noreturn]] void terminateNow();
+
+}  // namespace pelvanox

@@ -1,0 +1,16 @@
+// The one text-to-integer conversion of the program. Every number that a list cell or a grid
+// cell holds as text is read back through it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace pelvanox {
+
+// Accepts: leading blanks; then either an optional '+' or '-' and decimal digits in
+// [-2147483648, 2147483647], or one of the prefixes "$", "x", "X", "0x", "0X" and hexadecimal
+// digits whose value fits in 32 bits (taken as its two's-complement pattern), with no sign.
+// Nothing may follow the digits. Anything else throws ConvertError with the text.
+int32_t StrToInt(std::string_view text);
+
+}  // namespace pelvanox

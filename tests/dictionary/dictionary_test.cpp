@@ -1,0 +1,231 @@
+#include "dictionary/layout.h"
+#include "dictionary/opening.h"
+#include "dictionary/rewrite.h"
+#include "tests/support/txd_builder.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+
+using namespace pelvanox;
+using namespace pelvanox::test;
+
+namespace {
+
+std::string errorOf(const OpenResult& r)
+{
+    if (!r.error) return "";
+    try {
+        std::rethrow_exception(r.error);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+std::vector<std::string> rowTexts(const TextureEntry& e)
+{
+    std::vector<std::string> v{e.caption};
+    v.insert(v.end(), e.subItems.begin(), e.subItems.end());
+    return v;
+}
+
+OpenResult openBytes(const TempDir& dir, const Bytes& bytes, bool answer = false, std::optional<int64_t>* asked = nullptr)
+{
+    writeFile(dir.file("t.txd"), bytes);
+    return indexDictionary(dir.file("t.txd"), [&](int64_t n) {
+        if (asked) *asked = n;
+        return answer;
+    });
+}
+
+}  // namespace
+
+TEST(Layout, TextureHeaderRoundTripsEveryByte)
+{
+    uint8_t bytes[124];
+    for (int i = 0; i < 124; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+    TextureHeader h = TextureHeader::unpack(bytes);
+    EXPECT_EQ(h.native_type, getU32(bytes + 12));
+    EXPECT_EQ(h.width, getU16(bytes + 116));
+    EXPECT_EQ(h.depth, bytes[120]);
+    uint8_t out[124];
+    h.pack(out);
+    EXPECT_EQ(0, std::memcmp(bytes, out, 124));
+}
+
+TEST(Layout, NamesAndRasterLengths)
+{
+    NameField f = nameField("abc");
+    EXPECT_EQ(nameText(f), "abc");
+    EXPECT_EQ(storedName(f), std::string("abc") + std::string(29, '\0'));
+    NameField full = nameField(std::string(40, 'q'));
+    EXPECT_EQ(nameText(full), std::string(32, 'q'));
+    EXPECT_EQ(rasterLength(8, 64, 64), 1028u + 4096u);
+    EXPECT_EQ(rasterLength(16, 3, 5), 4u + 30u);
+    EXPECT_EQ(rasterLength(32, 64, 64), 16388u);
+    EXPECT_EQ(rasterLength(24, 64, 64), std::nullopt);
+    // the products are 32-bit: 65535 * 65535 * 4 wraps
+    EXPECT_EQ(rasterLength(32, 65535, 65535), 4ull + static_cast<uint32_t>(65535u * 65535u * 4u));
+}
+
+TEST(Opening, GameWrittenDictionaryRows)
+{
+    TempDir dir;
+    DictionarySpec spec;
+    spec.textures = {{.name = "road", .alphaName = "roadm", .depth = 8, .width = 4, .height = 2},
+                     {.name = "sky", .alphaName = "", .depth = 32, .width = 3, .height = 3},
+                     {.name = "grey", .depth = 16, .width = 2, .height = 2}};
+    Bytes bytes = buildDictionary(spec);
+    std::optional<int64_t> asked;
+    OpenResult r = openBytes(dir, bytes, false, &asked);
+    EXPECT_EQ(errorOf(r), "");
+    ASSERT_EQ(r.rows.size(), 3u);
+    const int64_t s0 = rasterStart(spec, 0), s1 = rasterStart(spec, 1), s2 = rasterStart(spec, 2);
+    EXPECT_EQ(s0, 140);
+    EXPECT_EQ(rowTexts(r.rows[0]), (std::vector<std::string>{"road", "roadm", "8", "4", "2", "140", "1036", std::to_string(140 + 1036)}));
+    EXPECT_EQ(rowTexts(r.rows[1]), (std::vector<std::string>{"sky", "", "32", "3", "3", std::to_string(s1), "40", std::to_string(s1 + 40)}));
+    EXPECT_EQ(rowTexts(r.rows[2]), (std::vector<std::string>{"grey", "", "16", "2", "2", std::to_string(s2), "12", std::to_string(s2 + 12)}));
+    // the last texture's end is the content end; the file is dict_size + 12 long
+    EXPECT_EQ(s2 + 12, static_cast<int64_t>(r.header.contentEnd()));
+    EXPECT_EQ(static_cast<int64_t>(bytes.size()), static_cast<int64_t>(r.header.dict_size) + 12);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(nameText(r.lastHeader.texture_name), "grey");
+}
+
+TEST(Opening, TrailingBytesTable)
+{
+    DictionarySpec base;
+    base.textures = {{.name = "a", .depth = 32, .width = 2, .height = 2}};
+    const Bytes game = buildDictionary(base);
+    const uint32_t dictSize = static_cast<uint32_t>(game.size()) - 12;
+    struct Case {
+        const char* what;
+        int64_t extra;  // bytes appended to the game-written file (negative: cut)
+        std::optional<int64_t> offered;
+    } cases[] = {
+        {"game-written", 0, std::nullopt},
+        {"2048 fill bytes", 2048, 2072},
+        {"dict_size + 13", 1, 25},
+        {"dict_size + 14", 2, std::nullopt},
+        {"dict_size + 15", 3, 27},
+        {"ends with the mark (dict_size + 1)", -11, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        Bytes bytes = game;
+        if (c.extra >= 0) bytes.insert(bytes.end(), static_cast<size_t>(c.extra), 0xAA);
+        else bytes.resize(bytes.size() - static_cast<size_t>(-c.extra));
+        std::optional<int64_t> asked;
+        OpenResult r = openBytes(dir, bytes, true, &asked);
+        EXPECT_EQ(asked, c.offered);
+        if (c.offered) {
+            EXPECT_TRUE(r.trimmed);
+            EXPECT_EQ(readFile(dir.file("t.txd")).size(), dictSize - 12);
+        } else {
+            EXPECT_EQ(readFile(dir.file("t.txd")), bytes);
+        }
+    }
+}
+
+TEST(Opening, NoAnswerLeavesTheFile)
+{
+    TempDir dir;
+    DictionarySpec spec;
+    spec.textures = {{.name = "a"}};
+    spec.trailing = Bytes(2048, 0);
+    Bytes bytes = buildDictionary(spec);
+    OpenResult r = openBytes(dir, bytes, false);
+    EXPECT_EQ(r.trailingBytes, 2072);
+    EXPECT_FALSE(r.trimmed);
+    EXPECT_EQ(readFile(dir.file("t.txd")), bytes);
+    EXPECT_EQ(trailingBytesPrompt(2072),
+              "this file contains some unneeded bytes after end\rthey are probably there because txd was in img "
+              "file\rdo you want to remove them? this makes file smaller for 2072 bytes\rthis will not affect "
+              "textures, if you import any image into this txd they will be automaticly removed!");
+}
+
+TEST(Opening, HostileFiles)
+{
+    DictionarySpec one;
+    one.textures = {{.name = "a", .depth = 32, .width = 2, .height = 2}};
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        size_t rows;
+        const char* error;
+    };
+    Bytes huge = buildDictionary(one);
+    huge.resize(200, 0);
+    putU32(huge.data() + 24, 2000000000u);
+    Bytes topBit = buildDictionary(one);
+    putU32(topBit.data() + 24, 0x80000001u);
+    Bytes far = buildDictionary(one);
+    putU16(far.data() + 16 + 116, 65535);
+    putU16(far.data() + 16 + 118, 65535);
+    putU32(far.data() + 24, 2);
+    Bytes odd;
+    {
+        DictionarySpec s;
+        s.textures = {{.name = "odd", .depth = 24, .width = 8, .height = 8}, {.name = "next", .depth = 32, .width = 1, .height = 1}};
+        odd = buildDictionary(s);
+    }
+    Case cases[] = {
+        {"count 2,000,000,000 in 200 bytes", huge, 1, "Read beyond end of file"},
+        {"count with its top bit set", topBit, 0, ""},
+        {"shorter than 28 bytes", Bytes(27, 0), 0, "Read beyond end of file"},
+        {"raster far past the end", far, 1, "Read beyond end of file"},
+        {"odd depth: next header read from its place", odd, 2, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        OpenResult r = openBytes(dir, c.bytes);
+        EXPECT_EQ(r.rows.size(), c.rows);
+        EXPECT_EQ(errorOf(r), c.error);
+    }
+}
+
+TEST(Opening, OddDepthRowHasSixSubItems)
+{
+    TempDir dir;
+    DictionarySpec s;
+    s.textures = {{.name = "odd", .depth = 24, .width = 8, .height = 8}, {.name = "next", .depth = 32, .width = 1, .height = 1}};
+    OpenResult r = openBytes(dir, buildDictionary(s));
+    ASSERT_EQ(r.rows.size(), 2u);
+    EXPECT_EQ(rowTexts(r.rows[0]), (std::vector<std::string>{"odd", "", "24", "8", "8", "140", "140"}));
+    EXPECT_EQ(r.rows[1].sub(4), std::to_string(140 + 124));
+}
+
+TEST(Opening, ThirtyTwoByteNamesWithoutNul)
+{
+    TempDir dir;
+    DictionarySpec s;
+    s.textures = {{.name = std::string(32, 'N'), .alphaName = std::string(32, 'A')}};
+    OpenResult r = openBytes(dir, buildDictionary(s));
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows[0].caption, std::string(32, 'N'));
+    EXPECT_EQ(r.rows[0].sub(0), std::string(32, 'A'));
+}
+
+TEST(Opening, MissingFileThrows)
+{
+    TempDir dir;
+    EXPECT_THROW(indexDictionary(dir.file("none.txd"), {}), std::exception);
+}
+
+TEST(Rewrite, CutNeverGrowsAndDictSizeFollowsLength)
+{
+    DictionaryFile f = DictionaryFile::openMemory(std::string(100, 'x'));
+    DictionaryHeader h{};
+    h.dict_size = 0;  // content end wraps past the end of the file
+    cutAtContentEnd(f, h);
+    EXPECT_EQ(f.size(), 100);
+    h.dict_size = 62;
+    cutAtContentEnd(f, h);
+    EXPECT_EQ(f.size(), 50);
+    writeDictSize(f, h);
+    EXPECT_EQ(h.dict_size, 62u);
+    EXPECT_EQ(readDictionaryHeader(f).dict_size, 62u);
+    writeTextureCount(f, 7);
+    EXPECT_EQ(readTextureCount(f), 7u);
+}

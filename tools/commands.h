@@ -1,0 +1,34 @@
+// txdtool: the command-line face of the editing functions. Each command calls the same function
+// that the window calls. Exit codes: 0 success; 1 failure, the system's message alone on one line
+// on standard error; 2 usage error, a usage line on standard error.
+#pragma once
+
+#include "dictionary/opening.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace pelvanox::tool {
+
+using Args = std::vector<std::string>;  // the arguments after the command name
+
+// A usage error: the command line itself is wrong. Its text is the usage line.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Indexes FILE as opening does, without the trailing-bytes offer. Throws when FILE cannot be
+// opened; an indexing failure is left in `error` with the rows built before it.
+OpenResult loadRows(const std::string& path);
+// ROW text, 1-based, checked against the rows; returns the 0-based index or throws UsageError
+// with `usage`.
+size_t parseRow(const std::string& text, const OpenResult& opened, const std::string& usage);
+// A name as list prints it: bytes below 0x20, the backslash and bytes 0x7F and above as \xHH.
+std::string escapeName(const std::string& name);
+
+int cmdList(const Args& args);
+int cmdTrim(const Args& args);
+
+}  // namespace pelvanox::tool
