@@ -30,5 +30,18 @@ std::string escapeName(const std::string& name);
 
 int cmdList(const Args& args);
 int cmdTrim(const Args& args);
+// cmd_export.cpp
+int cmdExport(const Args& args);
+int cmdExportAll(const Args& args);
+// cmd_edit.cpp
+int cmdImport(const Args& args);
+int cmdAlphaUsed(const Args& args);
+int cmdRename(const Args& args);
+int cmdRenameAlpha(const Args& args);
+int cmdDelete(const Args& args);
+int cmdDuplicate(const Args& args);
+int cmdNewImage(const Args& args);
+int cmdNew(const Args& args);
+int cmdHeader(const Args& args);
 
 }  // namespace pelvanox::tool

@@ -16,6 +16,17 @@ const std::map<std::string, Command>& commands()
     static const std::map<std::string, Command> table = {
         {"list", cmdList},
         {"trim", cmdTrim},
+        {"export", cmdExport},
+        {"export-all", cmdExportAll},
+        {"import", cmdImport},
+        {"alpha-used", cmdAlphaUsed},
+        {"rename", cmdRename},
+        {"rename-alpha", cmdRenameAlpha},
+        {"delete", cmdDelete},
+        {"duplicate", cmdDuplicate},
+        {"new-image", cmdNewImage},
+        {"new", cmdNew},
+        {"header", cmdHeader},
     };
     return table;
 }
