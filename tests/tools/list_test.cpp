@@ -1,0 +1,102 @@
+#include "tests/support/run_process.h"
+#include "tests/support/txd_builder.h"
+
+#include <gtest/gtest.h>
+
+using namespace pelvanox::test;
+
+namespace {
+
+ProcessResult txdtool(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{TXDTOOL_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runProcess(argv);
+}
+
+const char* kHeading = "name\talpha name\tbpp\twidth\theight\tstart\tsize\tend\n";
+
+}  // namespace
+
+TEST(TxdtoolList, PrintsRowsWithEscapedNames)
+{
+    TempDir dir;
+    DictionarySpec spec;
+    spec.textures = {{.name = "road", .alphaName = "roadm", .depth = 8, .width = 2, .height = 2},
+                     {.name = std::string("a\tb\\c\xe9", 6), .depth = 24, .width = 1, .height = 1}};
+    writeFile(dir.file("t.txd"), buildDictionary(spec));
+    ProcessResult r = txdtool({"list", dir.file("t.txd")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, std::string(kHeading) + "road\troadm\t8\t2\t2\t140\t1032\t1172\n" +
+                         "a\\x09b\\x5cc\\xe9\t\t24\t1\t1\t1296\t1296\t\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(TxdtoolList, DamagedFilePrintsRowsThenTheError)
+{
+    TempDir dir;
+    DictionarySpec spec;
+    spec.textures = {{.name = "one", .depth = 32, .width = 1, .height = 1}};
+    spec.countOverride = 3;
+    writeFile(dir.file("t.txd"), buildDictionary(spec));
+    ProcessResult r = txdtool({"list", dir.file("t.txd")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, std::string(kHeading) + "one\t\t32\t1\t1\t140\t8\t148\n");
+    EXPECT_EQ(r.err, "Read beyond end of file\n");
+}
+
+TEST(TxdtoolList, ReportsUnneededBytesWithoutChangingTheFile)
+{
+    TempDir dir;
+    DictionarySpec spec;
+    spec.textures = {{.name = "one"}};
+    spec.trailing = Bytes(2048, 0xCD);
+    const Bytes bytes = buildDictionary(spec);
+    writeFile(dir.file("t.txd"), bytes);
+    ProcessResult r = txdtool({"list", dir.file("t.txd")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "this file contains 2072 unneeded bytes after end\n");
+    EXPECT_EQ(readFile(dir.file("t.txd")), bytes);
+}
+
+TEST(TxdtoolTrim, CutsAtTheContentEndOrSaysThereIsNothing)
+{
+    TempDir dir;
+    DictionarySpec spec;
+    spec.textures = {{.name = "one"}};
+    spec.trailing = Bytes(100, 0xCD);
+    Bytes bytes = buildDictionary(spec);
+    writeFile(dir.file("t.txd"), bytes);
+    ProcessResult r = txdtool({"trim", dir.file("t.txd")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    const Bytes trimmed = readFile(dir.file("t.txd"));
+    EXPECT_EQ(trimmed.size(), bytes.size() - 100 - 24);
+    EXPECT_TRUE(std::equal(trimmed.begin(), trimmed.end(), bytes.begin()));
+    r = txdtool({"trim", dir.file("t.txd")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "no unneeded bytes\n");
+    EXPECT_EQ(readFile(dir.file("t.txd")), trimmed);
+}
+
+TEST(Txdtool, UsageAndFailureExitCodes)
+{
+    TempDir dir;
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err;
+    } cases[] = {
+        {{}, 2, ""},
+        {{"frobnicate", "x"}, 2, ""},
+        {{"list"}, 2, "usage: txdtool list FILE\n"},
+        {{"list", dir.file("missing.txd")}, 1, "File not found\n"},
+        {{"trim", dir.file("missing.txd")}, 1, "File not found\n"},
+    };
+    for (const auto& c : cases) {
+        ProcessResult r = txdtool(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        if (!c.err.empty()) EXPECT_EQ(r.err, c.err);
+        else EXPECT_NE(r.err.find("usage:"), std::string::npos);
+    }
+}
