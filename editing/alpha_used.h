@@ -1,0 +1,14 @@
+// The "alpha used" switch: marks a texture as using its alpha or not, in place.
+#pragma once
+
+#include "dictionary/layout.h"
+
+#include <string>
+
+namespace pelvanox {
+
+// Rewrites the row's 124-byte header: has_alpha 1 or 0 and, for bpp "8" and "32",
+// raster_format 0x2500/0x2600 or 0x0500/0x0600. Any other depth keeps its raster_format.
+void setAlphaUsed(const std::string& path, const TextureEntry& row, bool checked);
+
+}  // namespace pelvanox

@@ -1,0 +1,31 @@
+#include "editing/header_edit.h"
+
+#include "dictionary/rewrite.h"
+#include "editing/row_place.h"
+#include "platform/dictionary_file.h"
+
+namespace pelvanox {
+
+std::array<std::string, kInfoFieldCount> readInfoTexts(const std::string& path, const TextureEntry& row)
+{
+    DictionaryFile file = DictionaryFile::open(path);
+    const TextureHeader header = readTextureHeader(file, rowStart(row) - static_cast<int64_t>(kTextureHeaderSize));
+    file.close();
+    return infoTexts(header);
+}
+
+void writeInfoFields(const std::string& path, const TextureEntry& row,
+                     const std::array<std::string, kInfoFieldCount>& cellTexts)
+{
+    DictionaryFile file = DictionaryFile::open(path);
+    const int64_t at = rowStart(row) - static_cast<int64_t>(kTextureHeaderSize);
+    uint8_t bytes[kTextureHeaderSize];
+    file.seek(at);
+    file.read(bytes, sizeof bytes);
+    applyInfoTexts(bytes, cellTexts);
+    file.seek(at);
+    file.write(bytes, sizeof bytes);
+    file.close();
+}
+
+}  // namespace pelvanox

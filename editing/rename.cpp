@@ -1,0 +1,28 @@
+#include "editing/rename.h"
+
+#include "dictionary/rewrite.h"
+#include "editing/row_place.h"
+#include "platform/dictionary_file.h"
+
+namespace pelvanox {
+
+std::optional<std::string> renameTexture(const std::string& path, const TextureEntry& row, NameKind which,
+                                         const std::function<std::string(const std::string& stored)>& ask)
+{
+    DictionaryFile file = DictionaryFile::open(path);
+    const int64_t at = rowStart(row) - static_cast<int64_t>(kTextureHeaderSize);
+    TextureHeader header = readTextureHeader(file, at);
+    NameField& field = which == NameKind::Texture ? header.texture_name : header.alpha_name;
+    // The file stays open while the question is asked, as the dialog is modal.
+    std::string answer = ask(storedName(field));
+    if (answer == storedName(field)) {
+        file.close();
+        return std::nullopt;
+    }
+    field = nameField(answer);
+    writeTextureHeader(file, at, header);
+    file.close();
+    return answer;
+}
+
+}  // namespace pelvanox

@@ -1,0 +1,23 @@
+// Renaming a texture or its alpha (mask) name, in place. Names are 32-byte fields of 8-bit
+// characters; the dialog or the in-place edit that asks for the name is the caller's.
+#pragma once
+
+#include "dictionary/layout.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace pelvanox {
+
+enum class NameKind { Texture, Alpha };
+
+// Reads the row's header and calls `ask` with the field's stored string (all 32 bytes, NULs
+// included); the answer is compared with it as a whole string. When they differ the field gets
+// the answer's first 32 bytes over 32 NULs and the header is written back with one call; the
+// answer is returned as given, for the row to show. When they are equal nothing is written and
+// std::nullopt is returned.
+std::optional<std::string> renameTexture(const std::string& path, const TextureEntry& row, NameKind which,
+                                         const std::function<std::string(const std::string& stored)>& ask);
+
+}  // namespace pelvanox

@@ -1,0 +1,28 @@
+// The frame of every command that changes a dictionary's length: the dictionary is first opened
+// for writing (so a file the user may not write is refused with the open's own error, as an
+// in-place edit would be), then the write sequence runs on a staged copy, which replaces the
+// file only in commit(). Any way out before that removes the copy and leaves the file as it was.
+#pragma once
+
+#include "platform/dictionary_file.h"
+#include "platform/staged_file.h"
+
+#include <string>
+
+namespace pelvanox {
+
+class StagedEdit {
+public:
+    explicit StagedEdit(const std::string& path);
+    // The copy, open for reading and writing.
+    DictionaryFile& file() { return file_; }
+    // Closes the copy and puts it in the dictionary's place.
+    void commit();
+
+private:
+    static const std::string& checkWritable(const std::string& path);
+    StagedReplacement staged_;
+    DictionaryFile file_;
+};
+
+}  // namespace pelvanox
