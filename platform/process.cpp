@@ -31,6 +31,22 @@ void startProcess(const std::vector<std::string>& argv)
     if (rc != 0) throw InOutError::fromErrno(rc);
 }
 
+int runProcess(const std::vector<std::string>& argv)
+{
+    if (argv.empty()) throw InOutError::fromErrno(EINVAL);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid;
+    int rc = ::posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    if (rc != 0) throw InOutError::fromErrno(rc);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) throw InOutError::fromErrno(errno);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 void terminateNow() { ::_exit(0); }
 
 }  // namespace pelvanox

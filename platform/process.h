@@ -11,6 +11,9 @@ std::string ownExecutablePath();
 // Starts argv[0] with the argument vector as given: no shell, no command line to split, so no
 // character of an argument can change what runs. Throws InOutError when it cannot be started.
 void startProcess(const std::vector<std::string>& argv);
+// Starts argv[0] as startProcess does and waits for it to end. Returns its exit status, or 128 plus
+// the number of the signal that ended it.
+int runProcess(const std::vector<std::string>& argv);
 // Ends the running process at once with exit code 0: no further code runs.
 [[noreturn]] void terminateNow();
 
