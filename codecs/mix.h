@@ -1,0 +1,17 @@
+// The blend of the alpha mix view: pure code over 24-bit pictures.
+#pragma once
+
+#include "codecs/bitmap.h"
+
+namespace pelvanox {
+
+// A 24-bit copy of any picture, each pixel its colour at (x, y).
+Bitmap drawInto24(const Bitmap& source);
+
+// A 24-bit picture of a's size whose every colour byte is (wa * a + wb * b) / (wa + wb),
+// rounded down; pictures that are not 24-bit are drawn into 24 bits first. b must be at least
+// as large as a (std::invalid_argument otherwise). Both weights 0 give a copy of a; a negative
+// weight counts as 0.
+Bitmap MixBitmaps(const Bitmap& a, int wa, const Bitmap& b, int wb);
+
+}  // namespace pelvanox
