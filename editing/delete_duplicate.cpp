@@ -3,28 +3,12 @@
 #include "dictionary/rewrite.h"
 #include "editing/row_place.h"
 #include "editing/staged_edit.h"
-#include "platform/errors.h"
 
 #include <vector>
 
 namespace pelvanox {
 
 const char* const kLastTextureMessage = "wanna get shot? you need at least one image!";
-
-namespace {
-
-// Reads [from, to) in one block. A range that reaches past the end of the file is refused before
-// anything is allocated, so a damaged size cannot ask for more memory than the file holds.
-std::vector<uint8_t> readRange(DictionaryFile& file, int64_t from, int64_t to)
-{
-    if (from < 0 || to < from || to > file.size()) throw InOutError::readBeyondEnd();
-    std::vector<uint8_t> block(static_cast<size_t>(to - from));
-    file.seek(from);
-    file.read(block.data(), block.size());
-    return block;
-}
-
-}  // namespace
 
 void deleteTexture(const std::string& path, const TextureEntry& row)
 {

@@ -7,7 +7,9 @@
 #include "platform/dictionary_file.h"
 #include "platform/staged_file.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pelvanox {
 
@@ -24,5 +26,10 @@ private:
     StagedReplacement staged_;
     DictionaryFile file_;
 };
+
+// Reads the bytes [from, to) in one block. A range that reaches past the end of the file is
+// refused with "Read beyond end of file" before anything is allocated, so a damaged size cannot
+// ask for more memory than the file holds.
+std::vector<uint8_t> readRange(DictionaryFile& file, int64_t from, int64_t to);
 
 }  // namespace pelvanox

@@ -1,0 +1,162 @@
+// Renaming, the alpha-used switch and the header fields: each rewrites one texture's 124-byte
+// header in place and nothing else.
+#include "editing/alpha_used.h"
+#include "editing/header_edit.h"
+#include "editing/rename.h"
+#include "platform/errors.h"
+#include "tests/editing/editing_fixtures.h"
+
+using namespace pelvanox;
+using namespace pelvanox::test;
+
+namespace {
+
+struct Fixture {
+    TempDir dir;
+    std::string path = dir.file("t.txd");
+    DictionarySpec spec;
+    Bytes original;
+    std::vector<TextureEntry> rows;
+
+    explicit Fixture(DictionarySpec s) : spec(std::move(s))
+    {
+        original = buildDictionary(spec);
+        writeFile(path, original);
+        rows = rowsOf(path);
+    }
+    // The original file with `bytes` in place at the header of texture `index` + `offset`.
+    Bytes with(size_t index, size_t offset, const Bytes& bytes) const
+    {
+        Bytes b = original;
+        std::copy(bytes.begin(), bytes.end(), b.begin() + rasterStart(spec, index) - 124 + static_cast<long>(offset));
+        return b;
+    }
+};
+
+Bytes le32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
+
+Bytes field(const std::string& bytes)
+{
+    Bytes b(32, 0);
+    std::copy_n(bytes.begin(), std::min<size_t>(32, bytes.size()), b.begin());
+    return b;
+}
+
+}  // namespace
+
+TEST(Rename, AnswersAndTheBytesTheyLeave)
+{
+    const std::string stored32(32, 'q');
+    const std::string forty = std::string(32, 'k') + "EIGHTMOR";
+    const struct {
+        const char* what;
+        std::string storedName;  // the field as the fixture writes it
+        NameKind kind;
+        std::string answer;       // "=" stands for the stored string itself (Cancel)
+        bool writes;
+        Bytes fieldAfter;
+    } cases[] = {
+        {"cancel", "road", NameKind::Texture, "=", false, {}},
+        {"32 characters confirmed unchanged", stored32, NameKind::Texture, stored32, false, {}},
+        {"shown part confirmed", std::string("abc\0xyz", 7), NameKind::Texture, "abc", true, field("abc")},
+        {"40 characters", "road", NameKind::Texture, forty, true, field(forty)},
+        {"empty", "road", NameKind::Texture, "", true, field("")},
+        {"alpha name", "road", NameKind::Alpha, "maskname", true, field("maskname")},
+        {"latin-1 bytes", "road", NameKind::Texture, "\xe9t\xe9", true, field("\xe9t\xe9")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DictionarySpec spec = threeTextures();
+        spec.textures[1].name = c.storedName;
+        spec.textures[1].alphaName = "sky_a";
+        Fixture fx(spec);
+        const size_t offset = c.kind == NameKind::Texture ? 44 : 76;
+        std::string seen;
+        // Another writer changes has_alpha while the question is open: a write of the header read
+        // before would set it back, so the change survives only when nothing is written.
+        const auto result = renameTexture(fx.path, fx.rows[1], c.kind, [&](const std::string& stored) {
+            seen = stored;
+            Bytes now = readFile(fx.path);
+            put32(now, static_cast<size_t>(rasterStart(fx.spec, 1) - 124 + 112), 77);
+            writeFile(fx.path, now);
+            return c.answer == "=" ? stored : c.answer;
+        });
+        EXPECT_EQ(seen, std::string(reinterpret_cast<const char*>(
+                                        fx.original.data() + rasterStart(fx.spec, 1) - 124 + offset), 32));
+        if (c.writes) {
+            EXPECT_EQ(result, c.answer);
+            EXPECT_EQ(readFile(fx.path), fx.with(1, offset, c.fieldAfter));
+        } else {
+            EXPECT_EQ(result, std::nullopt);
+            EXPECT_EQ(readFile(fx.path), fx.with(1, 112, le32(77)));
+        }
+    }
+}
+
+TEST(AlphaUsed, WritesHasAlphaAndTheFormatOfTheDepth)
+{
+    const struct {
+        size_t row;  // of threeTextures: 8, 32, 16 bits
+        bool checked;
+        uint32_t format;  // raster_format after
+    } cases[] = {
+        {0, true, 0x2500}, {0, false, 0x2600}, {1, true, 0x0500},
+        {1, false, 0x0600}, {2, true, 0x1234}, {2, false, 0x1234},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << " " << c.checked);
+        DictionarySpec spec = threeTextures();
+        for (auto& t : spec.textures) {
+            t.rasterFormat = 0x1234;  // a value none of the writes produce
+            t.hasAlpha = c.checked ? 0 : 1;
+        }
+        Fixture fx(spec);
+        setAlphaUsed(fx.path, fx.rows[c.row], c.checked);
+        EXPECT_EQ(readFile(fx.path), fx.with(c.row, 108, concat(le32(c.format), le32(c.checked ? 1 : 0))));
+    }
+}
+
+TEST(HeaderFields, AllSixteenAreWrittenFromTheCellTexts)
+{
+    Fixture fx(threeTextures());
+    auto cells = readInfoTexts(fx.path, fx.rows[1]);
+    EXPECT_EQ(cells[3], "21");       // native_type
+    EXPECT_EQ(cells[13], "1");       // mip_count
+    cells[0] = "-1";                 // lead_type: FF FF FF FF
+    cells[11] = "$ABCDEF01";         // raster_format, hexadecimal
+    cells[13] = "300";               // mip_count, a u8: 300 stores 44
+    cells[15] = "  +7";              // compression
+    writeInfoFields(fx.path, fx.rows[1], cells);
+    Bytes expected = fx.with(1, 0, {0xFF, 0xFF, 0xFF, 0xFF});
+    put32(expected, static_cast<size_t>(rasterStart(fx.spec, 1) - 124 + 108), 0xABCDEF01);
+    expected[static_cast<size_t>(rasterStart(fx.spec, 1) - 124 + 121)] = 44;
+    expected[static_cast<size_t>(rasterStart(fx.spec, 1) - 124 + 123)] = 7;
+    EXPECT_EQ(readFile(fx.path), expected);
+    EXPECT_EQ(readInfoTexts(fx.path, fx.rows[1])[0], "4294967295");
+}
+
+TEST(HeaderFields, ACellThatDoesNotConvertBlocksEveryWrite)
+{
+    DictionarySpec spec = threeTextures();
+    spec.textures[0].rasterFormat = 0x80000000u;  // shown as 2147483648, more than a cell can take
+    Fixture fx(spec);
+    auto cells = readInfoTexts(fx.path, fx.rows[0]);
+    ASSERT_EQ(cells[11], "2147483648");
+    const std::string attempts[] = {"5", "", "21"};
+    for (const std::string& text : attempts) {
+        cells[4] = text;
+        try {
+            writeInfoFields(fx.path, fx.rows[0], cells);
+            ADD_FAILURE() << "written with " << text;
+        } catch (const ConvertError& e) {
+            // the first cell in grid order that does not convert is named
+            EXPECT_EQ(std::string(e.what()), text.empty() ? "'' is not a valid integer value"
+                                                           : "'2147483648' is not a valid integer value");
+        }
+        EXPECT_EQ(readFile(fx.path), fx.original);
+    }
+    cells[11] = "0x80000000";
+    cells[4] = "5";
+    writeInfoFields(fx.path, fx.rows[0], cells);
+    EXPECT_EQ(readFile(fx.path), fx.with(0, 16, le32(5)));
+}
