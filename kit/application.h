@@ -1,0 +1,37 @@
+#pragma once
+// The application object. Every exception that escapes an event handler ends in notify(), which passes its
+// message text to the installed error handler instead of letting it leave the event loop. The exception
+// reporter (ZEB_friendlyexception.h) installs its own handler; without one, the text goes to standard error.
+//
+// The title that error reports carry is QGuiApplication::applicationDisplayName(): set it at start-up.
+
+#include <QApplication>
+#include <QString>
+
+#include <functional>
+
+namespace pelvanox {
+
+class KitApplication : public QApplication {
+public:
+    using ErrorHandler = std::function<void(const QString& message)>;
+
+    KitApplication(int& argc, char** argv);
+    ~KitApplication() override;
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // The handler of escaped errors and an optional tag naming who installed it (used by the reporter to put
+    // the previous handler back only if its own is still installed). An empty handler restores the default.
+    static void setErrorHandler(ErrorHandler handler, const void* owner = nullptr);
+    static const ErrorHandler& errorHandler();
+    static const void* errorHandlerOwner();
+
+    // Passes a text to the installed handler exactly as an escaped error's message.
+    static void reportError(const QString& message);
+
+    // The application's title, as error reports show it.
+    static QString title();
+};
+
+} // namespace pelvanox
