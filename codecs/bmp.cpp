@@ -134,6 +134,7 @@ Bitmap decodeBmp(std::string_view bytes)
     const uint64_t stride = static_cast<uint64_t>(strideOf(format, width));
     const uint8_t* pixels = in.at(pixelOffset, stride * static_cast<uint64_t>(height));
     bitmap.setSize(width, height);
+    if (stride == 0) return bitmap;
     for (int r = 0; r < height; ++r)
         std::memcpy(bitmap.scanLine(topDown ? r : height - 1 - r), pixels + stride * static_cast<uint64_t>(r), stride);
     return bitmap;
@@ -190,7 +191,7 @@ std::string encodeBmp(const Bitmap& bitmap)
     }
     uint8_t* pixels = p + offset;
     const int height = bitmap.height();
-    for (int r = 0; r < height; ++r)
+    for (int r = 0; r < height && stride > 0; ++r)
         std::memcpy(pixels + stride * static_cast<uint64_t>(r), bitmap.scanLine(height - 1 - r), stride);
     return out;
 }

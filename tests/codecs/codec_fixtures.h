@@ -1,0 +1,47 @@
+// Small helpers of the codec tests: in-memory files and pictures filled from byte lists.
+#pragma once
+
+#include "codecs/bitmap.h"
+#include "platform/dictionary_file.h"
+#include "tests/support/txd_builder.h"
+
+#include <string>
+
+namespace pelvanox::test {
+
+inline DictionaryFile memoryFile(const Bytes& bytes)
+{
+    return DictionaryFile::openMemory(std::string(bytes.begin(), bytes.end()));
+}
+
+// The whole file; the position is left where it was.
+inline Bytes contents(DictionaryFile& file)
+{
+    const int64_t pos = file.position();
+    Bytes out(static_cast<size_t>(file.size()));
+    file.seek(0);
+    if (!out.empty()) file.read(out.data(), out.size());
+    file.seek(pos);
+    return out;
+}
+
+// A picture whose rows hold `pixels` (top row first, width * bytes-per-pixel each).
+inline Bitmap pictureOf(PixelFormat format, int width, int height, const Bytes& pixels)
+{
+    Bitmap b(format, width, height);
+    const size_t rowBytes = pixels.size() / static_cast<size_t>(height > 0 ? height : 1);
+    for (int y = 0; y < height; ++y)
+        std::copy(pixels.begin() + static_cast<long>(rowBytes * y), pixels.begin() + static_cast<long>(rowBytes * (y + 1)),
+                  b.scanLine(y));
+    return b;
+}
+
+// The first `rowBytes` bytes of every row, top row first.
+inline Bytes rowBytesOf(const Bitmap& b, size_t rowBytes)
+{
+    Bytes out;
+    for (int y = 0; y < b.height(); ++y) out.insert(out.end(), b.scanLine(y), b.scanLine(y) + rowBytes);
+    return out;
+}
+
+}  // namespace pelvanox::test
