@@ -1,0 +1,261 @@
+#include "codecs/display.h"
+#include "dictionary/opening.h"
+#include "platform/errors.h"
+#include "tests/codecs/codec_fixtures.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace pelvanox;
+using namespace pelvanox::test;
+
+namespace {
+
+struct Shown {
+    std::vector<TextureEntry> rows;
+    std::vector<std::string> events;
+    std::optional<HeaderInfo> info;
+    DisplayHooks hooks()
+    {
+        return {[this](const HeaderInfo& i) {
+                    info = i;
+                    events.push_back("header");
+                },
+                [this](bool visible) { events.push_back(visible ? "show" : "hide"); }};
+    }
+};
+
+std::vector<TextureEntry> rowsOf(const std::string& path)
+{
+    OpenResult r = indexDictionary(path, [](int64_t) { return false; });
+    if (r.error) std::rethrow_exception(r.error);
+    return r.rows;
+}
+
+// The raster's bytes behind level_size (and the palette).
+Bytes pixelsOf(const TextureSpec& t)
+{
+    const Bytes r = patternRaster(t.depth, t.width, t.height, t.seed);
+    return Bytes(r.begin() + (t.depth == 8 ? 1028 : 4), r.end());
+}
+
+}  // namespace
+
+TEST(Display, FillsThePictureByDepthAndMode)
+{
+    TempDir dir;
+    DictionarySpec spec;
+    spec.textures = {{.name = "p8", .depth = 8, .width = 3, .height = 2, .seed = 3},
+                     {.name = "p32", .depth = 32, .width = 2, .height = 2, .hasAlpha = 0, .seed = 4},
+                     {.name = "p16", .depth = 16, .width = 2, .height = 1, .hasAlpha = 7, .seed = 5}};
+    writeFile(dir.file("t.txd"), buildDictionary(spec));
+    const auto rows = rowsOf(dir.file("t.txd"));
+    const Bytes raster8 = patternRaster(8, 3, 2, 3);
+    const Bytes pixels8 = pixelsOf(spec.textures[0]);
+    const Bytes pixels32 = pixelsOf(spec.textures[1]);
+    const Bytes values16 = pixelsOf(spec.textures[2]);
+
+    for (bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha ? "alpha mode" : "colour mode");
+        Bitmap picture;
+        Palette current{};
+        Shown s;
+        ASSERT_TRUE(displayTexture(dir.file("t.txd"), rows[0], alpha, picture, current, s.hooks()));
+        EXPECT_EQ(s.events, (std::vector<std::string>{"header"}));
+        EXPECT_EQ(nameText(s.info->header.texture_name), "p8");
+        EXPECT_EQ(s.info->alphaUsed, std::optional<bool>(true));
+        EXPECT_EQ(picture.pixelFormat(), PixelFormat::Bits8);
+        EXPECT_EQ(picture.width(), 3);
+        EXPECT_EQ(rowBytesOf(picture, 3), pixels8);
+        for (size_t i = 0; i < 256; ++i) {
+            const uint8_t* e = &raster8[4 * i];
+            const PaletteEntry want = alpha ? PaletteEntry{e[3], e[3], e[3], 0} : PaletteEntry{e[0], e[1], e[2], 0};
+            EXPECT_EQ(current[i], want) << i;
+            EXPECT_EQ(picture.palette()[i], want) << i;
+        }
+
+        Shown s32;
+        ASSERT_TRUE(displayTexture(dir.file("t.txd"), rows[1], alpha, picture, current, s32.hooks()));
+        EXPECT_EQ(s32.events, (std::vector<std::string>{"header", "hide", "show"}));
+        EXPECT_EQ(s32.info->alphaUsed, std::optional<bool>(false));
+        EXPECT_EQ(picture.pixelFormat(), PixelFormat::Bits32);
+        const Bytes got = rowBytesOf(picture, 8);
+        for (size_t i = 0; i < 16; i += 4) {
+            if (alpha)
+                EXPECT_EQ(Bytes(got.begin() + i, got.begin() + i + 3), Bytes(3, pixels32[i + 3]));
+            else
+                EXPECT_EQ(Bytes(got.begin() + i, got.begin() + i + 4), Bytes(pixels32.begin() + i, pixels32.begin() + i + 4));
+        }
+
+        Shown s16;
+        ASSERT_TRUE(displayTexture(dir.file("t.txd"), rows[2], alpha, picture, current, s16.hooks()));
+        EXPECT_EQ(s16.events, (std::vector<std::string>{"header"}));
+        EXPECT_EQ(s16.info->alphaUsed, std::nullopt);
+        EXPECT_EQ(s16.info->texts[12], "7");
+        EXPECT_EQ(picture.pixelFormat(), PixelFormat::Bits32);
+        EXPECT_EQ(picture.height(), 1);
+        for (int x = 0; x < 2; ++x)
+            EXPECT_EQ(picture.scanLine(0)[4 * x + 1], static_cast<uint8_t>((values16[2 * x] | (values16[2 * x + 1] << 8)) / 255));
+    }
+}
+
+TEST(Display, OtherDepthKeepsThePictureButReportsTheHeader)
+{
+    TempDir dir;
+    DictionarySpec spec;
+    spec.textures = {{.name = "odd", .depth = 24, .width = 1, .height = 1, .hasAlpha = 0}};
+    writeFile(dir.file("t.txd"), buildDictionary(spec));
+    const auto rows = rowsOf(dir.file("t.txd"));
+    Bitmap picture = pictureOf(PixelFormat::Bits8, 1, 1, {42});
+    Palette current{};
+    current[0].red = 9;
+    Shown s;
+    EXPECT_FALSE(displayTexture(dir.file("t.txd"), rows[0], false, picture, current, s.hooks()));
+    EXPECT_EQ(s.events, (std::vector<std::string>{"header"}));
+    EXPECT_EQ(s.info->alphaUsed, std::optional<bool>(false));
+    EXPECT_EQ(picture.pixelFormat(), PixelFormat::Bits8);
+    EXPECT_EQ(picture.scanLine(0)[0], 42);
+    EXPECT_EQ(current[0].red, 9);
+}
+
+TEST(Display, EmptyTextureShowsAnEmptyPicture)
+{
+    TempDir dir;
+    DictionarySpec spec;
+    spec.textures = {{.depth = 32, .width = 0, .height = 5}, {.depth = 8, .width = 7, .height = 0}};
+    writeFile(dir.file("t.txd"), buildDictionary(spec));
+    const auto rows = rowsOf(dir.file("t.txd"));
+    for (const TextureEntry& row : rows) {
+        Bitmap picture(PixelFormat::Bits24, 4, 4);
+        Palette current{};
+        EXPECT_TRUE(displayTexture(dir.file("t.txd"), row, false, picture, current));
+        EXPECT_EQ(picture.byteCount(), 0u);
+    }
+}
+
+TEST(Display, RasterClaimedLargerThanTheFileIsReadAsFarAsItGoes)
+{
+    // 65535 x 65535 pixels claimed, two and a half rows held.
+    struct Case { uint8_t depth; size_t bytesPerPixel; PixelFormat format; };
+    for (const Case& c : {Case{32, 4, PixelFormat::Bits32}, Case{8, 1, PixelFormat::Bits8}, Case{16, 2, PixelFormat::Bits32}}) {
+        SCOPED_TRACE(int(c.depth));
+        TempDir dir;
+        const size_t rowBytes = 65535 * c.bytesPerPixel;
+        Bytes raster((c.depth == 8 ? 1028 : 4) + 2 * rowBytes + rowBytes / 2, 0);
+        for (size_t i = 0; i < raster.size(); ++i) raster[i] = static_cast<uint8_t>(i % 253 + 1);
+        DictionarySpec spec;
+        spec.textures = {{.depth = c.depth, .width = 65535, .height = 65535, .raster = raster}};
+        spec.closingBytes = false;
+        writeFile(dir.file("t.txd"), buildDictionary(spec));
+        const auto rows = rowsOf(dir.file("t.txd"));
+        Bitmap picture;
+        Palette current{};
+        Shown s;
+        try {
+            displayTexture(dir.file("t.txd"), rows[0], false, picture, current, s.hooks());
+            ADD_FAILURE();
+        } catch (const InOutError& e) {
+            EXPECT_STREQ(e.what(), "Read beyond end of file");
+        }
+        EXPECT_EQ(picture.pixelFormat(), c.format);
+        EXPECT_EQ(picture.width(), 65535);
+        EXPECT_EQ(picture.height(), 3);
+        const Bytes held(raster.begin() + (c.depth == 8 ? 1028 : 4), raster.end());
+        if (c.depth == 16) {
+            const size_t last = 2 * 65535 + 65535 / 2 - 1;  // the last whole pixel held
+            EXPECT_EQ(picture.scanLine(2)[4 * (last - 2 * 65535)],
+                      static_cast<uint8_t>((held[2 * last] | (held[2 * last + 1] << 8)) / 255));
+        } else {
+            const Bytes got = rowBytesOf(picture, rowBytes);
+            EXPECT_TRUE(std::equal(held.begin(), held.end(), got.begin()));
+        }
+        if (c.depth == 32) {
+            EXPECT_EQ(s.events, (std::vector<std::string>{"header", "hide"}));
+        }
+    }
+}
+
+TEST(Display, RasterEndingOnARowBoundaryStillFails)
+{
+    TempDir dir;
+    DictionarySpec spec;
+    spec.textures = {{.depth = 32, .width = 2, .height = 9, .raster = Bytes(4 + 8 * 3, 1)}};
+    spec.closingBytes = false;
+    writeFile(dir.file("t.txd"), buildDictionary(spec));
+    const auto rows = rowsOf(dir.file("t.txd"));
+    Bitmap picture;
+    Palette current{};
+    EXPECT_THROW(displayTexture(dir.file("t.txd"), rows[0], true, picture, current), InOutError);
+    EXPECT_EQ(picture.height(), 3);
+}
+
+TEST(Display, FailuresBeforeAnyPixelKeepThePicture)
+{
+    TempDir dir;
+    DictionarySpec spec;
+    spec.textures = {{.depth = 32, .width = 1, .height = 1}};
+    writeFile(dir.file("t.txd"), buildDictionary(spec));
+    const TextureEntry good = rowsOf(dir.file("t.txd"))[0];
+    TextureEntry badStart = good;
+    badStart.subItems[4] = "12x";
+    TextureEntry badWidth = good;
+    badWidth.subItems[2] = "";
+    TextureEntry beforeFile = good;
+    beforeFile.subItems[4] = "100";
+    struct Case { const char* what; std::string path; TextureEntry row; std::string error; };
+    const Case cases[] = {
+        {"missing file", dir.file("none.txd"), good, "File not found"},
+        {"start not a number", dir.file("t.txd"), badStart, "'12x' is not a valid integer value"},
+        {"width not a number", dir.file("t.txd"), badWidth, "'' is not a valid integer value"},
+        {"header before the file", dir.file("t.txd"), beforeFile, "I/O error 22"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bitmap picture = pictureOf(PixelFormat::Bits8, 1, 1, {42});
+        Palette current{};
+        try {
+            displayTexture(c.path, c.row, false, picture, current);
+            ADD_FAILURE();
+        } catch (const std::exception& e) {
+            EXPECT_EQ(e.what(), c.error);
+        }
+        EXPECT_EQ(picture.pixelFormat(), PixelFormat::Bits8);
+        EXPECT_EQ(picture.scanLine(0)[0], 42);
+    }
+}
+
+TEST(Display, EveryFlippedByteOfADictionaryOpensAndShowsCleanly)
+{
+    DictionarySpec spec;
+    spec.textures = {{.name = "a", .depth = 8, .width = 2, .height = 2},
+                     {.name = "b", .depth = 32, .width = 2, .height = 1},
+                     {.name = "c", .depth = 16, .width = 1, .height = 2}};
+    const Bytes valid = buildDictionary(spec);
+    TempDir dir;
+    const std::string path = dir.file("t.txd");
+    size_t shown = 0, failed = 0;
+    for (size_t i = 0; i < valid.size(); ++i) {
+        for (uint8_t v : {uint8_t(valid[i] ^ 0xFF), uint8_t(valid[i] ^ 0x01)}) {
+            Bytes b = valid;
+            b[i] = v;
+            writeFile(path, b);
+            OpenResult opened = indexDictionary(path, [](int64_t) { return false; });
+            for (const TextureEntry& row : opened.rows) {
+                for (bool alpha : {false, true}) {
+                    Bitmap picture;
+                    Palette current{};
+                    try {
+                        displayTexture(path, row, alpha, picture, current);
+                        ++shown;
+                    } catch (const std::exception&) {
+                        ++failed;
+                    }
+                    EXPECT_LE(picture.byteCount(), 4 * b.size() + 4 * 65536);
+                }
+            }
+            EXPECT_EQ(readFile(path), b);
+        }
+    }
+    EXPECT_GT(shown, 0u);
+    EXPECT_GT(failed, 0u);
+}
