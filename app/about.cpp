@@ -1,0 +1,130 @@
+#include "app/about.h"
+
+#include "app/dialogs.h"
+#include "kit/Vornabtn.h"
+#include "kit/ZEB_checkbox.h"
+#include "kit/paint.h"
+#include "platform/errors.h"
+#include "platform/process.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+#include <QShowEvent>
+
+#include <cerrno>
+
+namespace pelvanox {
+
+namespace {
+
+const char* const kCredits =
+    "Pelvanox 2.8\n"
+    "an editor for grand theft auto 3 texture dictionaries (.txd)\n"
+    "\n"
+    "made by the Pelvanox developers\n"
+    "\n"
+    "report problems and find updates where you got this program.\n"
+    "\n"
+    "thanks to everyone who tried the editor on their files, sent in the ones it could not read, "
+    "and suggested what it should do next.";
+
+std::vector<uint8_t> documentIcon()
+{
+    QFile file(":/icons/TXDICON.png");
+    if (!file.open(QIODevice::ReadOnly)) throw InOutError::fromErrno(ENOENT);
+    const QByteArray bytes = file.readAll();
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+Tabout_wnd::Tabout_wnd(Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
+      places(association::Locations::fromEnvironment()),
+      programPath(ownExecutablePath()),
+      dialogs_(dialogs)
+{
+    setWindowTitle("about");
+    setFont(kitFont("Tahoma"));
+    setFixedSize(440, 207);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+
+    Image1 = new QLabel(this);
+    Image1->setGeometry(8, 9, 32, 32);
+    Image1->setPixmap(QPixmap(":/pictures/emblem.png"));
+
+    Label1 = new QLabel(this);
+    Label1->setGeometry(48, 8, 384, 169);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setWordWrap(true);
+    Label1->setText(kCredits);
+
+    asociate = new TZEB_checkbox(this);
+    asociate->setGeometry(48, 176, 136, 23);
+    QFont arial = kitFont("Arial");
+    asociate->setFont(arial);
+    asociate->setCaption("associate with txd files");
+    asociate->setDrawFocusrect(false);
+    asociate->OnClick = [this](QObject* sender) { asociateClick(sender); };
+
+    Vornabtn1 = new TVornabtn(this);
+    Vornabtn1->setGeometry(347, 176, 83, 23);
+    Vornabtn1->setFont(kitFont("Tahoma"));
+    Vornabtn1->setCaption("OKAY");
+    Vornabtn1->setColor(palette().color(QPalette::Button));
+    Vornabtn1->setColor_light(QColor(0xE8, 0xE8, 0xE8));
+    Vornabtn1->setColor_shadow(QColor(0x8C, 0x8C, 0x8C));
+    Vornabtn1->setBordercolor(Qt::black);
+    Vornabtn1->setSpacer(2);
+    Vornabtn1->setNoBottomDownBorder(true);
+    Vornabtn1->setDrawFocusrect(true);
+    Vornabtn1->OnClick = [this](QObject* sender) { Vornabtn1Click(sender); };
+
+    for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(asociate),
+                       static_cast<QWidget*>(Vornabtn1)}) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::WindowText, Qt::black);
+        p.setColor(QPalette::ButtonText, Qt::black);
+        w->setPalette(p);
+    }
+}
+
+void Tabout_wnd::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous()) return;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    FormShow();
+}
+
+void Tabout_wnd::FormShow()
+{
+    AssociationReady = 0;
+    const std::string stored = association::readOpenCommand(places);
+    const std::string own = association::openCommand(programPath);
+    asociate->setChecked(stored == own);
+    AssociationReady = 1;
+}
+
+void Tabout_wnd::asociateClick(QObject*)
+{
+    if (AssociationReady != 1) return;
+    if (asociate->checked()) {
+        association::write(places, programPath, documentIcon());
+        dialogs_.message(kAssociatedText);
+    }
+    if (!asociate->checked()) {
+        association::remove(places);
+        dialogs_.message(kRemovedText);
+    }
+}
+
+void Tabout_wnd::Vornabtn1Click(QObject*) { done(QDialog::Accepted); }
+
+}  // namespace pelvanox
