@@ -1,9 +1,134 @@
-// txdtool export and export-all.
+// txdtool export and export-all: the picture that the window shows for a row, saved as a BMP
+// file, for one row or for every row of a dictionary.
 #include "tools/commands.h"
+
+#include "codecs/bmp.h"
+#include "codecs/display.h"
+#include "editing/import_export.h"
+
+#include <filesystem>
+#include <iostream>
+#include <set>
 
 namespace pelvanox::tool {
 
-int cmdExport(const Args&) { throw UsageError("usage: txdtool export FILE ROW OUT [--alpha]"); }
-int cmdExportAll(const Args&) { throw UsageError("usage: txdtool export-all FILE DIR [--alpha]"); }
+namespace {
+
+struct Options {
+    std::vector<std::string> plain;
+    bool alpha = false;
+};
+
+Options parseOptions(const Args& args, size_t count, const std::string& usage)
+{
+    Options o;
+    for (const std::string& a : args) {
+        if (a == "--alpha")
+            o.alpha = true;
+        else if (a.rfind("--", 0) == 0)
+            throw UsageError(usage);
+        else
+            o.plain.push_back(a);
+    }
+    if (o.plain.size() != count) throw UsageError(usage);
+    return o;
+}
+
+// The picture of a row as the window shows it; false when the row's depth has none.
+bool pictureOf(const std::string& path, const TextureEntry& row, bool alpha, Bitmap& picture)
+{
+    Palette current{};
+    return displayTexture(path, row, alpha, picture, current);
+}
+
+// A texture's name as a file name inside the export folder: '/', '\', control bytes and the
+// names "." and ".." become '_', bytes 0x80 and above are Latin-1 and become UTF-8.
+std::string exportFileStem(const std::string& name)
+{
+    if (name == "." || name == "..") return "_";
+    std::string out;
+    for (unsigned char c : name) {
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F) {
+            out += '_';
+        } else if (c >= 0x80) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+int cmdExport(const Args& args)
+{
+    const std::string usage = "usage: txdtool export FILE ROW OUT [--alpha]";
+    const Options o = parseOptions(args, 3, usage);
+    const OpenResult opened = loadRows(o.plain[0]);
+    size_t index;
+    try {
+        index = parseRow(o.plain[1], opened, usage);
+    } catch (const UsageError&) {
+        // Indexing stopped before ROW: its error is the one to report.
+        if (opened.error) std::rethrow_exception(opened.error);
+        throw;
+    }
+    Bitmap picture;
+    if (!pictureOf(o.plain[0], opened.rows[index], o.alpha, picture)) {
+        std::cerr << "nothing to export\n";
+        return 1;
+    }
+    exportBitmap(picture, o.plain[2]);
+    return 0;
+}
+
+int cmdExportAll(const Args& args)
+{
+    const std::string usage = "usage: txdtool export-all FILE DIR [--alpha]";
+    const Options o = parseOptions(args, 2, usage);
+    const std::string& path = o.plain[0];
+    const OpenResult opened = loadRows(path);
+    const std::filesystem::path dir(o.plain[1]);
+    std::filesystem::create_directories(dir);
+
+    bool failed = false;
+    std::set<std::string> used;
+    for (size_t i = 0; i < opened.rows.size(); ++i) {
+        const TextureEntry& row = opened.rows[i];
+        const std::string shown = exportPresetName(row, "texture");
+        const std::string label = "row " + std::to_string(i + 1) + " (" + escapeName(shown) + "): ";
+        Bitmap picture;
+        try {
+            if (!pictureOf(path, row, o.alpha, picture)) {
+                std::cerr << label << "nothing to export\n";
+                continue;
+            }
+            const std::string stem = exportFileStem(shown);
+            std::string name = stem;
+            for (int k = 2; used.count(name) != 0; ++k) name = stem + "-" + std::to_string(k);
+            // Written beside its place and renamed over it: a link or file already standing
+            // there is replaced, never written through.
+            const std::filesystem::path target = dir / (name + ".bmp");
+            const std::filesystem::path partial = dir / (name + ".bmp.partial");
+            std::filesystem::remove(partial);
+            saveBmp(picture, partial.string(), SaveMode::CreateNew);
+            std::error_code renamed;
+            std::filesystem::rename(partial, target, renamed);
+            if (renamed) {
+                std::filesystem::remove(partial);
+                throw std::filesystem::filesystem_error("cannot write", target, renamed);
+            }
+            used.insert(name);
+        } catch (const std::exception& e) {
+            std::cerr << label << e.what() << '\n';
+            failed = true;
+        }
+    }
+    std::cout.flush();
+    if (opened.error) std::rethrow_exception(opened.error);
+    return failed ? 1 : 0;
+}
 
 }  // namespace pelvanox::tool
