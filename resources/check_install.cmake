@@ -1,0 +1,57 @@
+# Installs the build into a fresh prefix and checks that the desktop finds what it needs there:
+# both programs, the menu entry, the icons and the .txd MIME type. Run by CTest as
+#   cmake -DBUILD_DIR=<build> -DWORK_DIR=<scratch> -P check_install.cmake
+set(prefix "${WORK_DIR}/prefix")
+file(REMOVE_RECURSE "${prefix}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
+                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "install failed: ${err}")
+endif()
+
+foreach(piece
+    bin/pelvanox
+    bin/txdtool
+    share/applications/pelvanox.desktop
+    share/icons/hicolor/48x48/apps/pelvanox.png
+    share/icons/hicolor/256x256/apps/pelvanox.png
+    share/icons/hicolor/48x48/mimetypes/application-x-txd.png
+    share/mime/packages/pelvanox-txd.xml)
+  if(NOT EXISTS "${prefix}/${piece}")
+    message(FATAL_ERROR "not installed: ${piece}")
+  endif()
+endforeach()
+foreach(program pelvanox txdtool)
+  execute_process(COMMAND test -x "${prefix}/bin/${program}" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "not executable: bin/${program}")
+  endif()
+endforeach()
+
+file(READ "${prefix}/share/applications/pelvanox.desktop" entry)
+foreach(line "Exec=pelvanox %f" "MimeType=application/x-txd;" "Icon=pelvanox")
+  string(FIND "${entry}" "\n${line}\n" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "the desktop entry lacks the line ${line}")
+  endif()
+endforeach()
+find_program(validate desktop-file-validate)
+if(validate)
+  execute_process(COMMAND "${validate}" "${prefix}/share/applications/pelvanox.desktop"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0 OR NOT out STREQUAL "")
+    message(FATAL_ERROR "desktop-file-validate: ${out}")
+  endif()
+endif()
+
+# With the MIME tools present, the install step has built the type's database entry.
+find_program(update_mime update-mime-database)
+if(update_mime)
+  file(READ "${prefix}/share/mime/globs2" globs)
+  string(FIND "${globs}" "application/x-txd:*.txd" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "the MIME database does not map *.txd to application/x-txd")
+  endif()
+endif()
+file(REMOVE_RECURSE "${prefix}")
+message(STATUS "install layout checked")
