@@ -4,8 +4,6 @@
 #include "editing/row_place.h"
 #include "editing/staged_edit.h"
 
-#include <vector>
-
 namespace pelvanox {
 
 const char* const kLastTextureMessage = "wanna get shot? you need at least one image!";
@@ -18,9 +16,9 @@ void deleteTexture(const std::string& path, const TextureEntry& row)
     const uint32_t count = readTextureCount(file);
     DictionaryHeader header = readDictionaryHeader(file);
     cutAtContentEnd(file, header);
-    const std::vector<uint8_t> tail = readRange(file, place.end, file.size());
+    const Block tail = readRange(file, place.end, file.size());
     file.seek(place.header());
-    file.write(tail.data(), tail.size());
+    file.write(tail.data(), tail.size);
     file.truncate();
     writeDictSize(file, header);
     writeTextureCount(file, count - 1);
@@ -34,9 +32,9 @@ void duplicateTexture(const std::string& path, const TextureEntry& row)
     DictionaryFile& file = edit.file();
     DictionaryHeader header = readDictionaryHeader(file);
     cutAtContentEnd(file, header);
-    const std::vector<uint8_t> block = readRange(file, place.header(), place.end);
+    const Block block = readRange(file, place.header(), place.end);
     file.seek(file.size());
-    file.write(block.data(), block.size());
+    file.write(block.data(), block.size);
     writeDictSize(file, header);
     writeTextureCount(file, readTextureCount(file) + 1);
     edit.commit();

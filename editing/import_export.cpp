@@ -5,6 +5,7 @@
 #include "dictionary/rewrite.h"
 #include "editing/row_place.h"
 #include "editing/staged_edit.h"
+#include "platform/errors.h"
 #include "platform/paths.h"
 
 namespace pelvanox {
@@ -53,7 +54,13 @@ ImportResult importBitmap(const ImportRequest& request)
     StagedEdit edit(request.path);
     DictionaryFile& file = edit.file();
     cutAtContentEnd(file, atOpen);
-    const std::vector<uint8_t> tail = readRange(file, place.end, file.size());
+    const int64_t length = file.size();
+    if (place.end > length) throw InOutError::readBeyondEnd();
+    // Behind a raster of the same length the tail already stands where it has to go.
+    const uint32_t pixels = static_cast<uint32_t>(bitmap.width()) * static_cast<uint32_t>(bitmap.height());
+    const int64_t newSize = eightBit ? 1028 + int64_t{pixels} : 4 + int64_t{static_cast<uint32_t>(pixels * 4u)};
+    const bool tailInPlace = place.start + newSize == place.end;
+    const Block tail = tailInPlace ? Block{} : readRange(file, place.end, length);
 
     TextureHeader header = readTextureHeader(file, place.header());
     const auto width = static_cast<uint16_t>(bitmap.width());
@@ -62,7 +69,6 @@ ImportResult importBitmap(const ImportRequest& request)
     header.height = height;
     writeTextureHeader(file, place.header(), header);
 
-    const uint32_t pixels = static_cast<uint32_t>(width) * height;
     file.seek(place.start);
     if (eightBit) {
         if (request.alphaMode) write8bitalphapalette(file, bitmap.palette());
@@ -75,7 +81,7 @@ ImportResult importBitmap(const ImportRequest& request)
         else Bitmap32toRaw(file, bitmap, request.flip);
     }
     // Behind a shorter raster the file keeps its length: the old bytes past the moved tail stay.
-    file.write(tail.data(), tail.size());
+    if (!tailInPlace) file.write(tail.data(), tail.size);
 
     DictionaryHeader now = readDictionaryHeader(file);
     writeDictSize(file, now);

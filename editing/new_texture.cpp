@@ -71,9 +71,15 @@ std::string siblingName(const std::filesystem::path& target)
     static std::atomic<unsigned> counter{0};
     static const unsigned long long seed = std::random_device{}();
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    return (target.parent_path() / ("." + target.filename().string() + ".pelvanox-new-" + std::to_string(seed) +
-                                    "-" + std::to_string(counter++) + "-" + std::to_string(stamp)))
-        .string();
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".pelvanox-new-";
+    name += std::to_string(seed);
+    name += '-';
+    name += std::to_string(counter++);
+    name += '-';
+    name += std::to_string(stamp);
+    return (target.parent_path() / name).string();
 }
 
 void check(const std::error_code& ec)

@@ -21,12 +21,14 @@ void StagedEdit::commit()
     staged_.commit();
 }
 
-std::vector<uint8_t> readRange(DictionaryFile& file, int64_t from, int64_t to)
+Block readRange(DictionaryFile& file, int64_t from, int64_t to)
 {
     if (from < 0 || to < from || to > file.size()) throw InOutError::readBeyondEnd();
-    std::vector<uint8_t> block(static_cast<size_t>(to - from));
+    Block block;
+    block.size = static_cast<size_t>(to - from);
+    block.bytes.reset(new uint8_t[block.size]);
     file.seek(from);
-    file.read(block.data(), block.size());
+    file.read(block.bytes.get(), block.size);
     return block;
 }
 

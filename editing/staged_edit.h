@@ -9,7 +9,7 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <memory>
 
 namespace pelvanox {
 
@@ -27,9 +27,16 @@ private:
     DictionaryFile file_;
 };
 
+// A block of file bytes held in memory (not zero-filled first: the read fills it).
+struct Block {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+    const uint8_t* data() const { return bytes.get(); }
+};
+
 // Reads the bytes [from, to) in one block. A range that reaches past the end of the file is
 // refused with "Read beyond end of file" before anything is allocated, so a damaged size cannot
 // ask for more memory than the file holds.
-std::vector<uint8_t> readRange(DictionaryFile& file, int64_t from, int64_t to);
+Block readRange(DictionaryFile& file, int64_t from, int64_t to);
 
 }  // namespace pelvanox
