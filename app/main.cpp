@@ -1,12 +1,78 @@
-#include <QApplication>
-#include <QMainWindow>
+// pelvanox [FILE]: the editor's start and end. Creates the four windows in their order and runs the
+// event loop; the main window opens FILE when it is shown.
+#include "app/Unit1.h"
+#include "app/Unit_info.h"
+#include "app/about.h"
+#include "app/alphaview.h"
+#include "app/qt_dialogs.h"
+#include "app/qt_process.h"
+#include "kit/application.h"
+
+#include <QByteArray>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool hasText(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// Without a display Qt's platform would fail with many lines and an abort; say it in one.
+bool displayNamed(int argc, char** argv)
+{
+    if (hasText("QT_QPA_PLATFORM") || hasText("DISPLAY") || hasText("WAYLAND_DISPLAY")) return true;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0) return true;
+    return false;
+}
+
+QByteArray firstWarning;
+
+// While the application starts, the platform's complaints are held back; a fatal one ends the
+// program with the first of them as its one line.
+void startupMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (firstWarning.isEmpty() && type != QtDebugMsg && type != QtInfoMsg) firstWarning = text.toLocal8Bit();
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "pelvanox: cannot open the window: %s\n",
+                     (firstWarning.isEmpty() ? text.toLocal8Bit() : firstWarning).constData());
+        std::_Exit(1);
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Pelvanox 2.8");
-    window.resize(696, 363);
-    window.show();
+    if (!displayNamed(argc, argv)) {
+        std::fputs("pelvanox: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set)\n", stderr);
+        return 1;
+    }
+    qInstallMessageHandler(startupMessages);
+    pelvanox::KitApplication app(argc, argv);
+    qInstallMessageHandler(nullptr);
+    pelvanox::KitApplication::setApplicationName("Pelvanox");
+    pelvanox::KitApplication::setApplicationVersion("2.8");
+
+    // Qt has taken its own options out of argv; what remains is ours.
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    pelvanox::QtDialogs dialogs;
+    pelvanox::QtProcessControl process;
+
+    pelvanox::TPelvanox_wnd mainWindow(dialogs, process, arguments);
+    dialogs.setParent(&mainWindow);
+    pelvanox::Twnd_info wnd_info(&mainWindow);
+    pelvanox::Tabout_wnd about_wnd(dialogs, &mainWindow);
+    pelvanox::Twnd_alpha wnd_alpha(&mainWindow);
+    mainWindow.setWindows(&wnd_info, &about_wnd, &wnd_alpha);
+
+    mainWindow.show();
     return app.exec();
 }

@@ -1,0 +1,805 @@
+#include "app/Unit1.h"
+
+#include "app/Unit_info.h"
+#include "app/about.h"
+#include "app/alphaview.h"
+#include "codecs/display.h"
+#include "codecs/mix.h"
+#include "dictionary/opening.h"
+#include "editing/alpha_used.h"
+#include "editing/delete_duplicate.h"
+#include "editing/import_export.h"
+#include "editing/new_texture.h"
+#include "editing/rename.h"
+#include "kit/Vornabtn.h"
+#include "kit/ZEB_checkbox.h"
+#include "kit/ZEB_dragdrop.h"
+#include "kit/ZEB_friendlyexception.h"
+#include "kit/ZEB_spacer.h"
+#include "kit/application.h"
+#include "kit/positionbar.h"
+#include "platform/paths.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <utility>
+
+// The pictures of resources/app.qrc live in this static library; referring to their initialiser
+// here keeps the linker from dropping them.
+static void initAppResources() { Q_INIT_RESOURCE(app); }
+
+namespace pelvanox {
+
+const char* const kStillRunningMessage = "program should be terminated by now but looks like something went wrong...";
+const char* const kStartPictureHint = "don't worry about bigger exe, this image is only 33kb";
+
+TPelvanox_wnd* Pelvanox_wnd = nullptr;
+
+namespace {
+
+constexpr const char* kTxdFilter = "*.txd|*.txd";
+constexpr const char* kBmpFilter = "*.bmp|*.bmp";
+
+struct ColumnSpec {
+    const char* caption;
+    int width;
+};
+constexpr ColumnSpec kColumns[kColumnCount] = {{"Name", 130}, {"alpha name", 100}, {"bpp", 30},  {"width", 37},
+                                               {"height", 43}, {"start", 0},       {"size", 38}, {"end", 0}};
+
+QString latin1(const std::string& bytes) { return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+
+std::string latin1Bytes(const QString& text) { return text.toLatin1().toStdString(); }
+
+QString errorText(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+// Called from inside Qt's item view machinery (selection signals, item editors), where an exception
+// must not unwind through Qt: the error goes to the reporter as an escaped one would.
+template <class F>
+void reportingErrors(F&& handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        KitApplication::reportError(errorText(std::current_exception()));
+    }
+}
+
+// Reports every failure but the last, which is thrown on to the caller (and so to the reporter).
+void raiseFailures(const std::vector<std::exception_ptr>& failures)
+{
+    if (failures.empty()) return;
+    for (size_t i = 0; i + 1 < failures.size(); ++i) KitApplication::reportError(errorText(failures[i]));
+    std::rethrow_exception(failures.back());
+}
+
+class BusyGuard {
+public:
+    explicit BusyGuard(int& flag) : flag_(flag) { flag_ = 1; }
+    ~BusyGuard() { flag_ = 0; }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+
+private:
+    int& flag_;
+};
+
+class Latin1Validator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        for (QChar c : input)
+            if (c.unicode() > 0xFF) return Invalid;
+        return Acceptable;
+    }
+};
+
+// The list's cells with grid lines, and the in-place editor of a row's name.
+class ListDelegate : public QStyledItemDelegate {
+public:
+    explicit ListDelegate(TPelvanox_wnd* window) : QStyledItemDelegate(window), window_(window) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Midlight));
+        const QRect r = option.rect;
+        painter->drawLine(r.right(), r.top(), r.right(), r.bottom());
+        painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        painter->restore();
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        if (index.column() != colName) return nullptr;
+        QTreeWidgetItem* item = window_->ListView1->topLevelItem(index.row());
+        if (!item || !window_->ListView1Editing(item)) return nullptr;
+        auto* editor = new QLineEdit(parent);
+        editor->setValidator(new Latin1Validator(editor));
+        return editor;
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
+    {
+        // The row shows the new name only once the file holds it: the handler updates the row.
+        QTreeWidgetItem* item = window_->ListView1->topLevelItem(index.row());
+        if (!item) return;
+        const std::string text = latin1Bytes(static_cast<QLineEdit*>(editor)->text());
+        reportingErrors([&] { window_->ListView1Edited(item, text); });
+    }
+
+private:
+    TPelvanox_wnd* window_;
+};
+
+TVornabtn* toolButton(QWidget* parent, const QString& caption, const QString& glyph)
+{
+    auto* button = new TVornabtn(parent);
+    button->setCaption(caption);
+    if (!glyph.isEmpty()) button->setGlyph(QImage(glyph));
+    const QSize hint = button->sizeHint();
+    const int textWidth = button->fontMetrics().horizontalAdvance(caption);
+    const int glyphWidth = button->Glyph().isNull() ? 0 : button->Glyph().width() + 4;
+    button->setFixedSize(std::max(hint.width(), textWidth + glyphWidth + 16), std::max(hint.height(), 23));
+    return button;
+}
+
+TZEB_checkbox* checkBox(QWidget* parent, const QString& caption)
+{
+    auto* box = new TZEB_checkbox(parent);
+    box->setCaption(caption);
+    box->setFixedSize(17 + box->fontMetrics().horizontalAdvance(caption) + 6, std::max(box->sizeHint().height(), 13));
+    return box;
+}
+
+TZEB_spacer* spacer(QWidget* parent, int width, int height)
+{
+    auto* s = new TZEB_spacer(parent);
+    s->setSpacertype(Tspacertype::colored);
+    if (width > 0) s->setFixedWidth(width);
+    if (height > 0) s->setFixedHeight(height);
+    return s;
+}
+
+}  // namespace
+
+TPelvanox_wnd::TPelvanox_wnd(Dialogs& dialogs, ProcessControl& process, std::vector<std::string> arguments,
+                             QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs), process_(process), arguments_(std::move(arguments))
+{
+    initAppResources();
+    Pelvanox_wnd = this;
+    setWindowTitle("Pelvanox 2.8");
+    setWindowIcon(QIcon(":/icons/MAINICON.png"));
+    modalRunner = [](QDialog& dialog) { dialog.exec(); };
+
+    buildMenus();
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    buildToolBar();
+    column->addWidget(Panel3);
+    ZEB_spacer1 = spacer(body, 0, 2);
+    ZEB_spacer1->setColor(palette().color(QPalette::Mid));
+    column->addWidget(ZEB_spacer1);
+    buildBody();
+    column->addWidget(Splitter1, 1);
+    setCentralWidget(body);
+    Panel3->setParent(body);
+    Splitter1->setParent(body);
+
+    ZEB_dragdrop1 = new TZEB_dragdrop(this);
+    ZEB_dragdrop1->onfilesdropped = [this](int n, const QStringList& list) { ZEB_dragdrop1filesdropped(n, list); };
+    ZEB_dragdrop1->setActive(true);
+
+    ZEB_friendlyexception1 = new TZEB_friendlyexception(this);
+    ZEB_friendlyexception1->setIgnoreExceptions(false);
+    ZEB_friendlyexception1->setTerminateButton(true);
+
+    resize(696, 363);
+}
+
+TPelvanox_wnd::~TPelvanox_wnd()
+{
+    if (Pelvanox_wnd == this) Pelvanox_wnd = nullptr;
+}
+
+void TPelvanox_wnd::buildMenus()
+{
+    File1 = menuBar()->addMenu("File");
+    OpenTXD1 = File1->addAction("Open TXD");
+    OpenTXD1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    CreatenewTXD1 = File1->addAction("Create new TXD");
+    CreatenewTXD1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+
+    Image1 = menuBar()->addMenu("Image");
+    btn_rename = Image1->addAction("Rename image");
+    btn_rename->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    btn_renamealpha = Image1->addAction("Rename alpha / mask");
+    btn_renamealpha->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    Image1->addSeparator();
+    btn_Newimage = Image1->addAction("New image (32 bit)");
+    btn_Newimage->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    btn_import = Image1->addAction("Import");
+    btn_import->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    btn_export = Image1->addAction("Export");
+    btn_export->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    Image1->addSeparator();
+    btn_delete = Image1->addAction("Delete");
+    btn_delete->setShortcut(QKeySequence(Qt::Key_Delete));
+    btn_duplicate = Image1->addAction("Duplicate");
+    btn_duplicate->setShortcut(QKeySequence(Qt::Key_Insert));
+
+    About1 = menuBar()->addAction("About");
+
+    for (QAction* a : {btn_rename, btn_renamealpha, btn_Newimage, btn_import, btn_export, btn_delete, btn_duplicate})
+        a->setEnabled(false);
+
+    connect(OpenTXD1, &QAction::triggered, this, [this] { btn_openClick(); });
+    connect(CreatenewTXD1, &QAction::triggered, this, [this] { CreatenewTXD1Click(); });
+    connect(btn_rename, &QAction::triggered, this, [this] { btn_renameClick(); });
+    connect(btn_renamealpha, &QAction::triggered, this, [this] { btn_renamealphaClick(); });
+    connect(btn_Newimage, &QAction::triggered, this, [this] { btn_NewimageClick(); });
+    connect(btn_import, &QAction::triggered, this, [this] { btn_importClick(); });
+    connect(btn_export, &QAction::triggered, this, [this] { btn_exportClick(); });
+    connect(btn_delete, &QAction::triggered, this, [this] { btn_deleteClick(); });
+    connect(btn_duplicate, &QAction::triggered, this, [this] { btn_duplicateClick(); });
+    connect(About1, &QAction::triggered, this, [this] { aboutClick(); });
+}
+
+void TPelvanox_wnd::buildToolBar()
+{
+    Panel3 = new QWidget(this);
+    auto* row = new QHBoxLayout(Panel3);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(0);
+
+    btn_new = toolButton(Panel3, "New txd", ":/glyphs/btn_new.png");
+    ZEB_spacer4 = spacer(Panel3, 4, 0);
+    btn_open = toolButton(Panel3, "Open TXD", ":/glyphs/btn_open.png");
+    ZEB_spacer3 = spacer(Panel3, 4, 0);
+    btn_import1 = toolButton(Panel3, "Import", ":/glyphs/btn_import1.png");
+    ZEB_spacer2 = spacer(Panel3, 4, 0);
+    btn_export1 = toolButton(Panel3, "Export", ":/glyphs/btn_export1.png");
+    ZEB_spacer_ = spacer(Panel3, 4, 0);
+    btn_alphaview = toolButton(Panel3, "alpha mix view", ":/glyphs/btn_alphaview.png");
+    box_mirror = checkBox(Panel3, "flip on import?");
+    about = toolButton(Panel3, "about", ":/glyphs/about.png");
+
+    for (QWidget* w : std::initializer_list<QWidget*>{btn_new, ZEB_spacer4, btn_open, ZEB_spacer3, btn_import1,
+                                                      ZEB_spacer2, btn_export1, ZEB_spacer_, btn_alphaview})
+        row->addWidget(w);
+    row->addSpacing(8);
+    row->addWidget(box_mirror, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    row->addWidget(about);
+
+    btn_import1->setEnabledState(false);
+    btn_export1->setEnabledState(false);
+    btn_alphaview->setEnabledState(false);
+
+    btn_new->OnClick = [this](QObject*) { CreatenewTXD1Click(); };
+    btn_open->OnClick = [this](QObject*) { btn_openClick(); };
+    btn_import1->OnClick = [this](QObject*) { btn_importClick(); };
+    btn_export1->OnClick = [this](QObject*) { btn_exportClick(); };
+    btn_alphaview->OnClick = [this](QObject*) { btn_alphaviewClick(); };
+    about->OnClick = [this](QObject*) { aboutClick(); };
+}
+
+void TPelvanox_wnd::buildBody()
+{
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setHandleWidth(8);
+    Splitter1->setOpaqueResize(true);
+    Splitter1->setChildrenCollapsible(false);
+
+    ListView1 = new QTreeWidget(Splitter1);
+    ListView1->setColumnCount(kColumnCount);
+    QStringList captions;
+    for (const ColumnSpec& c : kColumns) captions << c.caption;
+    ListView1->setHeaderLabels(captions);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setItemsExpandable(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setAllColumnsShowFocus(true);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    ListView1->setItemDelegate(new ListDelegate(this));
+    QHeaderView* header = ListView1->header();
+    header->setStretchLastSection(false);
+    header->setSectionsClickable(true);
+    header->setMinimumSectionSize(0);
+    for (int c = 0; c < kColumnCount; ++c) header->resizeSection(c, kColumns[c].width);
+    header->setSectionResizeMode(colName, QHeaderView::Fixed);
+    ListView1->setColumnHidden(colStart, true);
+    ListView1->setColumnHidden(colEnd, true);
+    ListView1->setEnabled(false);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int column) { ListView1ColumnClick(column); });
+    connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected, const QItemSelection& deselected) {
+                // Like the list of the text, a change reports the row that lost the selection and then
+                // the one that got it; each shows the row it names.
+                for (const QModelIndex& index : deselected.indexes())
+                    if (index.column() == colName)
+                        if (QTreeWidgetItem* item = ListView1->topLevelItem(index.row()))
+                            reportingErrors([&] { ListView1SelectItem(item, false); });
+                for (const QModelIndex& index : selected.indexes())
+                    if (index.column() == colName)
+                        if (QTreeWidgetItem* item = ListView1->topLevelItem(index.row()))
+                            reportingErrors([&] { ListView1SelectItem(item, true); });
+            });
+    ListView1->viewport()->installEventFilter(this);
+    ListView1->installEventFilter(this);
+
+    auto* right = new QWidget(Splitter1);
+    auto* rightColumn = new QVBoxLayout(right);
+    rightColumn->setContentsMargins(0, 0, 0, 0);
+    rightColumn->setSpacing(0);
+
+    Panel_ = new QWidget(right);
+    auto* strip = new QHBoxLayout(Panel_);
+    strip->setContentsMargins(2, 2, 2, 2);
+    strip->setSpacing(6);
+    alp = checkBox(Panel_, "alpha channel mode");
+    box_usealp = checkBox(Panel_, "alpha used");
+    btn_imageeditor = toolButton(Panel_, "toggle image info", ":/glyphs/btn_imageeditor.png");
+    strip->addWidget(alp, 0, Qt::AlignVCenter);
+    strip->addWidget(box_usealp, 0, Qt::AlignVCenter);
+    strip->addStretch(1);
+    strip->addWidget(btn_imageeditor);
+    alp->setEnabledState(false);
+    box_usealp->setEnabledState(false);
+    btn_imageeditor->setEnabledState(false);
+    alp->OnClick = [this](QObject*) { alpClick(); };
+    box_usealp->OnClick = [this](QObject*) { box_usealpClick(); };
+    btn_imageeditor->OnClick = [this](QObject*) { btn_imageeditorClick(); };
+
+    ScrollBox1 = new QScrollArea(right);
+    ScrollBox1->setWidgetResizable(false);
+    ScrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    txdview = new QLabel;
+    txdview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    txdview->setContentsMargins(0, 0, 0, 0);
+    const QPixmap start(":/pictures/start.png");
+    txdview->setPixmap(start);
+    txdview->resize(start.size());
+    txdview->setToolTip(kStartPictureHint);
+    ScrollBox1->setWidget(txdview);
+
+    // The strip may be cut at the right rather than push the splitter over the list.
+    Panel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    rightColumn->addWidget(Panel_);
+    rightColumn->addWidget(ScrollBox1, 1);
+
+    Splitter1->addWidget(ListView1);
+    Splitter1->addWidget(right);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({382, 306});
+}
+
+void TPelvanox_wnd::setWindows(Twnd_info* info, Tabout_wnd* aboutWindow, Twnd_alpha* alpha)
+{
+    wnd_info_ = info;
+    about_wnd_ = aboutWindow;
+    wnd_alpha_ = alpha;
+    if (wnd_info_) {
+        wnd_info_->target = [this]() -> std::optional<InfoTarget> {
+            const TextureEntry* row = selectedRow();
+            if (!row) return std::nullopt;
+            return InfoTarget{CurrentPath, *row};
+        };
+    }
+    if (wnd_alpha_) wnd_alpha_->alphamixdraw = [this] { alphamixdraw(); };
+}
+
+// --- opening ----------------------------------------------------------------------------------
+
+void TPelvanox_wnd::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (formShown_ || event->spontaneous()) return;
+    formShown_ = true;
+    FormShow();
+}
+
+void TPelvanox_wnd::FormShow()
+{
+    if (!arguments_.empty() && fileExists(arguments_.front())) opentxd(arguments_.front());
+}
+
+void TPelvanox_wnd::btn_openClick()
+{
+    if (auto chosen = dialogs_.openFile(kTxdFilter, OpenDialog1Name)) opentxd(*chosen);
+}
+
+void TPelvanox_wnd::ZEB_dragdrop1filesdropped(int numitems, const QStringList& list)
+{
+    if (numitems < 1 || list.isEmpty()) return;
+    opentxd(list.front().toLocal8Bit().toStdString());
+}
+
+void TPelvanox_wnd::terminatenow()
+{
+    process_.terminate();
+    dialogs_.message(kStillRunningMessage);
+}
+
+void TPelvanox_wnd::opentxd(const std::string& path)
+{
+    std::vector<std::exception_ptr> failures;
+    if (OpenedOnce) {
+        // A fresh instance indexes the file; this one ends. When the new process cannot be started,
+        // this one carries on and opens the file itself, so the window is never lost.
+        try {
+            process_.start({process_.ownExecutable(), path});
+            terminatenow();
+        } catch (...) {
+            failures.push_back(std::current_exception());
+        }
+    }
+    OpenedOnce = true;
+    {
+        BusyGuard busy(FileBusy);
+        CurrentPath = path;
+        setWindowTitle(windowTitle() + ": " + QString::fromLocal8Bit(fileNamePart(CurrentPath)));
+        ListView1->setUpdatesEnabled(false);
+        try {
+            OpenResult opened = indexDictionary(
+                CurrentPath, [this](int64_t bytes) { return dialogs_.confirm(trailingBytesPrompt(bytes)); });
+            DictionaryHeader_ = opened.header;
+            if (!opened.rows.empty()) TextureHeader_ = opened.lastHeader;
+            fillList(std::move(opened.rows));
+            if (opened.error) failures.push_back(opened.error);
+        } catch (...) {
+            failures.push_back(std::current_exception());
+        }
+        enableFileControls();
+        txdview->setToolTip(QString());
+        ListView1->setUpdatesEnabled(true);
+    }
+    if (QTreeWidgetItem* first = ListView1->topLevelItem(0)) ListView1->setCurrentItem(first);
+    focusList();
+    raiseFailures(failures);
+}
+
+void TPelvanox_wnd::fillList(std::vector<TextureEntry> rows)
+{
+    ListView1->clear();
+    rows_ = std::move(rows);
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(rows_.size()));
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const TextureEntry& row = rows_[i];
+        auto* item = new QTreeWidgetItem;
+        item->setText(colName, latin1(row.caption));
+        for (size_t s = 0; s < row.subItems.size() && s + 1 < kColumnCount; ++s)
+            item->setText(static_cast<int>(s + 1), latin1(row.subItems[s]));
+        item->setData(colName, Qt::UserRole, static_cast<qulonglong>(i));
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        items.append(item);
+    }
+    ListView1->insertTopLevelItems(0, items);
+}
+
+void TPelvanox_wnd::enableFileControls()
+{
+    for (QAction* a : {btn_rename, btn_renamealpha, btn_import, btn_export, btn_delete, btn_duplicate, btn_Newimage})
+        a->setEnabled(true);
+    for (TVornabtn* b : {btn_alphaview, btn_imageeditor, btn_import1, btn_export1}) b->setEnabledState(true);
+    alp->setEnabledState(true);
+    box_usealp->setEnabledState(true);
+    ListView1->setEnabled(true);
+}
+
+void TPelvanox_wnd::focusList() { ListView1->setFocus(Qt::OtherFocusReason); }
+
+// --- the list ---------------------------------------------------------------------------------
+
+QTreeWidgetItem* TPelvanox_wnd::selectedItem() const
+{
+    const QList<QTreeWidgetItem*> selected = ListView1->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.front();
+}
+
+const TextureEntry& TPelvanox_wnd::rowOf(const QTreeWidgetItem* item) const
+{
+    return rows_.at(static_cast<size_t>(item->data(colName, Qt::UserRole).toULongLong()));
+}
+
+const TextureEntry* TPelvanox_wnd::selectedRow() const
+{
+    QTreeWidgetItem* item = selectedItem();
+    return item ? &rowOf(item) : nullptr;
+}
+
+void TPelvanox_wnd::setRowName(QTreeWidgetItem* item, int column, const std::string& text)
+{
+    TextureEntry& row = rows_.at(static_cast<size_t>(item->data(colName, Qt::UserRole).toULongLong()));
+    if (column == colName)
+        row.caption = text;
+    else if (!row.subItems.empty())
+        row.subItems[0] = text;
+    item->setText(column, latin1(text));
+}
+
+void TPelvanox_wnd::ListView1SelectItem(QTreeWidgetItem* item, bool)
+{
+    if (FileBusy == 1 || !item) return;
+    BusyGuard busy(FileBusy);
+    const TextureEntry& row = rowOf(item);
+    const std::string& bpp = row.sub(1);
+    const bool decodes = bpp == "8" || bpp == "16" || bpp == "32";
+    bool headerRead = false;
+
+    DisplayHooks hooks;
+    hooks.onHeader = [&](const HeaderInfo& info) {
+        headerRead = true;
+        TextureHeader_ = info.header;
+        // FileBusy is 1, so the box's handler leaves the file alone.
+        if (info.alphaUsed) box_usealp->setChecked(*info.alphaUsed);
+        if (wnd_info_) wnd_info_->fill(info);
+    };
+    hooks.setViewVisible = [this](bool visible) { txdview->setVisible(visible); };
+
+    bool shown = false;
+    try {
+        shown = displayTexture(CurrentPath, row, alp->checked(), picture, CurrentPalette, hooks);
+    } catch (...) {
+        // The rows decoded before the failure stay in the picture.
+        if (headerRead && decodes) showPicture();
+        throw;
+    }
+    if (shown) showPicture();
+}
+
+void TPelvanox_wnd::showPicture()
+{
+    QImage::Format format = QImage::Format_RGB32;
+    if (picture.pixelFormat() == PixelFormat::Bits8) format = QImage::Format_Indexed8;
+    if (picture.pixelFormat() == PixelFormat::Bits24) format = QImage::Format_BGR888;
+    if (picture.width() <= 0 || picture.height() <= 0 || picture.byteCount() == 0) {
+        txdview->setPixmap(QPixmap());
+        txdview->resize(0, 0);
+        return;
+    }
+    // The image looks at the bitmap's rows as they are; only the pixmap takes a copy.
+    QImage image(picture.bits(), picture.width(), picture.height(), picture.stride(), format);
+    if (format == QImage::Format_Indexed8) {
+        QList<QRgb> table;
+        table.reserve(256);
+        for (const PaletteEntry& e : picture.palette()) table.append(qRgb(e.red, e.green, e.blue));
+        image.setColorTable(table);
+    }
+    const QPixmap pixmap = QPixmap::fromImage(image);
+    txdview->setPixmap(pixmap);
+    txdview->resize(pixmap.size());
+}
+
+void TPelvanox_wnd::alpClick()
+{
+    if (QTreeWidgetItem* item = selectedItem()) ListView1SelectItem(item, true);
+}
+
+void TPelvanox_wnd::box_usealpClick()
+{
+    if (FileBusy == 1) return;
+    const TextureEntry* row = selectedRow();
+    if (!row) return;
+    setAlphaUsed(CurrentPath, *row, box_usealp->checked());
+}
+
+void TPelvanox_wnd::ListView1ColumnClick(int column)
+{
+    if (column == colName) btn_renameClick();
+    if (column == colAlphaName) btn_renamealphaClick();
+}
+
+bool TPelvanox_wnd::ListView1Editing(QTreeWidgetItem*) { return true; }
+
+void TPelvanox_wnd::ListView1Edited(QTreeWidgetItem* item, const std::string& text)
+{
+    if (!item) return;
+    const TextureEntry row = rowOf(item);
+    if (renameTexture(CurrentPath, row, NameKind::Texture, [&](const std::string&) { return text; }))
+        setRowName(item, colName, text);
+}
+
+void TPelvanox_wnd::ListView1Click()
+{
+    if (wnd_alpha_) wnd_alpha_->hide();
+}
+
+void TPelvanox_wnd::ListView1MouseDown()
+{
+    if (wnd_alpha_) wnd_alpha_->hide();
+}
+
+bool TPelvanox_wnd::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ListView1->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) ListView1MouseDown();
+        if (event->type() == QEvent::MouseButtonRelease) ListView1Click();
+    } else if (watched == ListView1 && event->type() == QEvent::KeyPress) {
+        // F2 edits the row's name whichever cell of the row is current.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
+            if (QTreeWidgetItem* item = selectedItem()) {
+                ListView1->editItem(item, colName);
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// --- commands ---------------------------------------------------------------------------------
+
+void TPelvanox_wnd::btn_exportClick()
+{
+    const TextureEntry* row = selectedRow();
+    if (!row) return;
+    // The row's names are Latin-1 text; the dialog takes names in the system's encoding.
+    const std::string preset = exportPresetName(*row, std::string());
+    if (!preset.empty()) SaveDialog1Name = latin1(preset).toLocal8Bit().toStdString();
+    struct FocusBack {
+        TPelvanox_wnd* w;
+        ~FocusBack() { w->focusList(); }
+    } focusBack{this};
+    if (auto chosen = dialogs_.saveFile(kBmpFilter, SaveDialog1Name)) exportBitmap(picture, *chosen);
+}
+
+void TPelvanox_wnd::btn_importClick()
+{
+    const TextureEntry* selected = selectedRow();
+    if (!selected) return;
+    const TextureEntry row = *selected;
+    auto chosen = dialogs_.openFile(kBmpFilter, OpenDialog2Name);
+    if (!chosen) return;
+    ImportResult result;
+    try {
+        result = importBitmap({.path = CurrentPath,
+                               .row = row,
+                               .bitmapPath = *chosen,
+                               .alphaMode = alp->checked(),
+                               .flip = box_mirror->checked(),
+                               .dictSize = DictionaryHeader_.dict_size});
+    } catch (...) {
+        // The import's own error is the one to report; a failing redisplay must not hide it.
+        try {
+            alp->setChecked(false);
+        } catch (...) {
+        }
+        throw;
+    }
+    if (!result.refusal.empty()) {
+        dialogs_.message(result.refusal);
+        return;
+    }
+    alp->setChecked(false);
+    if (result.imported) opentxd(CurrentPath);
+}
+
+void TPelvanox_wnd::btn_renameClick()
+{
+    QTreeWidgetItem* item = selectedItem();
+    if (!item) return;
+    struct FocusBack {
+        TPelvanox_wnd* w;
+        ~FocusBack() { w->focusList(); }
+    } focusBack{this};
+    const TextureEntry row = rowOf(item);
+    auto answer = renameTexture(CurrentPath, row, NameKind::Texture, [this](const std::string& stored) {
+        return dialogs_.inputQuery("rename", "new name:", stored);
+    });
+    if (answer) setRowName(item, colName, *answer);
+}
+
+void TPelvanox_wnd::btn_renamealphaClick()
+{
+    QTreeWidgetItem* item = selectedItem();
+    if (!item) return;
+    struct FocusBack {
+        TPelvanox_wnd* w;
+        ~FocusBack() { w->focusList(); }
+    } focusBack{this};
+    const TextureEntry row = rowOf(item);
+    auto answer = renameTexture(CurrentPath, row, NameKind::Alpha, [this](const std::string& stored) {
+        return dialogs_.inputQuery("rename", "enter new name for alpha channel:", stored);
+    });
+    if (answer) setRowName(item, colAlphaName, *answer);
+}
+
+void TPelvanox_wnd::btn_deleteClick()
+{
+    const TextureEntry* row = selectedRow();
+    if (!row) return;
+    if (ListView1->topLevelItemCount() == 1) {
+        dialogs_.message(kLastTextureMessage);
+        return;
+    }
+    deleteTexture(CurrentPath, *row);
+    opentxd(CurrentPath);
+}
+
+void TPelvanox_wnd::btn_duplicateClick()
+{
+    const TextureEntry* row = selectedRow();
+    if (!row) return;
+    duplicateTexture(CurrentPath, *row);
+    opentxd(CurrentPath);
+}
+
+void TPelvanox_wnd::btn_NewimageClick()
+{
+    if (CurrentPath.empty()) return;
+    appendNewImage(CurrentPath);
+    opentxd(CurrentPath);
+}
+
+void TPelvanox_wnd::CreatenewTXD1Click()
+{
+    auto chosen = dialogs_.saveFile(kTxdFilter, SaveDialog2Name);
+    if (!chosen) return;
+    opentxd(createDictionary(*chosen));
+}
+
+void TPelvanox_wnd::aboutClick()
+{
+    if (about_wnd_ && modalRunner) modalRunner(*about_wnd_);
+}
+
+void TPelvanox_wnd::btn_imageeditorClick()
+{
+    if (wnd_info_) wnd_info_->setVisible(!wnd_info_->isVisible());
+}
+
+void TPelvanox_wnd::btn_alphaviewClick()
+{
+    if (!wnd_alpha_) return;
+    wnd_alpha_->show();
+    alphamixdraw();
+}
+
+void TPelvanox_wnd::alphamixdraw()
+{
+    if (!selectedRow() || !wnd_alpha_) return;
+    alp->setChecked(true);
+    const Bitmap alphaPicture = drawInto24(picture);
+    alp->setChecked(false);
+    const Bitmap colourPicture = drawInto24(picture);
+    const int p = wnd_alpha_->positionbar1->position();
+    const int m = wnd_alpha_->positionbar1->max();
+    wnd_alpha_->showMix(MixBitmaps(colourPicture, m - p, alphaPicture, p));
+}
+
+}  // namespace pelvanox

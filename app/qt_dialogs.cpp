@@ -1,0 +1,109 @@
+#include "app/qt_dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStringList>
+#include <QValidator>
+
+namespace pelvanox {
+
+namespace {
+
+constexpr int kInputMaxLength = 255;
+
+// Names are 8-bit bytes typed as Latin-1: a character that has no byte is refused as it is typed.
+class Latin1Validator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        for (QChar c : input)
+            if (c.unicode() > 0xFF) return Invalid;
+        return Acceptable;
+    }
+};
+
+QString title() { return QGuiApplication::applicationDisplayName(); }
+
+std::optional<std::string> runFileDialog(QWidget* parent, const std::string& filter, std::string& name,
+                                         QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(mode);
+    // No check that the file exists and no prompt before overwriting: a typed name is passed on.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilter(qtFilter(filter));
+    if (!name.empty()) dialog.selectFile(QString::fromLocal8Bit(name));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    name = dialog.selectedFiles().first().toLocal8Bit().toStdString();
+    return name;
+}
+
+}  // namespace
+
+QString qtFilter(const std::string& filter)
+{
+    const QStringList parts = QString::fromLocal8Bit(filter).split('|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts[i];
+        const QString pattern = QString(parts[i + 1]).replace(';', ' ');
+        filters << (description == parts[i + 1] ? pattern : description + " (" + pattern + ")");
+    }
+    if (parts.size() % 2 == 1 && !parts.last().isEmpty()) filters << parts.last();
+    return filters.join(";;");
+}
+
+QString boxText(const std::string& text)
+{
+    QString shown = QString::fromLocal8Bit(text);
+    shown.replace("\r\n", "\n");
+    shown.replace('\r', '\n');
+    return shown;
+}
+
+std::optional<std::string> QtDialogs::openFile(const std::string& filter, std::string& name)
+{
+    return runFileDialog(parent_, filter, name, QFileDialog::AcceptOpen);
+}
+
+std::optional<std::string> QtDialogs::saveFile(const std::string& filter, std::string& name)
+{
+    return runFileDialog(parent_, filter, name, QFileDialog::AcceptSave);
+}
+
+void QtDialogs::message(const std::string& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, title(), boxText(text), QMessageBox::Ok, parent_);
+    box.exec();
+}
+
+bool QtDialogs::confirm(const std::string& text)
+{
+    QMessageBox box(QMessageBox::Question, title(), boxText(text), QMessageBox::Yes | QMessageBox::No, parent_);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::string QtDialogs::inputQuery(const std::string& caption, const std::string& prompt,
+                                  const std::string& initial)
+{
+    QInputDialog dialog(parent_);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(QString::fromLatin1(caption));
+    dialog.setLabelText(QString::fromLatin1(prompt));
+    // The box shows a name up to its first NUL byte.
+    dialog.setTextValue(QString::fromLatin1(initial.c_str()));
+    if (auto* edit = dialog.findChild<QLineEdit*>()) {
+        edit->setMaxLength(kInputMaxLength);
+        edit->setValidator(new Latin1Validator(edit));
+    }
+    if (dialog.exec() != QDialog::Accepted) return initial;
+    return dialog.textValue().toLatin1().toStdString();
+}
+
+}  // namespace pelvanox

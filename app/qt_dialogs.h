@@ -1,0 +1,35 @@
+// The dialogs seam bound to Qt's dialogs: file dialogs with the window's filters, message and
+// confirmation boxes, and the text-input box that keeps every byte of a Latin-1 name.
+#pragma once
+
+#include "app/dialogs.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace pelvanox {
+
+class QtDialogs : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+
+    std::optional<std::string> openFile(const std::string& filter, std::string& name) override;
+    std::optional<std::string> saveFile(const std::string& filter, std::string& name) override;
+    void message(const std::string& text) override;
+    bool confirm(const std::string& text) override;
+    std::string inputQuery(const std::string& caption, const std::string& prompt,
+                           const std::string& initial) override;
+
+private:
+    QWidget* parent_;
+};
+
+// A filter in the form "description|pattern|description|pattern" as Qt's dialogs take it: each
+// pair becomes "description (pattern)", or the pattern alone when both are the same.
+QString qtFilter(const std::string& filter);
+// A text for a box: carriage returns start new lines.
+QString boxText(const std::string& text);
+
+}  // namespace pelvanox
