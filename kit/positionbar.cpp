@@ -7,7 +7,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
 
 namespace pelvanox {
 
@@ -28,9 +27,8 @@ void Tpositionbar::setPosition(std::int32_t v)
     storePosition(v);
 }
 
-void Tpositionbar::storePosition(double v)
+void Tpositionbar::storePosition(std::int64_t v)
 {
-    // Clamped in floating point, so a value far outside the range never reaches an integer conversion.
     if (v < min_) v = min_;
     if (v > max_) v = max_;
     const auto next = static_cast<std::int32_t>(v);
@@ -70,13 +68,16 @@ void Tpositionbar::setAsociatededit(QLineEdit* edit)
     asociatededit_ = edit;
 }
 
+// The bar and the value from a press are computed exactly in 64-bit integers (every operand is far below 2^63):
+// trunc(W * p / 100) and trunc(x * (max - min) / W + min). Done in binary floating point, 0.29 * 100 gives
+// 28.999..., so a 100-pixel bar at 29 percent would end at 28 and a press at x = 29 would give 28.
 int Tpositionbar::barEnd() const
 {
-    double percent = 0;
+    std::int64_t percent = 0;
     if (max_ != min_)
-        percent = std::trunc((double(position_) - min_) * 100 / (double(max_) - min_));
-    const double end = std::trunc(width() * (percent * 0.01));
-    return static_cast<int>(std::clamp(end, -1e9, 1e9));
+        percent = (std::int64_t(position_) - min_) * 100 / (std::int64_t(max_) - min_);
+    const std::int64_t end = std::int64_t(width()) * percent / 100;
+    return static_cast<int>(std::clamp<std::int64_t>(end, -1000000000, 1000000000));
 }
 
 void Tpositionbar::paintEvent(QPaintEvent*)
@@ -93,10 +94,15 @@ void Tpositionbar::paintEvent(QPaintEvent*)
 
 void Tpositionbar::setPositionFromX(int x)
 {
-    const int W = width();
-    double v = 0;
-    if (W != 0) v = std::trunc(double(x) / W * (double(max_) - min_) + min_);
-    storePosition(v);
+    const std::int64_t W = width();
+    if (W <= 0) {
+        storePosition(0);
+        return;
+    }
+    // Beyond the ends the value is clamped anyway; bounding x keeps the product in range.
+    const std::int64_t at = std::clamp<std::int64_t>(x, -1, W + 1);
+    const std::int64_t range = std::int64_t(max_) - min_;
+    storePosition((at * range + std::int64_t(min_) * W) / W);
 }
 
 void Tpositionbar::mousePressEvent(QMouseEvent* event)

@@ -48,7 +48,7 @@ protected:
 
 private:
     void setPositionFromX(int x);
-    void storePosition(double v);
+    void storePosition(std::int64_t v);
 
     std::int32_t position_ = 0;
     std::int32_t min_ = 0;
