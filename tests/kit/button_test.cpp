@@ -60,6 +60,7 @@ TEST(TVornabtn, StartsWithTheDocumentedValues)
 
 struct FrameCase {
     const char* name;
+    friend void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
     bool flat, down, noBottomDownBorder, rounded, focused, drawFocus, enabled;
     int inflate;
     QSize size;
@@ -318,6 +319,7 @@ struct Recorder {
 
 struct MouseCase {
     const char* name;
+    friend void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
     bool toggle;
     bool enabled;
     Qt::MouseButton button;
@@ -408,6 +410,7 @@ TEST(TVornabtnMouse, ReleaseOfAnyButtonOpensThePopupUnderTheButton)
 
 struct KeyCase {
     const char* name;
+    friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
     bool toggle;
     bool enabled;
     bool downWhileHeld;

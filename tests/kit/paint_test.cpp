@@ -29,6 +29,7 @@ QImage drawn(int w, int h, Draw draw)
 
 struct LineCase {
     const char* name;
+    friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
     int x1, y1, x2, y2;
     std::vector<std::string> art;
 };
