@@ -256,3 +256,20 @@ TEST(WholeFileGuarantee, ReadOnlyDictionaryIsRefusedWithTheOpenError)
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"t.txd"});
     }
 }
+
+TEST(WholeFileGuarantee, NewDictionaryThatFailsLeavesNoFile)
+{
+    TempDir dir;
+    faults::reset();
+    createDictionary(dir.file("fresh"));
+    const long calls = faults::callsSinceReset();
+    ASSERT_GT(calls, 3);
+    std::filesystem::remove(dir.file("fresh.txd"));
+    for (long n = 1; n <= calls; ++n) {
+        SCOPED_TRACE(n);
+        faults::failCall(n);
+        EXPECT_THROW(createDictionary(dir.file("fresh")), InOutError);
+        faults::reset();
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{});
+    }
+}
