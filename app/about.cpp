@@ -16,6 +16,10 @@
 
 #include <cerrno>
 
+// The emblem and the document icon come from resources/app.qrc in this static library; the
+// window registers them itself, so it works without the main window too.
+static void initAboutResources() { Q_INIT_RESOURCE(app); }
+
 namespace pelvanox {
 
 namespace {
@@ -48,6 +52,7 @@ Tabout_wnd::Tabout_wnd(Dialogs& dialogs, QWidget* parent)
       programPath(ownExecutablePath()),
       dialogs_(dialogs)
 {
+    initAboutResources();
     setWindowTitle("about");
     setFont(kitFont("Tahoma"));
     setFixedSize(440, 207);

@@ -4,8 +4,10 @@
 #include "app/alphaview.h"
 #include "app/dialogs.h"
 #include "kit/ZEB_checkbox.h"
+#include "kit/ZEB_friendlyexception.h"
 #include "platform/association.h"
 #include "platform/errors.h"
+#include "tests/app/app_test_support.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QTest>
 
 #include "kit/positionbar.h"
 
@@ -29,40 +32,6 @@ using namespace pelvanox;
 namespace fs = std::filesystem;
 
 namespace {
-
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "aux_test";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-}
-
-class ScriptedDialogs : public Dialogs {
-public:
-    std::vector<std::string> messages;
-
-    std::optional<std::string> openFile(const std::string&, std::string&) override { return unexpected(); }
-    std::optional<std::string> saveFile(const std::string&, std::string&) override { return unexpected(); }
-    void message(const std::string& text) override { messages.push_back(text); }
-    bool confirm(const std::string&) override
-    {
-        ADD_FAILURE() << "no confirmation expected";
-        return false;
-    }
-    std::string inputQuery(const std::string&, const std::string&, const std::string& initial) override
-    {
-        ADD_FAILURE() << "no text input expected";
-        return initial;
-    }
-
-private:
-    std::optional<std::string> unexpected()
-    {
-        ADD_FAILURE() << "no file dialog expected";
-        return std::nullopt;
-    }
-};
 
 class TempFolders {
 public:
@@ -100,12 +69,13 @@ public:
 struct AboutFixture : ::testing::Test {
     AboutFixture()
     {
-        ensureApplication();
+        test::reports().clear();
         about = std::make_unique<Tabout_wnd>(dialogs);
         about->places = folders.places;
         about->programPath = "/opt/pelvanox/bin/pelvanox";
     }
-    ScriptedDialogs dialogs;
+    TZEB_friendlyexception reporter;  // the main window's reporter, which shows escaped errors
+    test::ScriptedDialogs dialogs;
     TempFolders folders;
     std::unique_ptr<Tabout_wnd> about;
 };
@@ -201,15 +171,20 @@ TEST_F(AboutFixture, UntickingRemovesAndSaysSoEvenWhenNothingWasThere)
     }
 }
 
-TEST_F(AboutFixture, APieceThatCannotBeWrittenEscapesWithoutConfirmation)
+TEST_F(AboutFixture, APieceThatCannotBeWrittenGoesToTheReporterWithoutConfirmation)
 {
     fs::create_directories(folders.places.dataHome);
     std::ofstream(folders.places.dataHome + "/applications") << "in the way";
     about->FormShow();
 
-    EXPECT_THROW(about->asociate->setChecked(true), InOutError);
+    QTest::mouseClick(about->asociate, Qt::LeftButton, {}, QPoint(6, 11));
+
+    ASSERT_EQ(test::reports().size(), 1u);
+    EXPECT_NE(test::reports()[0].find("File not found"), std::string::npos) << test::reports()[0];
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(about->asociate->checked());
+    // The pieces before the desktop entry stay.
+    EXPECT_TRUE(fs::exists(folders.places.dataHome + "/mime/packages/pelvanox-txd.xml"));
 }
 
 TEST_F(AboutFixture, AFailedReadLeavesTheBoxInert)
@@ -265,7 +240,6 @@ Bitmap picture24(int width, int height)
 
 TEST(AlphaView, PositionChangeSetsLabelThenDrawsThenRunsWaitingEvents)
 {
-    ensureApplication();
     Twnd_alpha view;
     EXPECT_EQ(view.windowTitle(), "alpha image mix view");
     EXPECT_EQ(view.positionbar1->position(), 50);
@@ -293,7 +267,6 @@ TEST(AlphaView, PositionChangeSetsLabelThenDrawsThenRunsWaitingEvents)
 
 TEST(AlphaView, ShowMixDisplaysThePictureAndFitsTheWindow)
 {
-    ensureApplication();
     Twnd_alpha view;
     struct Case {
         int width, height;
