@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -74,6 +75,39 @@ Palette readPalette(DictionaryFile& file, bool alpha)
     return palette;
 }
 
+// The pixel loops work on whole 4-byte pixels as 32-bit words, which a little-endian machine
+// holds as blue in the low byte up to the fourth byte in the high byte.
+static_assert(std::endian::native == std::endian::little, "pixel words assume a little-endian machine");
+
+uint32_t loadWord(const uint8_t* p)
+{
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+void storeWord(uint8_t* p, uint32_t w) { std::memcpy(p, &w, 4); }
+
+// Grey pictures are opaque: their fourth byte is 255, whatever the bitmap held before, so
+// that what they show and export does not depend on the picture shown earlier.
+constexpr uint32_t kOpaque = 0xFF000000u;
+
+// Blue, green and red of each pixel become its alpha byte.
+void alphaToGrey(uint8_t* __restrict out, const uint8_t* __restrict src, size_t pixels)
+{
+    for (size_t x = 0; x < pixels; ++x) storeWord(out + 4 * x, kOpaque | ((loadWord(src + 4 * x) >> 24) * 0x010101u));
+}
+
+// Blue, green and red become the low 8 bits of the u16 value divided by 255
+// ((v * 0x8081) >> 23 is v / 255 for every 16-bit v).
+void sixteenToGrey(uint8_t* __restrict out, const uint8_t* __restrict src, size_t pixels)
+{
+    for (size_t x = 0; x < pixels; ++x) {
+        const uint32_t v = src[2 * x] | (uint32_t{src[2 * x + 1]} << 8);
+        const uint32_t grey = ((v * 0x8081u) >> 23) & 0xFFu;
+        storeWord(out + 4 * x, kOpaque | (grey * 0x010101u));
+    }
+}
+
 size_t width(const Bitmap& bitmap) { return static_cast<size_t>(bitmap.width()); }
 
 }  // namespace
@@ -88,27 +122,14 @@ void Bitmap32FromRaw(DictionaryFile& file, Bitmap& bitmap) { readRowsAsIs(file, 
 void Bitmap32AlphaFromRaw(DictionaryFile& file, Bitmap& bitmap)
 {
     readRows(file, bitmap, 4 * width(bitmap), [&](int y, const uint8_t* src, size_t n) {
-        uint8_t* out = bitmap.scanLine(y);
-        for (size_t x = 0; 4 * x + 4 <= n; ++x) {  // a pixel cut short is not taken
-            const uint8_t a = src[4 * x + 3];
-            out[4 * x] = a;
-            out[4 * x + 1] = a;
-            out[4 * x + 2] = a;
-        }
+        alphaToGrey(bitmap.scanLine(y), src, n / 4);  // a pixel cut short is not taken
     });
 }
 
 void Bitmap16FromRaw(DictionaryFile& file, Bitmap& bitmap)
 {
     readRows(file, bitmap, 2 * width(bitmap), [&](int y, const uint8_t* src, size_t n) {
-        uint8_t* out = bitmap.scanLine(y);
-        for (size_t x = 0; 2 * x + 2 <= n; ++x) {
-            const unsigned v = src[2 * x] | (src[2 * x + 1] << 8);
-            const auto grey = static_cast<uint8_t>(v / 255);  // the low 8 bits of the quotient
-            out[4 * x] = grey;
-            out[4 * x + 1] = grey;
-            out[4 * x + 2] = grey;
-        }
+        sixteenToGrey(bitmap.scanLine(y), src, n / 2);
     });
 }
 

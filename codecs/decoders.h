@@ -18,11 +18,11 @@ Palette read8bitalphapalette(DictionaryFile& file);
 void BitmapFromRaw(DictionaryFile& file, Bitmap& bitmap);
 // 32-bit: 4 bytes per pixel, taken as they are (blue, green, red, alpha).
 void Bitmap32FromRaw(DictionaryFile& file, Bitmap& bitmap);
-// 32-bit: 4 bytes per pixel; blue, green and red all become the alpha byte, the bitmap's fourth
-// byte is left alone.
+// 32-bit: 4 bytes per pixel; blue, green and red all become the alpha byte, the fourth byte of
+// this grey picture is 255.
 void Bitmap32AlphaFromRaw(DictionaryFile& file, Bitmap& bitmap);
 // 16-bit: 2 bytes per pixel as u16 v; blue, green and red become the low 8 bits of v / 255, the
-// bitmap's fourth byte is left alone (into a 32-bit bitmap).
+// fourth byte 255 (into a 32-bit bitmap).
 void Bitmap16FromRaw(DictionaryFile& file, Bitmap& bitmap);
 
 }  // namespace pelvanox

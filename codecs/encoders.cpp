@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -52,6 +53,36 @@ int rowAt(const Bitmap& bitmap, int i, bool flip) { return flip ? bitmap.height(
 
 enum class Part { Colour, Alpha };
 
+// Pixels are handled as 32-bit words: on a little-endian machine blue is the low byte and the
+// fourth byte the high one.
+static_assert(std::endian::native == std::endian::little, "pixel words assume a little-endian machine");
+
+// The own bytes of fully held pixels of a 32-bit picture, set over the kept bytes in `out`.
+template <Part part>
+void setOwnBytes(uint8_t* __restrict out, const uint8_t* __restrict src, size_t pixels)
+{
+    for (size_t x = 0; x < pixels; ++x) {
+        uint32_t kept, own;
+        std::memcpy(&kept, out + 4 * x, 4);
+        std::memcpy(&own, src + 4 * x, 4);
+        const uint32_t word = part == Part::Colour ? (kept & 0xFF000000u) | (own & 0x00FFFFFFu)
+                                                   : (kept & 0x00FFFFFFu) | ((own << 8) & 0xFF000000u);
+        std::memcpy(out + 4 * x, &word, 4);
+    }
+}
+
+template <Part part>
+void setOwnBytes(uint8_t* px, Rgb c)
+{
+    if constexpr (part == Part::Colour) {
+        px[0] = c.blue;
+        px[1] = c.green;
+        px[2] = c.red;
+    } else {
+        px[3] = c.red;
+    }
+}
+
 template <Part part>
 void write32(DictionaryFile& file, const Bitmap& bitmap, bool flip)
 {
@@ -72,36 +103,25 @@ void write32(DictionaryFile& file, const Bitmap& bitmap, bool flip)
         if (held < bytes) pastEnd = true;
         for (int r = 0; r < rows; ++r) {
             const int y = rowAt(bitmap, i + r, flip);
-            const uint8_t* src = bitmap.scanLine(y);
             uint8_t* out = block.data() + static_cast<size_t>(r) * rowBytes;
             const size_t rowStart = static_cast<size_t>(r) * rowBytes;
-            for (size_t x = 0; x < width; ++x) {
+            const size_t rowHeld = held > rowStart ? std::min(held - rowStart, rowBytes) : 0;
+            // Pixels whose 4 bytes the file holds keep those bytes.
+            size_t x = 0;
+            const size_t full = rowHeld / 4;
+            if (direct) {
+                setOwnBytes<part>(out, bitmap.scanLine(y), full);
+                x = full;
+            } else {
+                for (; x < full; ++x) setOwnBytes<part>(out + 4 * x, bitmap.colorAt(static_cast<int>(x), y));
+            }
+            if (full > 0) std::memcpy(carry.data(), out + 4 * (full - 1), 4);
+            // Where the file ends, the missing kept bytes are those of the pixel before.
+            for (; x < width; ++x) {
                 uint8_t* px = out + 4 * x;
-                const size_t at = rowStart + 4 * x;
-                if (at + 4 > held) {  // the file holds fewer than 4 bytes here
-                    const size_t have = at < held ? held - at : 0;
-                    std::memcpy(px + have, carry.data() + have, 4 - have);
-                }
-                uint8_t red, green, blue;
-                if (direct) {
-                    blue = src[4 * x];
-                    green = src[4 * x + 1];
-                    red = src[4 * x + 2];
-                } else {
-                    const Rgb c = bitmap.colorAt(static_cast<int>(x), y);
-                    red = c.red;
-                    green = c.green;
-                    blue = c.blue;
-                }
-                if constexpr (part == Part::Colour) {
-                    px[0] = blue;
-                    px[1] = green;
-                    px[2] = red;
-                } else {
-                    (void)green;
-                    (void)blue;
-                    px[3] = red;
-                }
+                const size_t have = x == full ? rowHeld % 4 : 0;
+                std::memcpy(px + have, carry.data() + have, 4 - have);
+                setOwnBytes<part>(px, bitmap.colorAt(static_cast<int>(x), y));
                 std::memcpy(carry.data(), px, 4);
             }
         }

@@ -56,7 +56,7 @@ TEST(RasterRead, IndicesAndPixelsByDecoder)
     Bitmap alpha = pictureOf(PixelFormat::Bits32, 2, 2, Bytes(16, 0x77));
     f32.seek(0);
     Bitmap32AlphaFromRaw(f32, alpha);
-    EXPECT_EQ(rowBytesOf(alpha, 8), (Bytes{4, 4, 4, 0x77, 8, 8, 8, 0x77, 12, 12, 12, 0x77, 16, 16, 16, 0x77}));
+    EXPECT_EQ(rowBytesOf(alpha, 8), (Bytes{4, 4, 4, 255, 8, 8, 8, 255, 12, 12, 12, 255, 16, 16, 16, 255}));
     EXPECT_EQ(f32.position(), 16);
 }
 
@@ -77,7 +77,7 @@ TEST(RasterRead, SixteenBitGreyIsTheLowByteOfValueBy255)
         EXPECT_EQ(px[0], greys[x]) << values[x];
         EXPECT_EQ(px[1], greys[x]);
         EXPECT_EQ(px[2], greys[x]);
-        EXPECT_EQ(px[3], 0x55);
+        EXPECT_EQ(px[3], 255);
     }
 }
 
@@ -101,7 +101,7 @@ TEST(RasterRead, ShortRasterKeepsWhatWasReadThenFails)
             EXPECT_STREQ(e.what(), "Read beyond end of file");
         }
         // A pixel cut short is not taken.
-        EXPECT_EQ(rowBytesOf(p, 8), (Bytes{10, 10, 10, 0, 20, 20, 20, 0, 30, 30, 30, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(rowBytesOf(p, 8), (Bytes{10, 10, 10, 255, 20, 20, 20, 255, 30, 30, 30, 255, 0, 0, 0, 0}));
     }
     {
         Bitmap p(PixelFormat::Bits8, 3, 3);
