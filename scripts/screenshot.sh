@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's screenshot, docs/screenshot.png: the editor on a small game-like dictionary,
-# in a virtual X display. Installs Xvfb, xdotool and ImageMagick when they are missing and builds
-# the editor into build/ when it is not there.
+# in a virtual X display. Installs Xvfb, xdotool and ImageMagick when they are missing and brings
+# the build in build/ up to date first.
 set -euo pipefail
 PELVANOX_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$PELVANOX_ROOT/scripts/setup.sh"
@@ -9,10 +9,8 @@ pelvanox_install_missing xvfb xdotool imagemagick fonts-dejavu-core
 
 editor=$PELVANOX_ROOT/build/app/pelvanox
 txdtool=$PELVANOX_ROOT/build/tools/txdtool
-if [ ! -x "$editor" ] || [ ! -x "$txdtool" ]; then
-  pelvanox_install_missing "${pelvanox_packages[@]}"
-  pelvanox_build "$PELVANOX_ROOT/build" -DCMAKE_BUILD_TYPE=Release -DPELVANOX_TESTS=OFF -DPELVANOX_BENCH=OFF >/dev/null
-fi
+pelvanox_install_missing "${pelvanox_packages[@]}"
+pelvanox_build "$PELVANOX_ROOT/build" -DCMAKE_BUILD_TYPE=Release -DPELVANOX_TESTS=OFF -DPELVANOX_BENCH=OFF >/dev/null
 
 work=$(mktemp -d)
 pids=()
@@ -33,7 +31,8 @@ paint() {  # row name picture-arguments...
   convert -size 64x64 "$@" -alpha set -channel A -evaluate set 100% +channel \
     -define bmp3:alpha=true -depth 8 BMP3:"$work/$name.bmp"
   "$txdtool" import "$txd" "$row" "$work/$name.bmp" >/dev/null &&
-    "$txdtool" rename "$txd" "$row" "$name" >/dev/null ||
+    "$txdtool" rename "$txd" "$row" "$name" >/dev/null &&
+    "$txdtool" rename-alpha "$txd" "$row" "${name}m" >/dev/null ||
     echo "screenshot.sh: texture $row keeps its placeholder picture" >&2
 }
 paint 1 brickwall pattern:bricks -fill '#a0442c' -opaque black -fill '#d8c8b0' -opaque white
