@@ -29,7 +29,11 @@ TZEB_dragdrop::TZEB_dragdrop(QWidget* owner) : QObject(owner), owner_(owner)
 
 TZEB_dragdrop::~TZEB_dragdrop()
 {
-    if (owner_) owner_->removeEventFilter(this);
+    // The owner no longer offers drops that nothing would receive.
+    if (owner_) {
+        owner_->removeEventFilter(this);
+        if (active_) owner_->setAcceptDrops(false);
+    }
 }
 
 void TZEB_dragdrop::setActive(bool v)
