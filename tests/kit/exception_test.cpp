@@ -1,0 +1,358 @@
+#include "kit/ZEB_friendlyexception.h"
+
+#include "kit/Vornabtn.h"
+#include "kit/application.h"
+#include "kit_support.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace pelvanox;
+using namespace kittest;
+
+namespace {
+
+// A widget whose handler of a custom event fails, as a command handler does when a file call fails.
+class FailingWidget : public QWidget {
+public:
+    static constexpr QEvent::Type failType = QEvent::Type(QEvent::User + 17);
+    std::function<void()> fail = [] { throw std::runtime_error("File not found"); };
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == failType) fail();
+        return QWidget::event(e);
+    }
+};
+
+bool raiseIn(FailingWidget& w)
+{
+    QEvent e(FailingWidget::failType);
+    return QApplication::sendEvent(&w, &e);
+}
+
+// What a dialog looked like while it ran.
+struct Shown {
+    QString title;
+    QSize size;
+    Qt::WindowFlags flags;
+    QString label;
+    QRect labelGeometry;
+    QRect pictureGeometry;
+    QImage picture;
+    QString text;
+    QRect textGeometry;
+    bool readOnly = false;
+    bool alwaysScroll = false;
+    QRect closeGeometry;
+    QString closeCaption;
+    bool closeHasFocus = false;
+    bool hasTerminate = false;
+    QRect terminateGeometry;
+    QString terminateCaption;
+};
+
+class ExceptionReporter : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedRunner = TZEB_friendlyexception::modalRunner;
+        savedTerminate = TZEB_friendlyexception::terminateProcess;
+        TZEB_friendlyexception::modalRunner = [this](QDialog& d) {
+            shown.push_back(describe(d));
+            if (during) during(d);
+        };
+        TZEB_friendlyexception::terminateProcess = [this] { ++terminations; };
+    }
+    void TearDown() override
+    {
+        TZEB_friendlyexception::modalRunner = savedRunner;
+        TZEB_friendlyexception::terminateProcess = savedTerminate;
+    }
+
+    static Shown describe(QDialog& d)
+    {
+        Shown s;
+        s.title = d.windowTitle();
+        s.size = d.size();
+        s.flags = d.windowFlags();
+        if (auto* label = d.findChild<QLabel*>(QStringLiteral("label"))) {
+            s.label = label->text();
+            s.labelGeometry = label->geometry();
+        }
+        if (auto* picture = d.findChild<QLabel*>(QStringLiteral("picture"))) {
+            s.pictureGeometry = picture->geometry();
+            s.picture = picture->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        }
+        if (auto* box = d.findChild<QPlainTextEdit*>(QStringLiteral("text"))) {
+            s.text = box->toPlainText();
+            s.textGeometry = box->geometry();
+            s.readOnly = box->isReadOnly();
+            s.alwaysScroll = box->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+        }
+        if (auto* close = d.findChild<TVornabtn*>(QStringLiteral("close"))) {
+            s.closeGeometry = close->geometry();
+            s.closeCaption = close->Caption();
+            s.closeHasFocus = d.focusWidget() == close;
+        }
+        if (auto* terminate = d.findChild<TVornabtn*>(QStringLiteral("terminate"))) {
+            s.hasTerminate = true;
+            s.terminateGeometry = terminate->geometry();
+            s.terminateCaption = terminate->Caption();
+        }
+        return s;
+    }
+
+    std::vector<Shown> shown;
+    std::function<void(QDialog&)> during;
+    int terminations = 0;
+
+private:
+    std::function<void(QDialog&)> savedRunner;
+    std::function<void()> savedTerminate;
+};
+
+TEST_F(ExceptionReporter, TheApplicationRoutesEscapedErrorsToTheInstalledHandler)
+{
+    std::vector<QString> messages;
+    KitApplication::setErrorHandler([&](const QString& m) { messages.push_back(m); });
+    FailingWidget w;
+    EXPECT_FALSE(raiseIn(w));
+    w.fail = [] { throw 42; };
+    raiseIn(w);
+    w.fail = [] {};
+    EXPECT_TRUE(raiseIn(w));
+    KitApplication::setErrorHandler(nullptr);
+    EXPECT_EQ(messages, (std::vector<QString>{QStringLiteral("File not found"), QStringLiteral("unknown error")}));
+}
+
+TEST_F(ExceptionReporter, AFailingHandlerDoesNotLetTheErrorLeaveTheEventLoop)
+{
+    KitApplication::setErrorHandler([](const QString&) { throw std::runtime_error("again"); });
+    FailingWidget w;
+    EXPECT_NO_THROW(raiseIn(w));
+    KitApplication::setErrorHandler(nullptr);
+}
+
+TEST_F(ExceptionReporter, InstallsItsHandlerAndPutsThePreviousOneBack)
+{
+    int previous = 0;
+    KitApplication::setErrorHandler([&](const QString&) { ++previous; });
+    {
+        TZEB_friendlyexception reporter;
+        FailingWidget w;
+        raiseIn(w);
+        EXPECT_EQ(previous, 0);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, QStringLiteral("File not found"));
+    }
+    KitApplication::reportError(QStringLiteral("x"));
+    EXPECT_EQ(previous, 1);
+
+    // A handler installed after the reporter stays when the reporter goes.
+    int later = 0;
+    {
+        TZEB_friendlyexception reporter;
+        KitApplication::setErrorHandler([&](const QString&) { ++later; });
+    }
+    KitApplication::reportError(QStringLiteral("y"));
+    EXPECT_EQ(later, 1);
+    KitApplication::setErrorHandler(nullptr);
+}
+
+TEST_F(ExceptionReporter, TheDialogIsLaidOutAsDesigned)
+{
+    TZEB_friendlyexception reporter;
+    reporter.setTerminateButton(true);
+    reporter.DisplayException(QStringLiteral("Read beyond end of file"));
+    ASSERT_EQ(shown.size(), 1u);
+    const Shown& s = shown[0];
+    EXPECT_EQ(s.title, QStringLiteral("Pelvanox 2.8"));
+    EXPECT_EQ(s.size, QSize(379, 193));
+    EXPECT_FALSE(s.flags & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(s.flags & Qt::CustomizeWindowHint);
+    EXPECT_EQ(s.label, QStringLiteral("Pelvanox 2.8 reported Error : "));
+    EXPECT_EQ(s.labelGeometry.topLeft(), QPoint(35, 8));
+    EXPECT_EQ(s.pictureGeometry, QRect(8, 8, 16, 16));
+    EXPECT_EQ(s.text, QStringLiteral("Read beyond end of file"));
+    EXPECT_EQ(s.textGeometry, QRect(8, 35, 358, 100));
+    EXPECT_TRUE(s.readOnly);
+    EXPECT_TRUE(s.alwaysScroll);
+    EXPECT_EQ(s.closeGeometry, QRect(287, 142, 79, 22));
+    EXPECT_EQ(s.closeCaption, QStringLiteral("close"));
+    EXPECT_TRUE(s.closeHasFocus);
+    EXPECT_TRUE(s.hasTerminate);
+    EXPECT_EQ(s.terminateGeometry, QRect(170, 142, 110, 22));
+    EXPECT_EQ(s.terminateCaption, QStringLiteral("terminate program"));
+    EXPECT_FALSE(TZEB_friendlyexception::ReportOpen());
+}
+
+TEST_F(ExceptionReporter, WithoutTerminateButtonOnlyCloseIsShownAtTheSamePlace)
+{
+    TZEB_friendlyexception reporter;
+    reporter.DisplayException(QStringLiteral("Disk full"));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(shown[0].hasTerminate);
+    EXPECT_EQ(shown[0].closeGeometry, QRect(287, 142, 79, 22));
+}
+
+TEST_F(ExceptionReporter, ThePictureIsTheErrorSignOnATransparentBackground)
+{
+    TZEB_friendlyexception reporter;
+    reporter.DisplayException(QStringLiteral("e"));
+    ASSERT_EQ(shown.size(), 1u);
+    const QImage& p = shown[0].picture;
+    ASSERT_EQ(p.size(), QSize(16, 16));
+    EXPECT_EQ(qAlpha(p.pixel(0, 15)), 0);
+    EXPECT_EQ(qAlpha(p.pixel(0, 0)), 0);
+    const QRgb red = p.pixel(7, 3);
+    EXPECT_EQ(qAlpha(red), 255);
+    EXPECT_GT(qRed(red), 200);
+    EXPECT_LT(qGreen(red), 50);
+    EXPECT_EQ(p.pixel(4, 4), qRgba(255, 255, 255, 255));
+}
+
+TEST_F(ExceptionReporter, LineBreaksInTheTextStartNewLines)
+{
+    TZEB_friendlyexception reporter;
+    reporter.DisplayException(QStringLiteral("one\r\ntwo\nthree\rfour"));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("one\ntwo\nthree\nfour"));
+}
+
+TEST_F(ExceptionReporter, AReportWhileADialogIsOpenAddsALineToIt)
+{
+    TZEB_friendlyexception reporter;
+    QString textAtEnd;
+    during = [&](QDialog& d) {
+        EXPECT_TRUE(TZEB_friendlyexception::ReportOpen());
+        EXPECT_NE(TZEB_friendlyexception::openTextBox(), nullptr);
+        // An error of a window behind the dialog, while the dialog runs.
+        FailingWidget behind;
+        behind.fail = [] { throw std::runtime_error("File access denied"); };
+        raiseIn(behind);
+        reporter.DisplayException(QStringLiteral("I/O error 5"));
+        textAtEnd = d.findChild<QPlainTextEdit*>(QStringLiteral("text"))->toPlainText();
+    };
+    reporter.DisplayException(QStringLiteral("File not found"));
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(textAtEnd, QStringLiteral("File not found\nFile access denied\nI/O error 5"));
+    EXPECT_FALSE(TZEB_friendlyexception::ReportOpen());
+    EXPECT_EQ(TZEB_friendlyexception::openTextBox(), nullptr);
+}
+
+TEST_F(ExceptionReporter, TwoReportsInARowOpenTwoDialogs)
+{
+    TZEB_friendlyexception reporter;
+    reporter.DisplayException(QStringLiteral("first"));
+    reporter.DisplayException(QStringLiteral("second"));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("first"));
+    EXPECT_EQ(shown[1].text, QStringLiteral("second"));
+}
+
+TEST_F(ExceptionReporter, IgnoreExceptionsLeavesNoTrace)
+{
+    TZEB_friendlyexception reporter;
+    reporter.setIgnoreExceptions(true);
+    FailingWidget w;
+    raiseIn(w);
+    reporter.DisplayException(QStringLiteral("x"));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_FALSE(TZEB_friendlyexception::ReportOpen());
+}
+
+TEST_F(ExceptionReporter, AFailingDialogIsDroppedAndTheNextReportShowsAgain)
+{
+    TZEB_friendlyexception reporter;
+    during = [](QDialog&) { throw std::runtime_error("no screen"); };
+    EXPECT_NO_THROW(reporter.DisplayException(QStringLiteral("one")));
+    EXPECT_FALSE(TZEB_friendlyexception::ReportOpen());
+    during = nullptr;
+    reporter.DisplayException(QStringLiteral("two"));
+    EXPECT_EQ(shown.size(), 2u);
+}
+
+TEST_F(ExceptionReporter, OnlyTheButtonsEndTheDialog)
+{
+    struct Step {
+        const char* name;
+        std::function<void(QDialog&, TVornabtn&)> act;
+        bool closes;
+    };
+    const Step steps[] = {
+        {"escape", [](QDialog&, TVornabtn& close) { keyDown(close, Qt::Key_Escape); }, false},
+        {"escape to the dialog",
+            [](QDialog& d, TVornabtn&) {
+                QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(&d, &e);
+            },
+            false},
+        {"window close request", [](QDialog& d, TVornabtn&) { d.close(); }, false},
+        {"enter", [](QDialog&, TVornabtn& close) { keyDown(close, Qt::Key_Return); }, true},
+        {"space",
+            [](QDialog&, TVornabtn& close) {
+                keyDown(close, Qt::Key_Space);
+                keyUp(close, Qt::Key_Space);
+            },
+            true},
+        {"click",
+            [](QDialog&, TVornabtn& close) {
+                press(close, {5, 5});
+                release(close, {5, 5});
+            },
+            true},
+    };
+    for (const Step& step : steps) {
+        TZEB_friendlyexception reporter;
+        bool visibleAfter = true;
+        int result = -1;
+        during = [&](QDialog& d) {
+            d.show();
+            auto* close = d.findChild<TVornabtn*>(QStringLiteral("close"));
+            ASSERT_NE(close, nullptr);
+            step.act(d, *close);
+            visibleAfter = d.isVisible();
+            result = d.result();
+            d.hide();
+        };
+        reporter.DisplayException(QStringLiteral("x"));
+        EXPECT_EQ(!visibleAfter, step.closes) << step.name;
+        EXPECT_EQ(result == QDialog::Accepted, step.closes) << step.name;
+    }
+}
+
+TEST_F(ExceptionReporter, TerminateProgramEndsTheProcess)
+{
+    TZEB_friendlyexception reporter;
+    reporter.setTerminateButton(true);
+    during = [](QDialog& d) {
+        auto* terminate = d.findChild<TVornabtn*>(QStringLiteral("terminate"));
+        ASSERT_NE(terminate, nullptr);
+        press(*terminate, {5, 5});
+        release(*terminate, {5, 5});
+    };
+    reporter.DisplayException(QStringLiteral("x"));
+    EXPECT_EQ(terminations, 1);
+}
+
+TEST(ExceptionReporterProcess, TheDefaultTerminateEndsAtOnceWithExitCodeZero)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TZEB_friendlyexception::terminateProcess();
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
