@@ -30,7 +30,7 @@ void reportingErrors(F&& handler)
     try {
         handler();
     } catch (const std::exception& e) {
-        KitApplication::reportError(QString::fromLocal8Bit(e.what()));
+        KitApplication::reportError(QString::fromUtf8(e.what()));
     } catch (...) {
         KitApplication::reportError(QStringLiteral("unknown error"));
     }
