@@ -6,13 +6,9 @@
 #include "platform/dictionary_file.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "platform/staged_file.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <filesystem>
-#include <optional>
-#include <random>
 
 namespace pelvanox {
 
@@ -65,28 +61,6 @@ std::array<uint8_t, 16512> textureTemplate()
     return b;
 }
 
-// A name beside `target` that no other writer picks.
-std::string siblingName(const std::filesystem::path& target)
-{
-    static std::atomic<unsigned> counter{0};
-    static const unsigned long long seed = std::random_device{}();
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::string name = ".";
-    name += target.filename().string();
-    name += ".pelvanox-new-";
-    name += std::to_string(seed);
-    name += '-';
-    name += std::to_string(counter++);
-    name += '-';
-    name += std::to_string(stamp);
-    return (target.parent_path() / name).string();
-}
-
-void check(const std::error_code& ec)
-{
-    if (ec) throw InOutError::fromErrno(ec.value());
-}
-
 }  // namespace
 
 const std::array<uint8_t, 16> NewDictionaryTemplate = dictionaryTemplate();
@@ -107,39 +81,18 @@ void appendNewImage(const std::string& path)
 
 std::string createDictionary(const std::string& chosenPath)
 {
-    namespace fs = std::filesystem;
     const std::string path = changeFileExt(chosenPath, ".txd");
-    // An existing file is replaced where it really lies (a link is followed), keeps its
-    // permission bits, and must be one the user may write, as creating over it would require.
-    fs::path target = path;
-    std::optional<fs::perms> keep;
-    if (fileExists(path)) {
-        DictionaryFile::open(path).close();
-        std::error_code ec;
-        target = fs::canonical(target, ec);
-        check(ec);
-        keep = fs::status(target, ec).permissions();
-        check(ec);
-    }
-    const std::string temp = siblingName(target);
-    try {
-        DictionaryFile file = DictionaryFile::create(temp);
-        file.write(NewDictionaryTemplate.data(), NewDictionaryTemplate.size());
-        file.write(NewTextureTemplate.data(), NewTextureTemplate.size());
-        DictionaryHeader header = readDictionaryHeader(file);
-        writeDictSize(file, header);
-        writeTextureCount(file, 1);
-        file.close();
-        std::error_code ec;
-        if (keep) fs::permissions(temp, *keep, ec);
-        check(ec);
-        fs::rename(temp, target, ec);
-        check(ec);
-    } catch (...) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        throw;
-    }
+    // An existing file must be one the user may write, as creating over it would require.
+    if (fileExists(path)) DictionaryFile::open(path).close();
+    StagedReplacement staged(path, StagedReplacement::Start::Empty);
+    DictionaryFile file = DictionaryFile::open(staged.path());
+    file.write(NewDictionaryTemplate.data(), NewDictionaryTemplate.size());
+    file.write(NewTextureTemplate.data(), NewTextureTemplate.size());
+    DictionaryHeader header = readDictionaryHeader(file);
+    writeDictSize(file, header);
+    writeTextureCount(file, 1);
+    file.close();
+    staged.commit();
     return path;
 }
 

@@ -32,6 +32,13 @@ std::string resolveTarget(const std::string& path)
     return buf;
 }
 
+mode_t creationMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 void copyContents(int from, int to, off_t length)
 {
     off_t done = 0;
@@ -73,20 +80,29 @@ void copyContents(int from, int to, off_t length)
 
 }  // namespace
 
-StagedReplacement::StagedReplacement(const std::string& path)
+StagedReplacement::StagedReplacement(const std::string& path, Start start)
 {
     faults::tick();
-    target_ = resolveTarget(path);
     Fd src;
-    src.fd = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (src.fd < 0) fail(errno);
-    struct stat st;
-    if (::fstat(src.fd, &st) != 0) fail(errno);
-    if (!S_ISREG(st.st_mode)) fail(EACCES);
+    struct stat st {};
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (start == Start::Copy || exists) {
+        target_ = resolveTarget(path);
+        if (start == Start::Copy) {
+            src.fd = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
+            if (src.fd < 0) fail(errno);
+            if (::fstat(src.fd, &st) != 0) fail(errno);
+        }
+        if (!S_ISREG(st.st_mode)) fail(EACCES);
+    } else {
+        target_ = path;
+        st.st_mode = creationMode();
+        st.st_size = 0;
+    }
 
     auto slash = target_.rfind('/');
-    std::string dir = target_.substr(0, slash + 1);
-    std::string name = target_.substr(slash + 1);
+    std::string dir = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
+    std::string name = target_.substr(slash == std::string::npos ? 0 : slash + 1);
     std::string pattern = dir + "." + name + ".pelvanox-XXXXXX";
     std::vector<char> tmpl(pattern.begin(), pattern.end());
     tmpl.push_back('\0');
@@ -96,8 +112,8 @@ StagedReplacement::StagedReplacement(const std::string& path)
     copy_ = tmpl.data();
     try {
         if (::fchmod(dst.fd, st.st_mode & 07777) != 0) fail(errno);
-        if (::geteuid() == 0) (void)::fchown(dst.fd, st.st_uid, st.st_gid);
-        copyContents(src.fd, dst.fd, st.st_size);
+        if (exists && ::geteuid() == 0) (void)::fchown(dst.fd, st.st_uid, st.st_gid);
+        if (src.fd >= 0) copyContents(src.fd, dst.fd, st.st_size);
         if (::close(dst.fd) != 0) {
             dst.fd = -1;
             fail(errno);
@@ -125,7 +141,8 @@ void StagedReplacement::commit()
     committed_ = true;
     auto slash = target_.rfind('/');
     Fd dir;
-    dir.fd = ::open(target_.substr(0, slash + 1).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    dir.fd = ::open(slash == std::string::npos ? "." : target_.substr(0, slash + 1).c_str(),
+                    O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir.fd >= 0) (void)::fsync(dir.fd);
 }
 

@@ -9,9 +9,14 @@ namespace pelvanox {
 
 class StagedReplacement {
 public:
-    // Copies the file that `path` names (a symbolic link is followed to its target) to a new
-    // file in the target's folder, with the target's permission bits.
-    explicit StagedReplacement(const std::string& path);
+    enum class Start {
+        Copy,   // the staged file starts as a copy of the file
+        Empty,  // the staged file starts empty; the file need not exist yet
+    };
+    // Makes the staged file in the target's folder, the target being the file that `path` names
+    // (a symbolic link is followed), with the target's permission bits; a target that does not
+    // exist yet gets the bits a newly created file gets.
+    explicit StagedReplacement(const std::string& path, Start start = Start::Copy);
     StagedReplacement(const StagedReplacement&) = delete;
     StagedReplacement& operator=(const StagedReplacement&) = delete;
     // Removes the copy unless it was committed.
