@@ -20,7 +20,9 @@ std::string ownExecutablePath()
     return std::string(buf, static_cast<size_t>(n));
 }
 
-void startProcess(const std::vector<std::string>& argv)
+namespace {
+
+pid_t spawn(const std::vector<std::string>& argv)
 {
     if (argv.empty()) throw InOutError::fromErrno(EINVAL);
     std::vector<char*> args;
@@ -29,17 +31,16 @@ void startProcess(const std::vector<std::string>& argv)
     pid_t pid;
     int rc = ::posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ);
     if (rc != 0) throw InOutError::fromErrno(rc);
+    return pid;
 }
+
+}  // namespace
+
+void startProcess(const std::vector<std::string>& argv) { spawn(argv); }
 
 int runProcess(const std::vector<std::string>& argv)
 {
-    if (argv.empty()) throw InOutError::fromErrno(EINVAL);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid;
-    int rc = ::posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ);
-    if (rc != 0) throw InOutError::fromErrno(rc);
+    const pid_t pid = spawn(argv);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) throw InOutError::fromErrno(errno);
