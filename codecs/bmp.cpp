@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <memory>
 
 namespace pelvanox {
 
@@ -158,16 +159,19 @@ Bitmap loadBmp(const std::string& path)
     return decodeBmp(bytes);
 }
 
-std::string encodeBmp(const Bitmap& bitmap)
+namespace {
+
+// The headers and colour table of the file that holds `bitmap`; the rows follow them, bottom row
+// first, each `stride` bytes.
+std::string bmpHeaders(const Bitmap& bitmap)
 {
     const int bpp = depthOf(bitmap.pixelFormat());
     const uint32_t entries = bpp <= 8 ? (1u << bpp) : 0;
-    const uint64_t stride = static_cast<uint64_t>(bitmap.stride());
-    const uint64_t imageSize = stride * static_cast<uint64_t>(bitmap.height());
+    const uint64_t imageSize = static_cast<uint64_t>(bitmap.stride()) * static_cast<uint64_t>(bitmap.height());
     const uint64_t offset = kFileHeaderSize + kInfoHeaderSize + 4ull * entries;
     if (offset + imageSize > 0xFFFFFFFFull) throw std::length_error("the picture is too large for a bitmap file");
 
-    std::string out(offset + imageSize, '\0');
+    std::string out(offset, '\0');
     auto* p = reinterpret_cast<uint8_t*>(out.data());
     p[0] = 'B';
     p[1] = 'M';
@@ -189,20 +193,34 @@ std::string encodeBmp(const Bitmap& bitmap)
         table[4 * i + 1] = e.green;
         table[4 * i + 2] = e.red;
     }
-    uint8_t* pixels = p + offset;
-    const int height = bitmap.height();
-    for (int r = 0; r < height && stride > 0; ++r)
-        std::memcpy(pixels + stride * static_cast<uint64_t>(r), bitmap.scanLine(height - 1 - r), stride);
+    return out;
+}
+
+}  // namespace
+
+std::string encodeBmp(const Bitmap& bitmap)
+{
+    std::string out = bmpHeaders(bitmap);
+    const size_t stride = static_cast<size_t>(bitmap.stride());
+    out.reserve(out.size() + stride * static_cast<size_t>(bitmap.height()));
+    for (int r = bitmap.height() - 1; r >= 0 && stride > 0; --r)
+        out.append(reinterpret_cast<const char*>(bitmap.scanLine(r)), stride);
     return out;
 }
 
 void saveBmp(const Bitmap& bitmap, const std::string& path, SaveMode mode)
 {
-    const std::string bytes = encodeBmp(bitmap);
+    const std::string headers = bmpHeaders(bitmap);
     // "x": the file must not exist yet, which also refuses a symbolic link in its place.
     std::FILE* f = std::fopen(path.c_str(), mode == SaveMode::CreateNew ? "wbx" : "wb");
     if (!f) throw InOutError::fromErrno(errno);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    constexpr size_t kBufferSize = size_t{256} << 10;  // rows go out in writes of this size
+    const std::unique_ptr<char[]> buffer(new char[kBufferSize]);
+    std::setvbuf(f, buffer.get(), _IOFBF, kBufferSize);
+    const size_t stride = static_cast<size_t>(bitmap.stride());
+    bool written = std::fwrite(headers.data(), 1, headers.size(), f) == headers.size();
+    for (int r = bitmap.height() - 1; written && r >= 0 && stride > 0; --r)
+        written = std::fwrite(bitmap.scanLine(r), 1, stride, f) == stride;
     int err = errno;
     const bool closed = std::fclose(f) == 0;
     if (written && !closed) err = errno;

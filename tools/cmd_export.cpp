@@ -6,6 +6,9 @@
 #include "codecs/display.h"
 #include "editing/import_export.h"
 
+#include "platform/errors.h"
+
+#include <cerrno>
 #include <filesystem>
 #include <iostream>
 #include <set>
@@ -95,11 +98,11 @@ int cmdExportAll(const Args& args)
 
     bool failed = false;
     std::set<std::string> used;
+    Bitmap picture;  // one buffer for every row
     for (size_t i = 0; i < opened.rows.size(); ++i) {
         const TextureEntry& row = opened.rows[i];
         const std::string shown = exportPresetName(row, "texture");
         const std::string label = "row " + std::to_string(i + 1) + " (" + escapeName(shown) + "): ";
-        Bitmap picture;
         try {
             if (!pictureOf(path, row, o.alpha, picture)) {
                 std::cerr << label << "nothing to export\n";
@@ -108,17 +111,15 @@ int cmdExportAll(const Args& args)
             const std::string stem = exportFileStem(shown);
             std::string name = stem;
             for (int k = 2; used.count(name) != 0; ++k) name = stem + "-" + std::to_string(k);
-            // Written beside its place and renamed over it: a link or file already standing
-            // there is replaced, never written through.
-            const std::filesystem::path target = dir / (name + ".bmp");
-            const std::filesystem::path partial = dir / (name + ".bmp.partial");
-            std::filesystem::remove(partial);
-            saveBmp(picture, partial.string(), SaveMode::CreateNew);
-            std::error_code renamed;
-            std::filesystem::rename(partial, target, renamed);
-            if (renamed) {
-                std::filesystem::remove(partial);
-                throw std::filesystem::filesystem_error("cannot write", target, renamed);
+            // Created new: a file or link already standing there is removed first, never
+            // written through.
+            const std::string target = (dir / (name + ".bmp")).string();
+            try {
+                saveBmp(picture, target, SaveMode::CreateNew);
+            } catch (const InOutError& e) {
+                if (e.code() != EEXIST) throw;
+                std::filesystem::remove(target);
+                saveBmp(picture, target, SaveMode::CreateNew);
             }
             used.insert(name);
         } catch (const std::exception& e) {

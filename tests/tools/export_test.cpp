@@ -134,7 +134,6 @@ TEST(TxdtoolExportAll, ReplacesALinkInsteadOfWritingThroughIt)
     std::filesystem::create_directory(dir.file("out"));
     writeFile(dir.file("precious"), {1, 2, 3});
     std::filesystem::create_symlink(dir.file("precious"), dir.file("out/road.bmp"));
-    std::filesystem::create_symlink(dir.file("precious"), dir.file("out/road.bmp.partial"));
     const ProcessResult r = txdtool({"export-all", dir.file("t.txd"), dir.file("out"), "--alpha"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(readFile(dir.file("precious")), (Bytes{1, 2, 3}));
