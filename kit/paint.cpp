@@ -90,7 +90,8 @@ void PixelCanvas::focusRect(int left, int top, int right, int bottom)
     const auto mode = painter_.compositionMode();
     painter_.setCompositionMode(QPainter::RasterOp_NotDestination);
     auto dot = [&](int x, int y) {
-        if ((x - left + y - top) % 2 == 0) painter_.fillRect(QRect(x, y, 1, 1), Qt::black);
+        // The dots lie on a checkerboard of the whole surface, as with the platform's pattern brush.
+        if (((x + y) & 1) == 0) painter_.fillRect(QRect(x, y, 1, 1), Qt::black);
     };
     // Each pixel of the outline once, so a one-pixel-thin rectangle is not inverted twice.
     for (int x = left; x < right; ++x) dot(x, top);

@@ -5,8 +5,8 @@
 //   fillRect(l, t, r, b)      fills l <= x < r, t <= y < b; an empty or inverted rectangle draws nothing
 //   rectangle(l, t, r, b)     outline of that rectangle in the pen colour, interior in the brush colour
 //   pixel(x, y)               one pixel
-//   focusRect(l, t, r, b)     the dotted focus frame: every other pixel of the outline (starting at the top-left
-//                             corner) is inverted, so drawing it twice restores the picture
+//   focusRect(l, t, r, b)     the dotted focus frame: the outline pixels with an even x + y are inverted (the dots
+//                             keep their places whatever the rectangle), so drawing it twice restores the picture
 //   text(x, y, s)             text whose cell has its top-left corner at (x, y), with a transparent background
 
 #include <QColor>

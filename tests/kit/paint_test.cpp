@@ -85,8 +85,8 @@ TEST(PixelCanvas, FocusRectangleInvertsEveryOtherOutlinePixelAndUndoesItself)
     EXPECT_EQ(compareArt(once, {0, 0},
                   {".......",
                    ".F.F.F.",
-                   "......."
-                   , ".F...F.",
+                   ".......",
+                   ".F...F.",
                    "..F.F..",
                    "......."},
                   legend),
@@ -97,6 +97,18 @@ TEST(PixelCanvas, FocusRectangleInvertsEveryOtherOutlinePixelAndUndoesItself)
         c.focusRect(1, 1, 6, 5);
     });
     EXPECT_EQ(compareArt(twice, {0, 0}, std::vector<std::string>(6, "......."), legend), "");
+
+    // The dots stay on the surface's checkerboard when the frame starts on an odd x + y.
+    const QImage shifted = drawn(7, 6, [](PixelCanvas& c) { c.focusRect(1, 2, 6, 5); });
+    EXPECT_EQ(compareArt(shifted, {0, 0},
+                  {".......",
+                   ".......",
+                   "..F.F..",
+                   ".F...F.",
+                   "..F.F..",
+                   "......."},
+                  legend),
+        "");
 
     // A one-pixel-high frame: each pixel is inverted once, not twice.
     const QImage thin = drawn(5, 1, [](PixelCanvas& c) { c.focusRect(0, 0, 5, 1); });
