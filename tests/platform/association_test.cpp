@@ -346,3 +346,32 @@ TEST(Association, DesktopToolsSeeTheAssociation)
     assoc::remove(home.where);
     EXPECT_EQ(runCapture({"xdg-mime", "query", "default", "application/x-txd"}, env), "");
 }
+
+TEST(Association, DesktopLaunchStartsTheProgramWithTheFileAsItsOneArgument)
+{
+    if (!toolInstalled("gio")) GTEST_SKIP() << "gio is not installed";
+    // Folder names that a shell, or a careless unquoting, would turn into something else. (GLib's
+    // loader checks the program before undoing %%, so a '%' in the path is left out here.)
+    const std::string folders[] = {"my tools", R"(say "hi")", "cost $(touch pwned)", R"(back\slash)",
+                                   "tick `id` tock", "it's"};
+    for (const auto& folder : folders) {
+        TempHome home;
+        const std::string dir = home.data("programs/" + folder);
+        const std::string program = dir + "/pelvanox";
+        const std::string record = home.data("args");
+        put(program, "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > \"$PELVANOX_RECORD.tmp\"\n"
+                     "mv \"$PELVANOX_RECORD.tmp\" \"$PELVANOX_RECORD\"\n");
+        ::chmod(program.c_str(), 0755);
+        assoc::write(home.where, program, iconBytes());
+        const std::string file = home.data("a level; rm -rf.txd");
+        put(file, "");
+
+        runCapture({"gio", "launch", home.data(kEntry), file},
+                   {"XDG_DATA_HOME=" + home.where.dataHome, "XDG_CONFIG_HOME=" + home.where.configHome,
+                    "PELVANOX_RECORD=" + record});
+        // gio returns once the program is started; the program writes its record and ends.
+        for (int i = 0; i < 500 && !exists(record); ++i) ::usleep(10000);
+
+        EXPECT_EQ(slurp(record), program + "\n" + file + "\n") << folder;
+    }
+}
