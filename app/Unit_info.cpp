@@ -4,6 +4,7 @@
 #include "editing/header_edit.h"
 #include "kit/application.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,6 +131,14 @@ Twnd_info::Twnd_info(QWidget* parent)
     Label1 = new QLabel("Edit at your own risk...\nchanges are saved immediatly!", this);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setFixedHeight(kLabelHeight);
+    QFont labelFont("Tahoma");
+    labelFont.setBold(true);
+    // Tahoma's size; a wider substitute is made smaller until both lines fit the window.
+    for (int pixels = 11; pixels >= 7; --pixels) {
+        labelFont.setPixelSize(pixels);
+        if (QFontMetrics(labelFont).horizontalAdvance("changes are saved immediatly!") <= 179) break;
+    }
+    Label1->setFont(labelFont);
     Label1->setAutoFillBackground(true);
     QPalette red = Label1->palette();
     red.setColor(QPalette::Window, Qt::red);
