@@ -113,6 +113,8 @@ Bitmap decodeBmp(std::string_view bytes)
     case kPng: format = PixelFormat::Other; break;
     default: invalid();
     }
+    // The pixels lie behind the headers and masks.
+    if (pixelOffset < paletteOffset) invalid();
     if (compression == kRle8 && bpp != 8) invalid();
     if (compression == kRle4 && bpp != 4) invalid();
     if (topDown && (compression == kRle8 || compression == kRle4)) invalid();

@@ -12,10 +12,16 @@ using namespace pelvanox;
 
 namespace {
 
+// The file each input is written to, removed when the fuzzer ends.
+struct Scratch {
+    std::string path = "/tmp/pelvanox-fuzz-" + std::to_string(::getpid()) + ".txd";
+    ~Scratch() { std::remove(path.c_str()); }
+};
+
 const std::string& scratchPath()
 {
-    static const std::string path = "/tmp/pelvanox-fuzz-" + std::to_string(::getpid()) + ".txd";
-    return path;
+    static const Scratch scratch;
+    return scratch.path;
 }
 
 }  // namespace

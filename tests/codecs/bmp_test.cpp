@@ -144,6 +144,8 @@ TEST(BmpRead, DamagedFilesAreNotValid)
     BmpSpec paletteOutside{.width = 1, .height = 1, .bpp = 8, .palette = {}, .colorsUsed = 200, .rows = {{0}}};
     BmpSpec offsetOutside = good;
     offsetOutside.pixelOffsetField = 0xFFFFFFF0u;
+    BmpSpec offsetInHeader = good;
+    offsetInHeader.pixelOffsetField = 20;
     const std::vector<Case> cases = {
         {"empty", {}},
         {"signature", with([](Bytes& b) { b[0] = 'X'; })},
@@ -160,6 +162,7 @@ TEST(BmpRead, DamagedFilesAreNotValid)
         {"300 colours", buildBmp(manyColours)},
         {"colour table beyond the file", buildBmp(paletteOutside)},
         {"pixel offset beyond the file", buildBmp(offsetOutside)},
+        {"pixels inside the header", buildBmp(offsetInHeader)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
