@@ -39,7 +39,9 @@ public:
     // The open dialog's text box while ReportOpen(), else null.
     static QPlainTextEdit* openTextBox();
 
-    // Runs the dialog modally. The default calls QDialog::exec(); tests replace it.
+    // Runs the dialog modally. The default calls QDialog::exec(); tests replace it. The dialog's children are
+    // named "picture", "label", "text" (the QPlainTextEdit), "close" and "terminate" (TVornabtn).
+    // The dialog is freed when its run ends.
     static std::function<void(QDialog& dialog)> modalRunner;
     // Ends the process at once with exit code 0. The default calls std::_Exit(0); tests replace it.
     static std::function<void()> terminateProcess;
