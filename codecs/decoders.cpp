@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 namespace pelvanox {
@@ -108,27 +109,32 @@ void sixteenToGrey(uint8_t* __restrict out, const uint8_t* __restrict src, size_
     }
 }
 
-size_t width(const Bitmap& bitmap) { return static_cast<size_t>(bitmap.width()); }
+// The width of a picture that the decoder may fill: its rows must have the room.
+size_t width(const Bitmap& bitmap, PixelFormat format)
+{
+    if (bitmap.pixelFormat() != format) throw std::invalid_argument("the picture's pixel format does not fit the raster");
+    return static_cast<size_t>(bitmap.width());
+}
 
 }  // namespace
 
 Palette read8bitpalette(DictionaryFile& file) { return readPalette(file, false); }
 Palette read8bitalphapalette(DictionaryFile& file) { return readPalette(file, true); }
 
-void BitmapFromRaw(DictionaryFile& file, Bitmap& bitmap) { readRowsAsIs(file, bitmap, width(bitmap)); }
+void BitmapFromRaw(DictionaryFile& file, Bitmap& bitmap) { readRowsAsIs(file, bitmap, width(bitmap, PixelFormat::Bits8)); }
 
-void Bitmap32FromRaw(DictionaryFile& file, Bitmap& bitmap) { readRowsAsIs(file, bitmap, 4 * width(bitmap)); }
+void Bitmap32FromRaw(DictionaryFile& file, Bitmap& bitmap) { readRowsAsIs(file, bitmap, 4 * width(bitmap, PixelFormat::Bits32)); }
 
 void Bitmap32AlphaFromRaw(DictionaryFile& file, Bitmap& bitmap)
 {
-    readRows(file, bitmap, 4 * width(bitmap), [&](int y, const uint8_t* src, size_t n) {
+    readRows(file, bitmap, 4 * width(bitmap, PixelFormat::Bits32), [&](int y, const uint8_t* src, size_t n) {
         alphaToGrey(bitmap.scanLine(y), src, n / 4);  // a pixel cut short is not taken
     });
 }
 
 void Bitmap16FromRaw(DictionaryFile& file, Bitmap& bitmap)
 {
-    readRows(file, bitmap, 2 * width(bitmap), [&](int y, const uint8_t* src, size_t n) {
+    readRows(file, bitmap, 2 * width(bitmap, PixelFormat::Bits32), [&](int y, const uint8_t* src, size_t n) {
         sixteenToGrey(bitmap.scanLine(y), src, n / 2);
     });
 }

@@ -1,7 +1,8 @@
 // Raster decoders: the bytes of a texture's palette and pixels, read from the current position
 // of the open dictionary into a Bitmap whose format, width and height the caller has set. Rows
 // are read in large blocks; a read that runs past the end of the file leaves the rows (and
-// pixels) read so far in the bitmap and throws "Read beyond end of file".
+// pixels) read so far in the bitmap and throws "Read beyond end of file". A bitmap of another
+// format than the decoder fills throws std::invalid_argument before anything is read.
 #pragma once
 
 #include "codecs/bitmap.h"

@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 namespace pelvanox {
@@ -153,6 +154,7 @@ void write8bitalphapalette(DictionaryFile& file, const Palette& palette)
 
 void BitmapToRaw(DictionaryFile& file, const Bitmap& bitmap, bool flip)
 {
+    if (bitmap.pixelFormat() != PixelFormat::Bits8) throw std::invalid_argument("the picture is not 8-bit");
     const size_t width = static_cast<size_t>(bitmap.width());
     const int height = bitmap.height();
     if (width == 0 || height == 0) return;

@@ -16,7 +16,8 @@ void write8bitpalette(DictionaryFile& file, const Palette& palette);
 // 256 entries: the alpha byte becomes the red of the palette entry, the colour bytes kept.
 void write8bitalphapalette(DictionaryFile& file, const Palette& palette);
 
-// The first width bytes of each row, top row first, or bottom row first when `flip` is set.
+// The first width bytes of each row of an 8-bit picture (std::invalid_argument for another
+// format), top row first, or bottom row first when `flip` is set.
 void BitmapToRaw(DictionaryFile& file, const Bitmap& bitmap, bool flip);
 
 // 4 bytes per pixel in the row order of `flip`: blue, green, red of the colour at (x, y) over

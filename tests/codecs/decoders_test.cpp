@@ -133,3 +133,17 @@ TEST(RasterRead, RowsAcrossManyBlocks)
         }
     EXPECT_EQ(wrong, 0u);
 }
+
+TEST(RasterRead, PictureOfAnotherFormatIsRefusedBeforeReading)
+{
+    using Decoder = void (*)(DictionaryFile&, Bitmap&);
+    struct Case { Decoder decoder; PixelFormat wrong; };
+    const Case cases[] = {{BitmapFromRaw, PixelFormat::Bits32}, {Bitmap32FromRaw, PixelFormat::Bits8},
+                          {Bitmap32AlphaFromRaw, PixelFormat::Bits24}, {Bitmap16FromRaw, PixelFormat::Bits1}};
+    for (const Case& c : cases) {
+        Bitmap p(c.wrong, 9, 2);
+        DictionaryFile file = memoryFile(Bytes(100, 1));
+        EXPECT_THROW(c.decoder(file, p), std::invalid_argument);
+        EXPECT_EQ(file.position(), 0);
+    }
+}

@@ -98,6 +98,8 @@ TEST(IndexWrite, RowsWithoutFillBytesInFlipOrder)
         EXPECT_EQ(file.position(), 6);
         EXPECT_EQ(contents(file), c.expected);
     }
+    DictionaryFile file = memoryFile({});
+    EXPECT_THROW(BitmapToRaw(file, Bitmap(PixelFormat::Bits1, 40, 1), false), std::invalid_argument);
 }
 
 TEST(PixelWrite, ColourAndAlphaKeepTheOtherBytes)
