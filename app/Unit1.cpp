@@ -20,6 +20,8 @@
 #include "kit/positionbar.h"
 #include "platform/paths.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -431,6 +433,12 @@ void TPelvanox_wnd::showEvent(QShowEvent* event)
     if (formShown_ || event->spontaneous()) return;
     formShown_ = true;
     FormShow();
+}
+
+void TPelvanox_wnd::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted()) QCoreApplication::quit();
 }
 
 void TPelvanox_wnd::FormShow()

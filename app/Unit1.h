@@ -150,6 +150,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The program ends when the main window is closed, whatever other window is still open.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

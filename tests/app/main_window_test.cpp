@@ -526,6 +526,18 @@ TEST_F(MainWindowTest, CommandsThatChangeTheLengthReopenTheFile)
     }
 }
 
+TEST_F(MainWindowTest, CommandThatFailsDoesNotReopen)
+{
+    const std::string path = write("known.txd", knownPixels());
+    start({path});
+    std::remove(path.c_str());
+    for (auto command : {&TPelvanox_wnd::btn_deleteClick, &TPelvanox_wnd::btn_duplicateClick,
+                         &TPelvanox_wnd::btn_NewimageClick})
+        EXPECT_EQ(errorOf([&] { (main.get()->*command)(); }), "File not found");
+    EXPECT_TRUE(process.starts.empty());
+    EXPECT_EQ(main->ListView1->topLevelItemCount(), 3);
+}
+
 TEST_F(MainWindowTest, InsKeyDuplicatesTheSelectedRow)
 {
     const std::string path = write("known.txd", knownPixels());
