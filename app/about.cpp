@@ -49,7 +49,6 @@ Tabout_wnd::Tabout_wnd(Dialogs& dialogs, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
       places(association::Locations::fromEnvironment()),
-      programPath(ownExecutablePath()),
       dialogs_(dialogs)
 {
     initAboutResources();
@@ -112,7 +111,7 @@ void Tabout_wnd::FormShow()
 {
     AssociationReady = 0;
     const std::string stored = association::readOpenCommand(places);
-    const std::string own = association::openCommand(programPath);
+    const std::string own = association::openCommand(program());
     asociate->setChecked(stored == own);
     AssociationReady = 1;
 }
@@ -121,7 +120,7 @@ void Tabout_wnd::asociateClick(QObject*)
 {
     if (AssociationReady != 1) return;
     if (asociate->checked()) {
-        association::write(places, programPath, documentIcon());
+        association::write(places, program(), documentIcon());
         dialogs_.message(kAssociatedText);
     }
     if (!asociate->checked()) {
@@ -129,6 +128,8 @@ void Tabout_wnd::asociateClick(QObject*)
         dialogs_.message(kRemovedText);
     }
 }
+
+std::string Tabout_wnd::program() const { return programPath.empty() ? ownExecutablePath() : programPath; }
 
 void Tabout_wnd::Vornabtn1Click(QObject*) { done(QDialog::Accepted); }
 

@@ -28,7 +28,8 @@ public:
 
     // 0 while FormShow sets the box, so that only the user's changes act on the association.
     int AssociationReady = 0;
-    // Where the association lives and which program it opens; tests point these elsewhere.
+    // Where the association lives and which program it opens (empty: the running program);
+    // tests point these elsewhere.
     association::Locations places;
     std::string programPath;
 
@@ -41,6 +42,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    std::string program() const;
+
     Dialogs& dialogs_;
 };
 

@@ -7,6 +7,7 @@
 #include "kit/ZEB_friendlyexception.h"
 #include "platform/association.h"
 #include "platform/errors.h"
+#include "platform/process.h"
 #include "tests/app/app_test_support.h"
 
 #include <QApplication>
@@ -129,6 +130,14 @@ TEST_F(AboutFixture, ShowingTheWindowRunsFormShow)
     EXPECT_TRUE(about->asociate->checked());
     EXPECT_EQ(about->AssociationReady, 1);
     about->hide();
+}
+
+TEST_F(AboutFixture, WithoutAProgramPathTheRunningProgramIsMeant)
+{
+    about->programPath.clear();
+    association::write(folders.places, ownExecutablePath(), {1, 2, 3});
+    about->FormShow();
+    EXPECT_TRUE(about->asociate->checked());
 }
 
 TEST_F(AboutFixture, TickingAssociatesAndConfirms)
