@@ -89,21 +89,28 @@ bool QtDialogs::confirm(const std::string& text)
     return box.exec() == QMessageBox::Yes;
 }
 
-std::string QtDialogs::inputQuery(const std::string& caption, const std::string& prompt,
-                                  const std::string& initial)
+std::unique_ptr<QInputDialog> makeInputDialog(QWidget* parent, const std::string& caption,
+                                              const std::string& prompt, const std::string& initial)
 {
-    QInputDialog dialog(parent_);
-    dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setWindowTitle(QString::fromLatin1(caption));
-    dialog.setLabelText(QString::fromLatin1(prompt));
+    auto dialog = std::make_unique<QInputDialog>(parent);
+    dialog->setInputMode(QInputDialog::TextInput);
+    dialog->setWindowTitle(QString::fromLatin1(caption));
+    dialog->setLabelText(QString::fromLatin1(prompt));
     // The box shows a name up to its first NUL byte.
-    dialog.setTextValue(QString::fromLatin1(initial.c_str()));
-    if (auto* edit = dialog.findChild<QLineEdit*>()) {
+    dialog->setTextValue(QString::fromLatin1(initial.c_str()));
+    if (auto* edit = dialog->findChild<QLineEdit*>()) {
         edit->setMaxLength(kInputMaxLength);
         edit->setValidator(new Latin1Validator(edit));
     }
-    if (dialog.exec() != QDialog::Accepted) return initial;
-    return dialog.textValue().toLatin1().toStdString();
+    return dialog;
+}
+
+std::string QtDialogs::inputQuery(const std::string& caption, const std::string& prompt,
+                                  const std::string& initial)
+{
+    auto dialog = makeInputDialog(parent_, caption, prompt, initial);
+    if (dialog->exec() != QDialog::Accepted) return initial;
+    return dialog->textValue().toLatin1().toStdString();
 }
 
 }  // namespace pelvanox

@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <memory>
+
+class QInputDialog;
 class QWidget;
 
 namespace pelvanox {
@@ -31,5 +34,9 @@ private:
 QString qtFilter(const std::string& filter);
 // A text for a box: carriage returns start new lines.
 QString boxText(const std::string& text);
+// The text-input box as inputQuery runs it: the initial text up to its first NUL, at most 255
+// characters, only characters that are one Latin-1 byte.
+std::unique_ptr<QInputDialog> makeInputDialog(QWidget* parent, const std::string& caption,
+                                              const std::string& prompt, const std::string& initial);
 
 }  // namespace pelvanox

@@ -4,6 +4,10 @@
 #include "app/qt_process.h"
 #include "tests/support/txd_builder.h"
 
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QValidator>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -28,6 +32,23 @@ TEST(QtDialogsTest, FiltersBecomeQtNameFilters)
 TEST(QtDialogsTest, CarriageReturnsStartNewLines)
 {
     EXPECT_EQ(boxText("one\rtwo\r\nthree").toStdString(), "one\ntwo\nthree");
+}
+
+TEST(QtDialogsTest, InputBoxShowsTheNameUpToItsNulAndTakesLatin1Only)
+{
+    auto dialog = makeInputDialog(nullptr, "rename", "new name:", std::string("abc\0xyz", 7));
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "rename");
+    EXPECT_EQ(dialog->labelText().toStdString(), "new name:");
+    EXPECT_EQ(dialog->textValue().toStdString(), "abc");
+    auto* edit = dialog->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->maxLength(), 255);
+    ASSERT_NE(edit->validator(), nullptr);
+    int at = 0;
+    QString latin = QString::fromLatin1("caf\xE9");
+    QString wide = QString::fromUtf8("\xC4\x80");  // U+0100 has no Latin-1 byte
+    EXPECT_EQ(edit->validator()->validate(latin, at), QValidator::Acceptable);
+    EXPECT_EQ(edit->validator()->validate(wide, at), QValidator::Invalid);
 }
 
 TEST(QtProcessTest, StartsTheProgramWithTheArgumentsAsGiven)
