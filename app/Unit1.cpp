@@ -368,17 +368,14 @@ void TPelvanox_wnd::buildBody()
     rightColumn->setContentsMargins(0, 0, 0, 0);
     rightColumn->setSpacing(0);
 
+    // The strip places its controls itself (layoutStrip): the check boxes at the left, the button
+    // at the right end, cut off rather than laid over the boxes when the strip is narrow.
     Panel_ = new QWidget(right);
-    auto* strip = new QHBoxLayout(Panel_);
-    strip->setContentsMargins(2, 2, 2, 2);
-    strip->setSpacing(6);
     alp = checkBox(Panel_, "alpha channel mode");
     box_usealp = checkBox(Panel_, "alpha used");
     btn_imageeditor = toolButton(Panel_, "toggle image info", ":/glyphs/btn_imageeditor.png");
-    strip->addWidget(alp, 0, Qt::AlignVCenter);
-    strip->addWidget(box_usealp, 0, Qt::AlignVCenter);
-    strip->addStretch(1);
-    strip->addWidget(btn_imageeditor);
+    Panel_->setFixedHeight(btn_imageeditor->height() + 4);
+    Panel_->installEventFilter(this);
     alp->setEnabledState(false);
     box_usealp->setEnabledState(false);
     btn_imageeditor->setEnabledState(false);
@@ -398,8 +395,8 @@ void TPelvanox_wnd::buildBody()
     txdview->setToolTip(kStartPictureHint);
     ScrollBox1->setWidget(txdview);
 
-    // The strip may be cut at the right rather than push the splitter over the list.
     Panel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    layoutStrip();
     rightColumn->addWidget(Panel_);
     rightColumn->addWidget(ScrollBox1, 1);
 
@@ -653,8 +650,18 @@ void TPelvanox_wnd::ListView1MouseDown()
     if (wnd_alpha_) wnd_alpha_->hide();
 }
 
+void TPelvanox_wnd::layoutStrip()
+{
+    const int middle = Panel_->height() / 2;
+    alp->move(4, middle - alp->height() / 2);
+    box_usealp->move(alp->geometry().right() + 8, middle - box_usealp->height() / 2);
+    const int boxesEnd = box_usealp->geometry().right() + 8;
+    btn_imageeditor->move(std::max(boxesEnd, Panel_->width() - btn_imageeditor->width() - 2), 2);
+}
+
 bool TPelvanox_wnd::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == Panel_ && event->type() == QEvent::Resize) layoutStrip();
     if (watched == ListView1->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) ListView1MouseDown();
         if (event->type() == QEvent::MouseButtonRelease) ListView1Click();

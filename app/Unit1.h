@@ -158,6 +158,7 @@ private:
     void buildMenus();
     void buildToolBar();
     void buildBody();
+    void layoutStrip();
     void enableFileControls();
     void fillList(std::vector<TextureEntry> rows);
     void setRowName(QTreeWidgetItem* item, int column, const std::string& text);
