@@ -13,10 +13,11 @@ trap 'rm -rf "$work"' EXIT
 echo "dictionary: $(stat -c %s "$work/big.txd") bytes"
 
 # Microseconds per run of cp or export-all, each run into a fresh target (a new copy, a new
-# folder), after one warm-up run; the targets are removed after the timed runs.
+# folder), after one warm-up run and a sync; the targets are removed after the timed runs.
 time_runs() {
   local what=$1 start end
   run_one "$what" warm
+  sync  # earlier runs' dirty pages are not this run's cost
   start=$(date +%s%N)
   for ((i = 0; i < runs; i++)); do run_one "$what" "$i"; done
   end=$(date +%s%N)
