@@ -2,8 +2,6 @@
 
 #include "codecs/mix.h"
 #include "kit/paint.h"
-
-#include <QLineEdit>  // before positionbar.h, whose inline accessor converts a QPointer<QLineEdit>
 #include "kit/positionbar.h"
 
 #include <QCoreApplication>

@@ -5,12 +5,11 @@
 #include "kit/events.h"
 
 #include <QColor>
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
-
-class QLineEdit;
 
 namespace pelvanox {
 
