@@ -603,6 +603,21 @@ TEST_F(MainWindowTest, HeaderClicksRenameOnlyFromTheNameColumns)
               std::string("maskname") + std::string(24, '\0'));
 }
 
+TEST_F(MainWindowTest, RenameShortcutsWorkFromTheList)
+{
+    start({write("known.txd", knownPixels())});
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    main->ListView1->setFocus();
+    dialogs.inputAnswers = {std::nullopt, std::nullopt};
+    QTest::keyClick(main->ListView1, Qt::Key_R, Qt::ControlModifier);
+    QTest::keyClick(main->ListView1, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.inputs.size(), 2u);
+    EXPECT_EQ(dialogs.inputs[0].prompt, "new name:");
+    EXPECT_EQ(dialogs.inputs[1].prompt, "enter new name for alpha channel:");
+    EXPECT_EQ(dialogs.inputs[1].initial, std::string("pal8a") + std::string(27, '\0'));
+}
+
 TEST_F(MainWindowTest, RenameKeepsAnswerOfFortyCharactersInTheRow)
 {
     const std::string path = write("known.txd", knownPixels());
