@@ -680,6 +680,13 @@ TEST_F(MainWindowTest, InfoGridIsFilledByTheDisplayAndWritesEveryChange)
     main->btn_imageeditorClick();
     EXPECT_TRUE(info->isVisible());
     EXPECT_EQ(info->windowTitle(), "image info");
+    EXPECT_EQ(info->size(), QSize(183, 273));
+    EXPECT_EQ(info->info->rowCount(), 17);
+    EXPECT_EQ(info->info->columnWidth(1), 90);
+    EXPECT_EQ(info->info->rowHeight(16), 13);
+    EXPECT_EQ(info->Label1->text().toStdString(), "Edit at your own risk...\nchanges are saved immediatly!");
+    EXPECT_EQ(info->info->item(0, 0)->flags() & Qt::ItemIsEditable, Qt::ItemFlags());
+    EXPECT_EQ(info->info->item(5, 0)->flags() & Qt::ItemIsEditable, Qt::ItemFlags());
     EXPECT_EQ(info->info->item(0, 0)->text(), "Property");
     EXPECT_EQ(info->info->item(0, 1)->text(), "Value");
     EXPECT_EQ(info->info->item(13, 0)->text(), "uses alpha?");
