@@ -81,8 +81,10 @@ QString errorText(const std::exception_ptr& failure)
     }
 }
 
-// Called from inside Qt's item view machinery (selection signals, item editors), where an exception
-// must not unwind through Qt: the error goes to the reporter as an escaped one would.
+// Every way in from Qt (actions, the controls' events, selection signals, item editors, the show
+// event) runs its handler through this. Qt's widget libraries are built without exception tables,
+// so an exception unwinding through their frames would skip their clean-ups: the error is caught at
+// the border and goes to the reporter exactly as one that escaped to the application object would.
 template <class F>
 void reportingErrors(F&& handler)
 {
@@ -220,7 +222,9 @@ TPelvanox_wnd::TPelvanox_wnd(Dialogs& dialogs, ProcessControl& process, std::vec
     Splitter1->setParent(body);
 
     ZEB_dragdrop1 = new TZEB_dragdrop(this);
-    ZEB_dragdrop1->onfilesdropped = [this](int n, const QStringList& list) { ZEB_dragdrop1filesdropped(n, list); };
+    ZEB_dragdrop1->onfilesdropped = [this](int n, const QStringList& list) {
+        reportingErrors([&] { ZEB_dragdrop1filesdropped(n, list); });
+    };
     ZEB_dragdrop1->setActive(true);
 
     ZEB_friendlyexception1 = new TZEB_friendlyexception(this);
@@ -266,16 +270,16 @@ void TPelvanox_wnd::buildMenus()
     for (QAction* a : {btn_rename, btn_renamealpha, btn_Newimage, btn_import, btn_export, btn_delete, btn_duplicate})
         a->setEnabled(false);
 
-    connect(OpenTXD1, &QAction::triggered, this, [this] { btn_openClick(); });
-    connect(CreatenewTXD1, &QAction::triggered, this, [this] { CreatenewTXD1Click(); });
-    connect(btn_rename, &QAction::triggered, this, [this] { btn_renameClick(); });
-    connect(btn_renamealpha, &QAction::triggered, this, [this] { btn_renamealphaClick(); });
-    connect(btn_Newimage, &QAction::triggered, this, [this] { btn_NewimageClick(); });
-    connect(btn_import, &QAction::triggered, this, [this] { btn_importClick(); });
-    connect(btn_export, &QAction::triggered, this, [this] { btn_exportClick(); });
-    connect(btn_delete, &QAction::triggered, this, [this] { btn_deleteClick(); });
-    connect(btn_duplicate, &QAction::triggered, this, [this] { btn_duplicateClick(); });
-    connect(About1, &QAction::triggered, this, [this] { aboutClick(); });
+    connect(OpenTXD1, &QAction::triggered, this, [this] { reportingErrors([this] { btn_openClick(); }); });
+    connect(CreatenewTXD1, &QAction::triggered, this, [this] { reportingErrors([this] { CreatenewTXD1Click(); }); });
+    connect(btn_rename, &QAction::triggered, this, [this] { reportingErrors([this] { btn_renameClick(); }); });
+    connect(btn_renamealpha, &QAction::triggered, this, [this] { reportingErrors([this] { btn_renamealphaClick(); }); });
+    connect(btn_Newimage, &QAction::triggered, this, [this] { reportingErrors([this] { btn_NewimageClick(); }); });
+    connect(btn_import, &QAction::triggered, this, [this] { reportingErrors([this] { btn_importClick(); }); });
+    connect(btn_export, &QAction::triggered, this, [this] { reportingErrors([this] { btn_exportClick(); }); });
+    connect(btn_delete, &QAction::triggered, this, [this] { reportingErrors([this] { btn_deleteClick(); }); });
+    connect(btn_duplicate, &QAction::triggered, this, [this] { reportingErrors([this] { btn_duplicateClick(); }); });
+    connect(About1, &QAction::triggered, this, [this] { reportingErrors([this] { aboutClick(); }); });
 }
 
 void TPelvanox_wnd::buildToolBar()
@@ -309,12 +313,12 @@ void TPelvanox_wnd::buildToolBar()
     btn_export1->setEnabledState(false);
     btn_alphaview->setEnabledState(false);
 
-    btn_new->OnClick = [this](QObject*) { CreatenewTXD1Click(); };
-    btn_open->OnClick = [this](QObject*) { btn_openClick(); };
-    btn_import1->OnClick = [this](QObject*) { btn_importClick(); };
-    btn_export1->OnClick = [this](QObject*) { btn_exportClick(); };
-    btn_alphaview->OnClick = [this](QObject*) { btn_alphaviewClick(); };
-    about->OnClick = [this](QObject*) { aboutClick(); };
+    btn_new->OnClick = [this](QObject*) { reportingErrors([this] { CreatenewTXD1Click(); }); };
+    btn_open->OnClick = [this](QObject*) { reportingErrors([this] { btn_openClick(); }); };
+    btn_import1->OnClick = [this](QObject*) { reportingErrors([this] { btn_importClick(); }); };
+    btn_export1->OnClick = [this](QObject*) { reportingErrors([this] { btn_exportClick(); }); };
+    btn_alphaview->OnClick = [this](QObject*) { reportingErrors([this] { btn_alphaviewClick(); }); };
+    about->OnClick = [this](QObject*) { reportingErrors([this] { aboutClick(); }); };
 }
 
 void TPelvanox_wnd::buildBody()
@@ -346,7 +350,8 @@ void TPelvanox_wnd::buildBody()
     ListView1->setColumnHidden(colStart, true);
     ListView1->setColumnHidden(colEnd, true);
     ListView1->setEnabled(false);
-    connect(header, &QHeaderView::sectionClicked, this, [this](int column) { ListView1ColumnClick(column); });
+    connect(header, &QHeaderView::sectionClicked, this,
+            [this](int column) { reportingErrors([&] { ListView1ColumnClick(column); }); });
     connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection& deselected) {
                 // Like the list of the text, a change reports the row that lost the selection and then
@@ -379,9 +384,9 @@ void TPelvanox_wnd::buildBody()
     alp->setEnabledState(false);
     box_usealp->setEnabledState(false);
     btn_imageeditor->setEnabledState(false);
-    alp->OnClick = [this](QObject*) { alpClick(); };
-    box_usealp->OnClick = [this](QObject*) { box_usealpClick(); };
-    btn_imageeditor->OnClick = [this](QObject*) { btn_imageeditorClick(); };
+    alp->OnClick = [this](QObject*) { boxClicked([this] { alpClick(); }); };
+    box_usealp->OnClick = [this](QObject*) { boxClicked([this] { box_usealpClick(); }); };
+    btn_imageeditor->OnClick = [this](QObject*) { reportingErrors([this] { btn_imageeditorClick(); }); };
 
     ScrollBox1 = new QScrollArea(right);
     ScrollBox1->setWidgetResizable(false);
@@ -419,7 +424,7 @@ void TPelvanox_wnd::setWindows(Twnd_info* info, Tabout_wnd* aboutWindow, Twnd_al
             return InfoTarget{CurrentPath, *row};
         };
     }
-    if (wnd_alpha_) wnd_alpha_->alphamixdraw = [this] { alphamixdraw(); };
+    if (wnd_alpha_) wnd_alpha_->alphamixdraw = [this] { reportingErrors([this] { alphamixdraw(); }); };
 }
 
 // --- opening ----------------------------------------------------------------------------------
@@ -429,7 +434,7 @@ void TPelvanox_wnd::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (formShown_ || event->spontaneous()) return;
     formShown_ = true;
-    FormShow();
+    reportingErrors([this] { FormShow(); });
 }
 
 void TPelvanox_wnd::closeEvent(QCloseEvent* event)
@@ -572,7 +577,7 @@ void TPelvanox_wnd::ListView1SelectItem(QTreeWidgetItem* item, bool)
         headerRead = true;
         TextureHeader_ = info.header;
         // FileBusy is 1, so the box's handler leaves the file alone.
-        if (info.alphaUsed) box_usealp->setChecked(*info.alphaUsed);
+        if (info.alphaUsed) setBoxFromCode(box_usealp, *info.alphaUsed);
         if (wnd_info_) wnd_info_->fill(info);
     };
     hooks.setViewVisible = [this](bool visible) { txdview->setVisible(visible); };
@@ -609,6 +614,26 @@ void TPelvanox_wnd::showPicture()
     const QPixmap pixmap = QPixmap::fromImage(image);
     txdview->setPixmap(pixmap);
     txdview->resize(pixmap.size());
+}
+
+void TPelvanox_wnd::setBoxFromCode(TZEB_checkbox* box, bool value)
+{
+    ++settingBoxFromCode_;
+    struct Restore {
+        int& depth;
+        ~Restore() { --depth; }
+    } restore{settingBoxFromCode_};
+    box->setChecked(value);
+}
+
+void TPelvanox_wnd::boxClicked(const std::function<void()>& handler)
+{
+    // Set by our own code, the box's handler fails into the code that set it; toggled by the user,
+    // it runs at the border to Qt.
+    if (settingBoxFromCode_ > 0)
+        handler();
+    else
+        reportingErrors(handler);
 }
 
 void TPelvanox_wnd::alpClick()
@@ -711,7 +736,7 @@ void TPelvanox_wnd::btn_importClick()
     } catch (...) {
         // The import's own error is the one to report; a failing redisplay must not hide it.
         try {
-            alp->setChecked(false);
+            setBoxFromCode(alp, false);
         } catch (...) {
         }
         throw;
@@ -720,7 +745,7 @@ void TPelvanox_wnd::btn_importClick()
         dialogs_.message(result.refusal);
         return;
     }
-    alp->setChecked(false);
+    setBoxFromCode(alp, false);
     if (result.imported) opentxd(CurrentPath);
 }
 
@@ -808,9 +833,9 @@ void TPelvanox_wnd::btn_alphaviewClick()
 void TPelvanox_wnd::alphamixdraw()
 {
     if (!selectedRow() || !wnd_alpha_) return;
-    alp->setChecked(true);
+    setBoxFromCode(alp, true);
     const Bitmap alphaPicture = drawInto24(picture);
-    alp->setChecked(false);
+    setBoxFromCode(alp, false);
     const Bitmap colourPicture = drawInto24(picture);
     const int p = wnd_alpha_->positionbar1->position();
     const int m = wnd_alpha_->positionbar1->max();

@@ -538,6 +538,22 @@ TEST_F(MainWindowTest, CommandThatFailsDoesNotReopen)
     EXPECT_EQ(main->ListView1->topLevelItemCount(), 3);
 }
 
+TEST_F(MainWindowTest, ErrorsOfTheUsersCommandsReachTheReporter)
+{
+    const std::string path = write("known.txd", knownPixels());
+    start({path});
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    std::remove(path.c_str());
+    const bool before = main->box_usealp->checked();
+    QTest::mouseClick(main->box_usealp, Qt::LeftButton, Qt::NoModifier, QPoint(5, main->box_usealp->height() / 2));
+    EXPECT_NE(main->box_usealp->checked(), before);  // the box keeps what the user gave it
+    main->ListView1->setFocus();
+    QTest::keyClick(main->ListView1, Qt::Key_Insert);
+    EXPECT_EQ(reports(), (std::vector<std::string>{"File not found", "File not found"}));
+    EXPECT_TRUE(process.starts.empty());
+}
+
 TEST_F(MainWindowTest, InsKeyDuplicatesTheSelectedRow)
 {
     const std::string path = write("known.txd", knownPixels());
