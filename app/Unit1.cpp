@@ -2,6 +2,7 @@
 
 #include "app/Unit_info.h"
 #include "app/about.h"
+#include "app/qt_dialogs.h"
 #include "app/alphaview.h"
 #include "codecs/display.h"
 #include "codecs/mix.h"
@@ -112,17 +113,6 @@ public:
 
 private:
     int& flag_;
-};
-
-class Latin1Validator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        for (QChar c : input)
-            if (c.unicode() > 0xFF) return Invalid;
-        return Acceptable;
-    }
 };
 
 // The list's cells with grid lines, and the in-place editor of a row's name.

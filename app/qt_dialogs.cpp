@@ -14,18 +14,6 @@ namespace {
 
 constexpr int kInputMaxLength = 255;
 
-// Names are 8-bit bytes typed as Latin-1: a character that has no byte is refused as it is typed.
-class Latin1Validator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        for (QChar c : input)
-            if (c.unicode() > 0xFF) return Invalid;
-        return Acceptable;
-    }
-};
-
 QString title() { return QGuiApplication::applicationDisplayName(); }
 
 std::optional<std::string> runFileDialog(QWidget* parent, const std::string& filter, std::string& name,
@@ -44,6 +32,13 @@ std::optional<std::string> runFileDialog(QWidget* parent, const std::string& fil
 }
 
 }  // namespace
+
+QValidator::State Latin1Validator::validate(QString& input, int&) const
+{
+    for (QChar c : input)
+        if (c.unicode() > 0xFF) return Invalid;
+    return Acceptable;
+}
 
 QString qtFilter(const std::string& filter)
 {

@@ -5,6 +5,7 @@
 #include "app/dialogs.h"
 
 #include <QString>
+#include <QValidator>
 
 #include <memory>
 
@@ -27,6 +28,13 @@ public:
 
 private:
     QWidget* parent_;
+};
+
+// Names are 8-bit bytes typed as Latin-1: a character that has no byte is refused as it is typed.
+class Latin1Validator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& position) const override;
 };
 
 // A filter in the form "description|pattern|description|pattern" as Qt's dialogs take it: each
