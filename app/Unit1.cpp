@@ -557,7 +557,7 @@ void TPelvanox_wnd::ListView1SelectItem(QTreeWidgetItem* item, bool)
 {
     if (FileBusy == 1 || !item) return;
     BusyGuard busy(FileBusy);
-    const TextureEntry& row = rowOf(item);
+    const TextureEntry row = rowOf(item);
     const std::string& bpp = row.sub(1);
     const bool decodes = bpp == "8" || bpp == "16" || bpp == "32";
     bool headerRead = false;
