@@ -35,9 +35,11 @@ void skipLevelSize(DictionaryFile& file) { file.seek(file.position() + 4); }
 
 }  // namespace
 
-bool displayTexture(const std::string& path, const TextureEntry& row, bool alphaMode, Bitmap& picture,
+bool displayTexture(const std::string& path, const TextureEntry& listRow, bool alphaMode, Bitmap& picture,
                     Palette& currentPalette, const DisplayHooks& hooks)
 {
+    // The hooks may change the list the row lives in (setting a box runs its handler).
+    const TextureEntry row = listRow;
     DictionaryFile file = DictionaryFile::open(path);
     const int64_t start = StrToInt(row.sub(4));
     file.seek(start - static_cast<int64_t>(kTextureHeaderSize));
