@@ -1,5 +1,6 @@
 #include "codecs/mix.h"
 
+#include <cstring>
 #include <stdexcept>
 
 namespace pelvanox {
@@ -7,13 +8,42 @@ namespace pelvanox {
 Bitmap drawInto24(const Bitmap& source)
 {
     Bitmap out(PixelFormat::Bits24, source.width(), source.height());
+    const int width = source.width();
+    std::array<uint8_t, 3 * 256> palette{};
+    if (source.pixelFormat() == PixelFormat::Bits8) {
+        for (int i = 0; i < 256; ++i) {
+            const PaletteEntry& e = source.palette()[i];
+            palette[3 * i] = e.blue;
+            palette[3 * i + 1] = e.green;
+            palette[3 * i + 2] = e.red;
+        }
+    }
     for (int y = 0; y < source.height(); ++y) {
+        const uint8_t* in = source.scanLine(y);
         uint8_t* row = out.scanLine(y);
-        for (int x = 0; x < source.width(); ++x) {
-            const Rgb c = source.colorAt(x, y);
-            row[3 * x] = c.blue;
-            row[3 * x + 1] = c.green;
-            row[3 * x + 2] = c.red;
+        switch (source.pixelFormat()) {
+        case PixelFormat::Bits24:
+            std::memcpy(row, in, 3 * static_cast<size_t>(width));
+            break;
+        case PixelFormat::Bits32:
+            if (width > 0) {
+                // Each pixel is stored as 4 bytes, the fourth overwritten by the next pixel, and
+                // the last pixel's 3 bytes alone, so nothing lands past the row.
+                for (int x = 0; x + 1 < width; ++x, in += 4, row += 3) std::memcpy(row, in, 4);
+                std::memcpy(row, in, 3);
+            }
+            break;
+        case PixelFormat::Bits8:
+            for (int x = 0; x < width; ++x, row += 3) std::memcpy(row, &palette[3 * in[x]], 3);
+            break;
+        default:
+            for (int x = 0; x < width; ++x) {
+                const Rgb c = source.colorAt(x, y);
+                row[3 * x] = c.blue;
+                row[3 * x + 1] = c.green;
+                row[3 * x + 2] = c.red;
+            }
+            break;
         }
     }
     return out;
@@ -25,17 +55,37 @@ Bitmap MixBitmaps(const Bitmap& a, int wa, const Bitmap& b, int wb)
         throw std::invalid_argument("the second picture is smaller than the first");
     if (a.pixelFormat() != PixelFormat::Bits24) return MixBitmaps(drawInto24(a), wa, b, wb);
     if (b.pixelFormat() != PixelFormat::Bits24) return MixBitmaps(a, wa, drawInto24(b), wb);
-    const unsigned ua = wa > 0 ? static_cast<unsigned>(wa) : 0u;
-    const unsigned ub = wb > 0 ? static_cast<unsigned>(wb) : 0u;
-    if (ua + ub == 0) return a;
+    const uint64_t ua = wa > 0 ? static_cast<uint64_t>(wa) : 0u;
+    const uint64_t ub = wb > 0 ? static_cast<uint64_t>(wb) : 0u;
+    const uint64_t total = ua + ub;
+    if (total == 0) return a;
     Bitmap out(PixelFormat::Bits24, a.width(), a.height());
     const size_t bytes = 3 * static_cast<size_t>(a.width());
+
+    // For the usual weights (they add up to the bar's maximum, 100) the division by the total is
+    // a multiplication and a shift that is exact for every sum of two weighted bytes, and the
+    // products fit in 32 bits, so the loop runs on whole vectors of bytes.
+    constexpr uint64_t kFastLimit = 128;
+    if (total <= kFastLimit) {
+        unsigned bitsOfTotal = 0;
+        while ((uint64_t{1} << bitsOfTotal) < total) ++bitsOfTotal;
+        const unsigned shift = 8 + 2 * bitsOfTotal;
+        const uint32_t magic = static_cast<uint32_t>(((uint64_t{1} << shift) + total - 1) / total);
+        const uint32_t ma = static_cast<uint32_t>(ua), mb = static_cast<uint32_t>(ub);
+        for (int y = 0; y < a.height(); ++y) {
+            const uint8_t* pa = a.scanLine(y);
+            const uint8_t* pb = b.scanLine(y);
+            uint8_t* po = out.scanLine(y);
+            for (size_t i = 0; i < bytes; ++i)
+                po[i] = static_cast<uint8_t>(((ma * pa[i] + mb * pb[i]) * magic) >> shift);
+        }
+        return out;
+    }
     for (int y = 0; y < a.height(); ++y) {
         const uint8_t* pa = a.scanLine(y);
         const uint8_t* pb = b.scanLine(y);
         uint8_t* po = out.scanLine(y);
-        for (size_t i = 0; i < bytes; ++i)
-            po[i] = static_cast<uint8_t>((uint64_t{ua} * pa[i] + uint64_t{ub} * pb[i]) / (uint64_t{ua} + ub));
+        for (size_t i = 0; i < bytes; ++i) po[i] = static_cast<uint8_t>((ua * pa[i] + ub * pb[i]) / total);
     }
     return out;
 }
