@@ -71,36 +71,11 @@ QString latin1(const std::string& bytes) { return QString::fromLatin1(bytes.data
 
 std::string latin1Bytes(const QString& text) { return text.toLatin1().toStdString(); }
 
-QString errorText(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
-// Every way in from Qt (actions, the controls' events, selection signals, item editors, the show
-// event) runs its handler through this. Qt's widget libraries are built without exception tables,
-// so an exception unwinding through their frames would skip their clean-ups: the error is caught at
-// the border and goes to the reporter exactly as one that escaped to the application object would.
-template <class F>
-void reportingErrors(F&& handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        KitApplication::reportError(errorText(std::current_exception()));
-    }
-}
-
 // Reports every failure but the last, which is thrown on to the caller (and so to the reporter).
 void raiseFailures(const std::vector<std::exception_ptr>& failures)
 {
     if (failures.empty()) return;
-    for (size_t i = 0; i + 1 < failures.size(); ++i) KitApplication::reportError(errorText(failures[i]));
+    for (size_t i = 0; i + 1 < failures.size(); ++i) KitApplication::reportError(KitApplication::errorText(failures[i]));
     std::rethrow_exception(failures.back());
 }
 
@@ -147,7 +122,7 @@ public:
         QTreeWidgetItem* item = window_->ListView1->topLevelItem(index.row());
         if (!item) return;
         const std::string text = latin1Bytes(static_cast<QLineEdit*>(editor)->text());
-        reportingErrors([&] { window_->ListView1Edited(item, text); });
+        KitApplication::runReporting([&] { window_->ListView1Edited(item, text); });
     }
 
 private:
@@ -213,7 +188,7 @@ TPelvanox_wnd::TPelvanox_wnd(Dialogs& dialogs, ProcessControl& process, std::vec
 
     ZEB_dragdrop1 = new TZEB_dragdrop(this);
     ZEB_dragdrop1->onfilesdropped = [this](int n, const QStringList& list) {
-        reportingErrors([&] { ZEB_dragdrop1filesdropped(n, list); });
+        KitApplication::runReporting([&] { ZEB_dragdrop1filesdropped(n, list); });
     };
     ZEB_dragdrop1->setActive(true);
 
@@ -260,16 +235,16 @@ void TPelvanox_wnd::buildMenus()
     for (QAction* a : {btn_rename, btn_renamealpha, btn_Newimage, btn_import, btn_export, btn_delete, btn_duplicate})
         a->setEnabled(false);
 
-    connect(OpenTXD1, &QAction::triggered, this, [this] { reportingErrors([this] { btn_openClick(); }); });
-    connect(CreatenewTXD1, &QAction::triggered, this, [this] { reportingErrors([this] { CreatenewTXD1Click(); }); });
-    connect(btn_rename, &QAction::triggered, this, [this] { reportingErrors([this] { btn_renameClick(); }); });
-    connect(btn_renamealpha, &QAction::triggered, this, [this] { reportingErrors([this] { btn_renamealphaClick(); }); });
-    connect(btn_Newimage, &QAction::triggered, this, [this] { reportingErrors([this] { btn_NewimageClick(); }); });
-    connect(btn_import, &QAction::triggered, this, [this] { reportingErrors([this] { btn_importClick(); }); });
-    connect(btn_export, &QAction::triggered, this, [this] { reportingErrors([this] { btn_exportClick(); }); });
-    connect(btn_delete, &QAction::triggered, this, [this] { reportingErrors([this] { btn_deleteClick(); }); });
-    connect(btn_duplicate, &QAction::triggered, this, [this] { reportingErrors([this] { btn_duplicateClick(); }); });
-    connect(About1, &QAction::triggered, this, [this] { reportingErrors([this] { aboutClick(); }); });
+    connect(OpenTXD1, &QAction::triggered, this, [this] { KitApplication::runReporting([this] { btn_openClick(); }); });
+    connect(CreatenewTXD1, &QAction::triggered, this, [this] { KitApplication::runReporting([this] { CreatenewTXD1Click(); }); });
+    connect(btn_rename, &QAction::triggered, this, [this] { KitApplication::runReporting([this] { btn_renameClick(); }); });
+    connect(btn_renamealpha, &QAction::triggered, this, [this] { KitApplication::runReporting([this] { btn_renamealphaClick(); }); });
+    connect(btn_Newimage, &QAction::triggered, this, [this] { KitApplication::runReporting([this] { btn_NewimageClick(); }); });
+    connect(btn_import, &QAction::triggered, this, [this] { KitApplication::runReporting([this] { btn_importClick(); }); });
+    connect(btn_export, &QAction::triggered, this, [this] { KitApplication::runReporting([this] { btn_exportClick(); }); });
+    connect(btn_delete, &QAction::triggered, this, [this] { KitApplication::runReporting([this] { btn_deleteClick(); }); });
+    connect(btn_duplicate, &QAction::triggered, this, [this] { KitApplication::runReporting([this] { btn_duplicateClick(); }); });
+    connect(About1, &QAction::triggered, this, [this] { KitApplication::runReporting([this] { aboutClick(); }); });
 }
 
 void TPelvanox_wnd::buildToolBar()
@@ -303,12 +278,12 @@ void TPelvanox_wnd::buildToolBar()
     btn_export1->setEnabledState(false);
     btn_alphaview->setEnabledState(false);
 
-    btn_new->OnClick = [this](QObject*) { reportingErrors([this] { CreatenewTXD1Click(); }); };
-    btn_open->OnClick = [this](QObject*) { reportingErrors([this] { btn_openClick(); }); };
-    btn_import1->OnClick = [this](QObject*) { reportingErrors([this] { btn_importClick(); }); };
-    btn_export1->OnClick = [this](QObject*) { reportingErrors([this] { btn_exportClick(); }); };
-    btn_alphaview->OnClick = [this](QObject*) { reportingErrors([this] { btn_alphaviewClick(); }); };
-    about->OnClick = [this](QObject*) { reportingErrors([this] { aboutClick(); }); };
+    btn_new->OnClick = [this](QObject*) { CreatenewTXD1Click(); };
+    btn_open->OnClick = [this](QObject*) { btn_openClick(); };
+    btn_import1->OnClick = [this](QObject*) { btn_importClick(); };
+    btn_export1->OnClick = [this](QObject*) { btn_exportClick(); };
+    btn_alphaview->OnClick = [this](QObject*) { btn_alphaviewClick(); };
+    about->OnClick = [this](QObject*) { aboutClick(); };
 }
 
 void TPelvanox_wnd::buildBody()
@@ -341,7 +316,7 @@ void TPelvanox_wnd::buildBody()
     ListView1->setColumnHidden(colEnd, true);
     ListView1->setEnabled(false);
     connect(header, &QHeaderView::sectionClicked, this,
-            [this](int column) { reportingErrors([&] { ListView1ColumnClick(column); }); });
+            [this](int column) { KitApplication::runReporting([&] { ListView1ColumnClick(column); }); });
     connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection& deselected) {
                 // Like the list of the text, a change reports the row that lost the selection and then
@@ -349,11 +324,11 @@ void TPelvanox_wnd::buildBody()
                 for (const QModelIndex& index : deselected.indexes())
                     if (index.column() == colName)
                         if (QTreeWidgetItem* item = ListView1->topLevelItem(index.row()))
-                            reportingErrors([&] { ListView1SelectItem(item, false); });
+                            KitApplication::runReporting([&] { ListView1SelectItem(item, false); });
                 for (const QModelIndex& index : selected.indexes())
                     if (index.column() == colName)
                         if (QTreeWidgetItem* item = ListView1->topLevelItem(index.row()))
-                            reportingErrors([&] { ListView1SelectItem(item, true); });
+                            KitApplication::runReporting([&] { ListView1SelectItem(item, true); });
             });
     ListView1->viewport()->installEventFilter(this);
     ListView1->installEventFilter(this);
@@ -374,9 +349,9 @@ void TPelvanox_wnd::buildBody()
     alp->setEnabledState(false);
     box_usealp->setEnabledState(false);
     btn_imageeditor->setEnabledState(false);
-    alp->OnClick = [this](QObject*) { boxClicked([this] { alpClick(); }); };
-    box_usealp->OnClick = [this](QObject*) { boxClicked([this] { box_usealpClick(); }); };
-    btn_imageeditor->OnClick = [this](QObject*) { reportingErrors([this] { btn_imageeditorClick(); }); };
+    alp->OnClick = [this](QObject*) { alpClick(); };
+    box_usealp->OnClick = [this](QObject*) { box_usealpClick(); };
+    btn_imageeditor->OnClick = [this](QObject*) { btn_imageeditorClick(); };
 
     ScrollBox1 = new QScrollArea(right);
     ScrollBox1->setWidgetResizable(false);
@@ -414,7 +389,7 @@ void TPelvanox_wnd::setWindows(Twnd_info* info, Tabout_wnd* aboutWindow, Twnd_al
             return InfoTarget{CurrentPath, *row};
         };
     }
-    if (wnd_alpha_) wnd_alpha_->alphamixdraw = [this] { reportingErrors([this] { alphamixdraw(); }); };
+    if (wnd_alpha_) wnd_alpha_->alphamixdraw = [this] { KitApplication::runReporting([this] { alphamixdraw(); }); };
 }
 
 // --- opening ----------------------------------------------------------------------------------
@@ -424,7 +399,7 @@ void TPelvanox_wnd::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (formShown_ || event->spontaneous()) return;
     formShown_ = true;
-    reportingErrors([this] { FormShow(); });
+    KitApplication::runReporting([this] { FormShow(); });
 }
 
 void TPelvanox_wnd::closeEvent(QCloseEvent* event)
@@ -567,7 +542,7 @@ void TPelvanox_wnd::ListView1SelectItem(QTreeWidgetItem* item, bool)
         headerRead = true;
         TextureHeader_ = info.header;
         // FileBusy is 1, so the box's handler leaves the file alone.
-        if (info.alphaUsed) setBoxFromCode(box_usealp, *info.alphaUsed);
+        if (info.alphaUsed) box_usealp->setChecked(*info.alphaUsed);
         if (wnd_info_) wnd_info_->fill(info);
     };
     hooks.setViewVisible = [this](bool visible) { txdview->setVisible(visible); };
@@ -604,26 +579,6 @@ void TPelvanox_wnd::showPicture()
     const QPixmap pixmap = QPixmap::fromImage(image);
     txdview->setPixmap(pixmap);
     txdview->resize(pixmap.size());
-}
-
-void TPelvanox_wnd::setBoxFromCode(TZEB_checkbox* box, bool value)
-{
-    ++settingBoxFromCode_;
-    struct Restore {
-        int& depth;
-        ~Restore() { --depth; }
-    } restore{settingBoxFromCode_};
-    box->setChecked(value);
-}
-
-void TPelvanox_wnd::boxClicked(const std::function<void()>& handler)
-{
-    // Set by our own code, the box's handler fails into the code that set it; toggled by the user,
-    // it runs at the border to Qt.
-    if (settingBoxFromCode_ > 0)
-        handler();
-    else
-        reportingErrors(handler);
 }
 
 void TPelvanox_wnd::alpClick()
@@ -726,7 +681,7 @@ void TPelvanox_wnd::btn_importClick()
     } catch (...) {
         // The import's own error is the one to report; a failing redisplay must not hide it.
         try {
-            setBoxFromCode(alp, false);
+            alp->setChecked(false);
         } catch (...) {
         }
         throw;
@@ -735,7 +690,7 @@ void TPelvanox_wnd::btn_importClick()
         dialogs_.message(result.refusal);
         return;
     }
-    setBoxFromCode(alp, false);
+    alp->setChecked(false);
     if (result.imported) opentxd(CurrentPath);
 }
 
@@ -823,9 +778,9 @@ void TPelvanox_wnd::btn_alphaviewClick()
 void TPelvanox_wnd::alphamixdraw()
 {
     if (!selectedRow() || !wnd_alpha_) return;
-    setBoxFromCode(alp, true);
+    alp->setChecked(true);
     const Bitmap alphaPicture = drawInto24(picture);
-    setBoxFromCode(alp, false);
+    alp->setChecked(false);
     const Bitmap colourPicture = drawInto24(picture);
     const int p = wnd_alpha_->positionbar1->position();
     const int m = wnd_alpha_->positionbar1->max();

@@ -164,16 +164,12 @@ private:
     void setRowName(QTreeWidgetItem* item, int column, const std::string& text);
     void showPicture();
     void focusList();
-    // Sets a check box from code; its click handler's failure then reaches the caller.
-    void setBoxFromCode(TZEB_checkbox* box, bool value);
-    void boxClicked(const std::function<void()>& handler);
 
     Dialogs& dialogs_;
     ProcessControl& process_;
     std::vector<std::string> arguments_;
     std::vector<TextureEntry> rows_;  // parallel to the list's items, index in the item's data
     bool formShown_ = false;
-    int settingBoxFromCode_ = 0;
 
     Twnd_info* wnd_info_ = nullptr;
     Tabout_wnd* about_wnd_ = nullptr;

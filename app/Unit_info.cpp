@@ -23,20 +23,6 @@ constexpr int kColumnWidth = 90;
 constexpr int kRowHeight = 13;
 constexpr int kLabelHeight = 34;
 
-// Runs a handler from inside the item view's own event handling, where an exception must not
-// unwind through Qt: the error goes to the application's reporter as an escaped one would.
-template <class F>
-void reportingErrors(F&& handler)
-{
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        KitApplication::reportError(QString::fromUtf8(e.what()));
-    } catch (...) {
-        KitApplication::reportError(QStringLiteral("unknown error"));
-    }
-}
-
 // The value cells' editor: every change of its text is written into the cell and handed to the
 // window's handler at once, and once more when the editor closes.
 class InfoDelegate : public QStyledItemDelegate {
@@ -51,7 +37,7 @@ public:
         QObject::connect(editor, &QLineEdit::textEdited, editor, [this, cell](const QString& text) {
             if (!cell.isValid()) return;
             const_cast<QAbstractItemModel*>(cell.model())->setData(cell, text);
-            reportingErrors([this] { window_->infoSetEditText(); });
+            KitApplication::runReporting([this] { window_->infoSetEditText(); });
         });
         return editor;
     }
@@ -67,7 +53,7 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         model->setData(index, static_cast<QLineEdit*>(editor)->text());
-        reportingErrors([this] { window_->infoSetEditText(); });
+        KitApplication::runReporting([this] { window_->infoSetEditText(); });
     }
 
 private:

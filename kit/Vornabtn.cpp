@@ -1,5 +1,6 @@
 #include "kit/Vornabtn.h"
 
+#include "kit/application.h"
 #include "kit/paint.h"
 
 #include <QApplication>
@@ -244,21 +245,23 @@ void TVornabtn::openPopup()
 
 void TVornabtn::mousePressEvent(QMouseEvent* event)
 {
-    const QPoint at = event->position().toPoint();
-    if (Enabled_) {
-        setFocus(Qt::MouseFocusReason);
-        HasFocus_ = true;
-        if (event->button() == Qt::LeftButton) {
-            const bool inside = rect().contains(at);
-            if (Checkbox_) {
-                if (inside) Down_ = !Down_;
-            } else if (inside) {
-                Down_ = true;
+    KitApplication::runReporting([&] {
+        const QPoint at = event->position().toPoint();
+        if (Enabled_) {
+            setFocus(Qt::MouseFocusReason);
+            HasFocus_ = true;
+            if (event->button() == Qt::LeftButton) {
+                const bool inside = rect().contains(at);
+                if (Checkbox_) {
+                    if (inside) Down_ = !Down_;
+                } else if (inside) {
+                    Down_ = true;
+                }
             }
+            redrawNow();
         }
-        redrawNow();
-    }
-    if (OnMouseDown) OnMouseDown(this, event->button(), event->modifiers(), at.x(), at.y());
+        if (OnMouseDown) OnMouseDown(this, event->button(), event->modifiers(), at.x(), at.y());
+    });
 }
 
 void TVornabtn::mouseDoubleClickEvent(QMouseEvent* event)
@@ -269,50 +272,56 @@ void TVornabtn::mouseDoubleClickEvent(QMouseEvent* event)
 
 void TVornabtn::mouseReleaseEvent(QMouseEvent* event)
 {
-    const QPoint at = event->position().toPoint();
-    if (Enabled_) {
-        const bool left = event->button() == Qt::LeftButton;
-        if (left && !Checkbox_) {
-            Down_ = false;
-            redrawNow();
+    KitApplication::runReporting([&] {
+        const QPoint at = event->position().toPoint();
+        if (Enabled_) {
+            const bool left = event->button() == Qt::LeftButton;
+            if (left && !Checkbox_) {
+                Down_ = false;
+                redrawNow();
+            }
+            if (left && (Checkbox_ || rect().contains(at)) && OnClick) OnClick(this);
+            openPopup();
         }
-        if (left && (Checkbox_ || rect().contains(at)) && OnClick) OnClick(this);
-        openPopup();
-    }
-    if (OnMouseUp) OnMouseUp(this, event->button(), event->modifiers(), at.x(), at.y());
+        if (OnMouseUp) OnMouseUp(this, event->button(), event->modifiers(), at.x(), at.y());
+    });
 }
 
 void TVornabtn::keyPressEvent(QKeyEvent* event)
 {
-    event->accept();
-    if (Enabled_ && !SpaceHeld_) {
-        if (event->key() == Qt::Key_Space) {
-            SpaceHeld_ = true;
-            Down_ = Checkbox_ ? !Down_ : true;
-            redrawNow();
+    KitApplication::runReporting([&] {
+        event->accept();
+        if (Enabled_ && !SpaceHeld_) {
+            if (event->key() == Qt::Key_Space) {
+                SpaceHeld_ = true;
+                Down_ = Checkbox_ ? !Down_ : true;
+                redrawNow();
+            }
+            QWidget::keyPressEvent(event);
         }
-        QWidget::keyPressEvent(event);
-    }
-    if (isEnter(event->key())) {
-        if (Enabled_ && OnClick) OnClick(this);
-        QCoreApplication::processEvents();
-        if (Enabled_) openPopup();
-    }
+        if (isEnter(event->key())) {
+            if (Enabled_ && OnClick) OnClick(this);
+            QCoreApplication::processEvents();
+            if (Enabled_) openPopup();
+        }
+    });
 }
 
 void TVornabtn::keyReleaseEvent(QKeyEvent* event)
 {
-    QWidget::keyReleaseEvent(event);
-    // The keyboard's automatic repeat sends releases while the key is still held down.
-    if (event->isAutoRepeat()) return;
-    if (Enabled_ && event->key() == Qt::Key_Space) {
-        if (!Checkbox_) Down_ = false;
-        SpaceHeld_ = false;
-        if (OnClick) OnClick(this);
-        QCoreApplication::processEvents();
-        openPopup();
-    }
-    if (Enabled_) redrawNow();
+    KitApplication::runReporting([&] {
+        QWidget::keyReleaseEvent(event);
+        // The keyboard's automatic repeat sends releases while the key is still held down.
+        if (event->isAutoRepeat()) return;
+        if (Enabled_ && event->key() == Qt::Key_Space) {
+            if (!Checkbox_) Down_ = false;
+            SpaceHeld_ = false;
+            if (OnClick) OnClick(this);
+            QCoreApplication::processEvents();
+            openPopup();
+        }
+        if (Enabled_) redrawNow();
+    });
 }
 
 void TVornabtn::focusInEvent(QFocusEvent* event)

@@ -1,5 +1,6 @@
 #include "kit/ZEB_checkbox.h"
 
+#include "kit/application.h"
 #include "kit/paint.h"
 
 #include <QFocusEvent>
@@ -174,19 +175,23 @@ void TZEB_checkbox::mouseDoubleClickEvent(QMouseEvent*)
 
 void TZEB_checkbox::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
-        const bool click = leftPressInside_ && rect().contains(event->position().toPoint());
-        leftPressInside_ = false;
-        if (click && Enabled_) setChecked(!checked_);
-    }
-    redrawNow();
+    KitApplication::runReporting([&] {
+        if (event->button() == Qt::LeftButton) {
+            const bool click = leftPressInside_ && rect().contains(event->position().toPoint());
+            leftPressInside_ = false;
+            if (click && Enabled_) setChecked(!checked_);
+        }
+        redrawNow();
+    });
 }
 
 void TZEB_checkbox::keyPressEvent(QKeyEvent* event)
 {
-    QWidget::keyPressEvent(event);
-    if (event->key() == Qt::Key_Space && Enabled_) setChecked(!checked_);
-    redrawNow();
+    KitApplication::runReporting([&] {
+        QWidget::keyPressEvent(event);
+        if (event->key() == Qt::Key_Space && Enabled_) setChecked(!checked_);
+        redrawNow();
+    });
 }
 
 void TZEB_checkbox::keyReleaseEvent(QKeyEvent* event)

@@ -1,5 +1,7 @@
 #include "kit/ZEB_dragdrop.h"
 
+#include "kit/application.h"
+
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -68,7 +70,7 @@ bool TZEB_dragdrop::eventFilter(QObject* watched, QEvent* event)
         drop->accept();
         // The handler gets a copy: it may drop again or destroy the receiver while it runs.
         const QStringList list = names_;
-        if (onfilesdropped) onfilesdropped(static_cast<int>(list.size()), list);
+        if (onfilesdropped) KitApplication::runReporting([&] { onfilesdropped(static_cast<int>(list.size()), list); });
         return true;
     }
     default:

@@ -29,12 +29,21 @@ bool KitApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& error) {
-        reportError(QString::fromUtf8(error.what()));
     } catch (...) {
-        reportError(QStringLiteral("unknown error"));
+        reportError(errorText(std::current_exception()));
     }
     return false;
+}
+
+QString KitApplication::errorText(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
 }
 
 void KitApplication::setErrorHandler(ErrorHandler handler, const void* owner)

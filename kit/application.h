@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 namespace pelvanox {
@@ -29,6 +30,22 @@ public:
 
     // Passes a text to the installed handler exactly as an escaped error's message.
     static void reportError(const QString& message);
+    // The message text of an error.
+    static QString errorText(const std::exception_ptr& error);
+
+    // Qt's widget libraries are built without exception support, so an exception must never
+    // unwind through their frames: every place where Qt calls into the program's own handlers
+    // (the controls' input events, signal connections, item editors) runs them through this,
+    // which passes an error that escapes to the installed handler. notify() stays the last net.
+    template <class F>
+    static void runReporting(F&& work)
+    {
+        try {
+            work();
+        } catch (...) {
+            reportError(errorText(std::current_exception()));
+        }
+    }
 
     // The application's title, as error reports show it.
     static QString title();

@@ -1,5 +1,6 @@
 #include "kit/positionbar.h"
 
+#include "kit/application.h"
 #include "kit/paint.h"
 
 #include <QLineEdit>
@@ -107,16 +108,20 @@ void Tpositionbar::setPositionFromX(int x)
 
 void Tpositionbar::mousePressEvent(QMouseEvent* event)
 {
-    Dragging_ = true;
-    setPositionFromX(event->position().toPoint().x());
+    KitApplication::runReporting([&] {
+        Dragging_ = true;
+        setPositionFromX(event->position().toPoint().x());
+    });
 }
 
 void Tpositionbar::mouseMoveEvent(QMouseEvent* event)
 {
-    if (Dragging_) {
-        setPositionFromX(event->position().toPoint().x());
-        repaint();
-    }
+    KitApplication::runReporting([&] {
+        if (Dragging_) {
+            setPositionFromX(event->position().toPoint().x());
+            repaint();
+        }
+    });
 }
 
 void Tpositionbar::mouseReleaseEvent(QMouseEvent*)

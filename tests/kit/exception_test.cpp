@@ -1,12 +1,15 @@
 #include "kit/ZEB_friendlyexception.h"
 
 #include "kit/Vornabtn.h"
+#include "kit/ZEB_checkbox.h"
+#include "kit/positionbar.h"
 #include "kit/application.h"
 #include "kit_support.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -356,3 +359,48 @@ TEST(ExceptionReporterProcess, TheDefaultTerminateEndsAtOnceWithExitCodeZero)
 }
 
 } // namespace
+
+// A handler that fails during the user's input is reported by the control itself, without the
+// error passing through Qt's event delivery: the events below go straight to the controls'
+// event() and bypass the application object. Set from code, a check box's failing handler fails
+// into the code that set it.
+namespace {
+
+void deliver(QObject& target, QEvent&& event) { target.event(&event); }
+
+QMouseEvent mouse(QEvent::Type type, QPoint at)
+{
+    return QMouseEvent(type, QPointF(at), QPointF(at), Qt::LeftButton,
+                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+}
+
+}  // namespace
+
+TEST(ControlErrors, InputHandlersReportAndAssignmentsFromCodeThrow)
+{
+    std::vector<QString> messages;
+    KitApplication::setErrorHandler([&](const QString& m) { messages.push_back(m); });
+    auto fail = [](QObject*) { throw std::runtime_error("Disk full"); };
+
+    TVornabtn button;
+    button.OnClick = fail;
+    deliver(button, mouse(QEvent::MouseButtonPress, {5, 5}));
+    deliver(button, mouse(QEvent::MouseButtonRelease, {5, 5}));
+    deliver(button, QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+
+    TZEB_checkbox box;
+    box.OnClick = fail;
+    deliver(box, mouse(QEvent::MouseButtonPress, {3, 3}));
+    deliver(box, mouse(QEvent::MouseButtonRelease, {3, 3}));
+    deliver(box, QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
+
+    Tpositionbar bar;
+    bar.Ononchange = fail;
+    deliver(bar, mouse(QEvent::MouseButtonPress, {40, 5}));
+    deliver(bar, QMouseEvent(QEvent::MouseMove, QPointF(60, 5), QPointF(60, 5), Qt::NoButton, Qt::LeftButton, Qt::NoModifier));
+
+    EXPECT_EQ(messages.size(), 6u);
+    for (const QString& m : messages) EXPECT_EQ(m, QStringLiteral("Disk full"));
+    EXPECT_THROW(box.setChecked(true), std::runtime_error);
+    KitApplication::setErrorHandler(nullptr);
+}
