@@ -1,6 +1,7 @@
 #include "app/about.h"
 
 #include "app/dialogs.h"
+#include "kit/application.h"
 #include "kit/Vornabtn.h"
 #include "kit/ZEB_checkbox.h"
 #include "kit/paint.h"
@@ -104,7 +105,7 @@ void Tabout_wnd::showEvent(QShowEvent* event)
     if (event->spontaneous()) return;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    FormShow();
+    KitApplication::runReporting([this] { FormShow(); });
 }
 
 void Tabout_wnd::FormShow()
