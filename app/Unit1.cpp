@@ -18,6 +18,7 @@
 #include "kit/ZEB_friendlyexception.h"
 #include "kit/ZEB_spacer.h"
 #include "kit/application.h"
+#include "kit/paint.h"
 #include "kit/positionbar.h"
 #include "platform/paths.h"
 
@@ -145,7 +146,7 @@ TZEB_checkbox* checkBox(QWidget* parent, const QString& caption)
 {
     auto* box = new TZEB_checkbox(parent);
     box->setCaption(caption);
-    box->setFixedSize(17 + box->fontMetrics().horizontalAdvance(caption) + 6, std::max(box->sizeHint().height(), 13));
+    box->setFixedSize(17 + box->fontMetrics().horizontalAdvance(caption) + 2, std::max(box->sizeHint().height(), 13));
     return box;
 }
 
@@ -168,6 +169,8 @@ TPelvanox_wnd::TPelvanox_wnd(Dialogs& dialogs, ProcessControl& process, std::vec
     Pelvanox_wnd = this;
     setWindowTitle("Pelvanox 2.8");
     setWindowIcon(QIcon(":/icons/MAINICON.png"));
+    // The window's own text (menus, list, captions) in the compact face the controls use.
+    setFont(kitFont("Tahoma"));
     modalRunner = [](QDialog& dialog) { dialog.exec(); };
 
     buildMenus();
@@ -177,7 +180,7 @@ TPelvanox_wnd::TPelvanox_wnd(Dialogs& dialogs, ProcessControl& process, std::vec
     column->setSpacing(0);
     buildToolBar();
     column->addWidget(Panel3);
-    ZEB_spacer1 = spacer(body, 0, 2);
+    ZEB_spacer1 = spacer(body, 0, 3);
     ZEB_spacer1->setColor(palette().color(QPalette::Mid));
     column->addWidget(ZEB_spacer1);
     buildBody();
@@ -255,13 +258,13 @@ void TPelvanox_wnd::buildToolBar()
     row->setSpacing(0);
 
     btn_new = toolButton(Panel3, "New txd", ":/glyphs/btn_new.png");
-    ZEB_spacer4 = spacer(Panel3, 4, 0);
+    ZEB_spacer4 = spacer(Panel3, 7, 0);
     btn_open = toolButton(Panel3, "Open TXD", ":/glyphs/btn_open.png");
-    ZEB_spacer3 = spacer(Panel3, 4, 0);
+    ZEB_spacer3 = spacer(Panel3, 7, 0);
     btn_import1 = toolButton(Panel3, "Import", ":/glyphs/btn_import1.png");
-    ZEB_spacer2 = spacer(Panel3, 4, 0);
+    ZEB_spacer2 = spacer(Panel3, 7, 0);
     btn_export1 = toolButton(Panel3, "Export", ":/glyphs/btn_export1.png");
-    ZEB_spacer_ = spacer(Panel3, 4, 0);
+    ZEB_spacer_ = spacer(Panel3, 7, 0);
     btn_alphaview = toolButton(Panel3, "alpha mix view", ":/glyphs/btn_alphaview.png");
     box_mirror = checkBox(Panel3, "flip on import?");
     about = toolButton(Panel3, "about", ":/glyphs/about.png");
@@ -343,7 +346,8 @@ void TPelvanox_wnd::buildBody()
     Panel_ = new QWidget(right);
     alp = checkBox(Panel_, "alpha channel mode");
     box_usealp = checkBox(Panel_, "alpha used");
-    btn_imageeditor = toolButton(Panel_, "toggle image info", ":/glyphs/btn_imageeditor.png");
+    // No glyph here: at the window's first size the strip has just the room for the caption.
+    btn_imageeditor = toolButton(Panel_, "toggle image info", {});
     Panel_->setFixedHeight(btn_imageeditor->height() + 4);
     Panel_->installEventFilter(this);
     alp->setEnabledState(false);
@@ -374,7 +378,7 @@ void TPelvanox_wnd::buildBody()
     Splitter1->addWidget(right);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({382, 306});
+    Splitter1->setSizes({380, 308});
 }
 
 void TPelvanox_wnd::setWindows(Twnd_info* info, Tabout_wnd* aboutWindow, Twnd_alpha* alpha)
@@ -623,9 +627,9 @@ void TPelvanox_wnd::ListView1MouseDown()
 void TPelvanox_wnd::layoutStrip()
 {
     const int middle = Panel_->height() / 2;
-    alp->move(4, middle - alp->height() / 2);
-    box_usealp->move(alp->geometry().right() + 8, middle - box_usealp->height() / 2);
-    const int boxesEnd = box_usealp->geometry().right() + 8;
+    alp->move(2, middle - alp->height() / 2);
+    box_usealp->move(alp->geometry().right() + 5, middle - box_usealp->height() / 2);
+    const int boxesEnd = box_usealp->geometry().right() + 4;
     btn_imageeditor->move(std::max(boxesEnd, Panel_->width() - btn_imageeditor->width() - 2), 2);
 }
 
