@@ -698,23 +698,15 @@ void TPelvanox_wnd::btn_importClick()
     if (result.imported) opentxd(CurrentPath);
 }
 
-void TPelvanox_wnd::btn_renameClick()
-{
-    QTreeWidgetItem* item = selectedItem();
-    if (!item) return;
-    struct FocusBack {
-        TPelvanox_wnd* w;
-        ~FocusBack() { w->focusList(); }
-    } focusBack{this};
-    const TextureEntry row = rowOf(item);
-    auto answer = renameTexture(CurrentPath, row, NameKind::Texture, [this](const std::string& stored) {
-        return dialogs_.inputQuery("rename", "new name:", stored);
-    });
-    if (answer) setRowName(item, colName, *answer);
-}
+void TPelvanox_wnd::btn_renameClick() { renameByDialog(NameKind::Texture, "new name:", colName); }
 
 void TPelvanox_wnd::btn_renamealphaClick()
 {
+    renameByDialog(NameKind::Alpha, "enter new name for alpha channel:", colAlphaName);
+}
+
+void TPelvanox_wnd::renameByDialog(NameKind which, const char* prompt, int column)
+{
     QTreeWidgetItem* item = selectedItem();
     if (!item) return;
     struct FocusBack {
@@ -722,10 +714,10 @@ void TPelvanox_wnd::btn_renamealphaClick()
         ~FocusBack() { w->focusList(); }
     } focusBack{this};
     const TextureEntry row = rowOf(item);
-    auto answer = renameTexture(CurrentPath, row, NameKind::Alpha, [this](const std::string& stored) {
-        return dialogs_.inputQuery("rename", "enter new name for alpha channel:", stored);
+    auto answer = renameTexture(CurrentPath, row, which, [this, prompt](const std::string& stored) {
+        return dialogs_.inputQuery("rename", prompt, stored);
     });
-    if (answer) setRowName(item, colAlphaName, *answer);
+    if (answer) setRowName(item, column, *answer);
 }
 
 void TPelvanox_wnd::btn_deleteClick()

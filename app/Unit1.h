@@ -6,6 +6,7 @@
 #include "app/dialogs.h"
 #include "app/process_seam.h"
 #include "codecs/bitmap.h"
+#include "editing/rename.h"
 #include "dictionary/layout.h"
 
 #include <QMainWindow>
@@ -164,6 +165,7 @@ private:
     void setRowName(QTreeWidgetItem* item, int column, const std::string& text);
     void showPicture();
     void focusList();
+    void renameByDialog(NameKind which, const char* prompt, int column);
 
     Dialogs& dialogs_;
     ProcessControl& process_;

@@ -1,7 +1,7 @@
 // txdtool's editing commands: each runs the editing function on the row it names, with the exit
 // codes and messages of the tool.
 #include "codecs/bmp.h"
-#include "tests/support/run_process.h"
+#include "tests/tools/txdtool_runner.h"
 #include "tests/support/txd_builder.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +10,6 @@ using namespace pelvanox;
 using namespace pelvanox::test;
 
 namespace {
-
-ProcessResult txdtool(const std::vector<std::string>& args)
-{
-    std::vector<std::string> argv{TXDTOOL_PATH};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return runProcess(argv);
-}
 
 DictionarySpec twoTextures()
 {

@@ -1,7 +1,7 @@
 #include "codecs/bmp.h"
 #include "codecs/display.h"
 #include "dictionary/opening.h"
-#include "tests/support/run_process.h"
+#include "tests/tools/txdtool_runner.h"
 #include "tests/support/txd_builder.h"
 
 #include <filesystem>
@@ -11,13 +11,6 @@ using namespace pelvanox;
 using namespace pelvanox::test;
 
 namespace {
-
-ProcessResult txdtool(const std::vector<std::string>& args)
-{
-    std::vector<std::string> argv{TXDTOOL_PATH};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return runProcess(argv);
-}
 
 Bytes allBytes(const Bitmap& b)
 {

@@ -1,18 +1,11 @@
-#include "tests/support/run_process.h"
 #include "tests/support/txd_builder.h"
+#include "tests/tools/txdtool_runner.h"
 
 #include <gtest/gtest.h>
 
 using namespace pelvanox::test;
 
 namespace {
-
-ProcessResult txdtool(const std::vector<std::string>& args)
-{
-    std::vector<std::string> argv{TXDTOOL_PATH};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return runProcess(argv);
-}
 
 const char* kHeading = "name\talpha name\tbpp\twidth\theight\tstart\tsize\tend\n";
 
