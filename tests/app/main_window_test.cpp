@@ -870,6 +870,23 @@ TEST_F(MainWindowTest, AlphaMixViewShowsTheBlendAndLeavesColourMode)
     EXPECT_FALSE(alpha->isVisible());
 }
 
+TEST_F(MainWindowTest, AlphaMixOfASixteenBitTextureIsItsColourPictureAtEveryPosition)
+{
+    start({write("known.txd", knownPixels())});
+    select(2);
+    main->btn_alphaviewClick();
+    // The grey values of 65279, 65280 and 65535: 255, 0 and 1.
+    const std::vector<QRgb> grey{qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(1, 1, 1)};
+    for (int position : {0, 1, 37, 50, 99, 100}) {
+        alpha->positionbar1->setPosition(position == 0 ? 1 : 0);
+        alpha->positionbar1->setPosition(position);
+        const QImage mix = alpha->specialview->pixmap().toImage();
+        ASSERT_EQ(mix.size(), QSize(3, 1));
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(mix.pixel(x, 0) | 0xFF000000u, grey[static_cast<size_t>(x)]) << position;
+        EXPECT_FALSE(main->alp->checked());
+    }
+}
+
 TEST_F(MainWindowTest, AboutRunsTheAboutWindowModally)
 {
     start();
