@@ -16,7 +16,7 @@ std::string trailingBytesPrompt(int64_t bytes)
            "automaticly removed!";
 }
 
-std::optional<int64_t> unneededBytes(int64_t length, uint32_t dictSize)
+std::optional<int64_t> unneededBytes(int64_t length, uint32_t dictSize, int64_t texturesEnd)
 {
     const int32_t s = static_cast<int32_t>(length);
     const uint32_t limit = dictSize + 12u;  // the sum in 32 bits
@@ -28,6 +28,8 @@ std::optional<int64_t> unneededBytes(int64_t length, uint32_t dictSize)
     // end of the file and a cut there would grow it. Only a cut that removes bytes is offered.
     const uint32_t contentEnd = dictSize - 12u;
     if (static_cast<int64_t>(contentEnd) >= length) return std::nullopt;
+    // A damaged size field that ends inside the textures: the cut would remove texture bytes.
+    if (static_cast<int64_t>(contentEnd) < texturesEnd) return std::nullopt;
     return bytes;
 }
 
@@ -57,7 +59,7 @@ OpenResult indexDictionary(const std::string& path, const std::function<bool(int
             result.rows.push_back(std::move(row));
             if (onRow) onRow(result.rows.back());
         }
-        if (auto bytes = unneededBytes(file.size(), result.header.dict_size)) {
+        if (auto bytes = unneededBytes(file.size(), result.header.dict_size, position)) {
             result.trailingBytes = bytes;
             if (confirmTrim && confirmTrim(*bytes)) {
                 file.seek(result.header.contentEnd());

@@ -26,8 +26,10 @@ struct OpenResult {
 std::string trailingBytesPrompt(int64_t bytes);
 
 // Whether a file of `length` bytes with this dict_size carries unneeded bytes after the
-// dictionary, and how many the cut at the content end would remove.
-std::optional<int64_t> unneededBytes(int64_t length, uint32_t dictSize);
+// dictionary, and how many the cut at the content end would remove. `texturesEnd` is where the
+// walk ended, behind the last texture's raster: a content end before it would cut into the
+// textures, which the offer promises not to touch, so such a file gets no offer.
+std::optional<int64_t> unneededBytes(int64_t length, uint32_t dictSize, int64_t texturesEnd);
 
 // Opens `path`, reads the count and the header, walks texture_count blocks (one 124-byte read
 // each, never a raster), then runs the trailing-bytes test; `confirmTrim` is asked with the

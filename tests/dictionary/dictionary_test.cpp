@@ -67,6 +67,23 @@ TEST(Layout, NamesAndRasterLengths)
     EXPECT_EQ(rasterLength(32, 65535, 65535), 4ull + static_cast<uint32_t>(65535u * 65535u * 4u));
 }
 
+// The largest sides: the 16- and 32-bit products wrap in 32 bits.
+TEST(Layout, RasterLengthsOfTheLargestSides)
+{
+    const struct {
+        uint8_t depth;
+        uint64_t length;
+    } cases[] = {
+        {8, 1028ull + 4294836225ull},       // 65535 * 65535 fits in 32 bits
+        {16, 4ull + 4294705154ull},         // 2 * 4294836225 mod 2^32
+        {32, 4ull + 4294443012ull},         // 4 * 4294836225 mod 2^32
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int{c.depth});
+        EXPECT_EQ(rasterLength(c.depth, 65535, 65535), c.length);
+    }
+}
+
 TEST(Opening, GameWrittenDictionaryRows)
 {
     TempDir dir;
@@ -125,6 +142,53 @@ TEST(Opening, TrailingBytesTable)
             EXPECT_EQ(readFile(dir.file("t.txd")), bytes);
         }
     }
+}
+
+// The test's arithmetic: the length as a signed 32-bit value, dict_size + 12 in 32 bits, the
+// number in 64 bits; and only a cut that removes bytes behind the textures is offered.
+TEST(Opening, TrailingBytesTestInThirtyTwoBits)
+{
+    const struct {
+        const char* what;
+        int64_t length;
+        uint32_t dictSize;
+        int64_t texturesEnd;
+        std::optional<int64_t> offered;
+    } cases[] = {
+        {"100 bytes more than dict_size + 12", 212, 100, 88, 124},
+        {"exactly dict_size + 12", 112, 100, 88, std::nullopt},
+        {"dict_size + 13", 113, 100, 88, 25},
+        {"dict_size + 14", 114, 100, 88, std::nullopt},
+        {"a length of 2^31 or more is negative in 32 bits", (int64_t{1} << 31) + 200, 100, 88, std::nullopt},
+        {"dict_size + 12 wraps to 4", 200, 0xFFFFFFF8u, 88, std::nullopt},
+        {"dict_size below 12: the content end wraps past the file's end", 200, 5, 16, std::nullopt},
+        {"content end at the end of the textures", 300, 100, 88, 212},
+        {"content end behind the textures (after a shrinking import)", 300, 100, 50, 212},
+        {"content end inside the textures", 300, 100, 89, std::nullopt},
+        {"content end inside the dictionary header", 300, 20, 16, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(unneededBytes(c.length, c.dictSize, c.texturesEnd), c.offered);
+    }
+}
+
+TEST(Opening, SizeFieldEndingInsideTheTexturesGetsNoOffer)
+{
+    TempDir dir;
+    DictionarySpec spec;
+    spec.textures = {{.name = "a", .depth = 32, .width = 2, .height = 2}, {.name = "b", .depth = 8, .width = 4, .height = 4}};
+    spec.trailing = Bytes(300, 0xEE);
+    // the content end 10 bytes before the end of the last raster
+    spec.dictSizeOverride = static_cast<uint32_t>(rasterStart(spec, 1) + 1028 + 16 - 10 + 12);
+    const Bytes bytes = buildDictionary(spec);
+    std::optional<int64_t> asked;
+    OpenResult r = openBytes(dir, bytes, true, &asked);
+    EXPECT_EQ(errorOf(r), "");
+    EXPECT_EQ(r.rows.size(), 2u);
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(r.trimmed);
+    EXPECT_EQ(readFile(dir.file("t.txd")), bytes);
 }
 
 TEST(Opening, NoAnswerLeavesTheFile)
