@@ -58,7 +58,8 @@ ImportResult importBitmap(const ImportRequest& request)
     if (place.end > length) throw InOutError::readBeyondEnd();
     // Behind a raster of the same length the tail already stands where it has to go.
     const uint32_t pixels = static_cast<uint32_t>(bitmap.width()) * static_cast<uint32_t>(bitmap.height());
-    const int64_t newSize = eightBit ? 1028 + int64_t{pixels} : 4 + int64_t{static_cast<uint32_t>(pixels * 4u)};
+    // The length the encoders write, not the 32-bit level_size: 4 x pixels may pass 2^32.
+    const int64_t newSize = eightBit ? 1028 + int64_t{pixels} : 4 + 4 * int64_t{pixels};
     const bool tailInPlace = place.start + newSize == place.end;
     const Block tail = tailInPlace ? Block{} : readRange(file, place.end, length);
 

@@ -145,6 +145,11 @@ TEST(Import, WholeFilesAfterAnImport)
     marked.editorMark = true;
     DictionarySpec trailing = fourTextures();
     trailing.trailing = Bytes(50, 0xEE);
+    // damaged size fields whose content end lies past the end of the file: nothing is cut
+    DictionarySpec sizePastEnd = fourTextures();
+    sizePastEnd.dictSizeOverride = 1000000;
+    DictionarySpec sizeBelow12 = fourTextures();
+    sizeBelow12.dictSizeOverride = 5;
     const struct {
         const char* what;
         DictionarySpec spec;
@@ -166,6 +171,8 @@ TEST(Import, WholeFilesAfterAnImport)
         {"last texture, tail empty", fourTextures(), 3, picture8(3, 2), false, false, 13 - 24},
         {"a raster that grows past the end of the file", marked, 1, picture32(40, 30), false, false, {}},
         {"empty picture", fourTextures(), 1, picture32(0, 0), false, false, {}},
+        {"content end past the end of the file", sizePastEnd, 1, picture32(3, 3), false, false, 13},
+        {"content end wrapped by a size field below 12", sizeBelow12, 3, picture8(3, 2), false, false, 13},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -136,6 +136,34 @@ TEST(NewImage, TwoInARowAppendTwoPlaceholders)
     EXPECT_EQ(rows[4].sub(0), "new_image_alpha");
 }
 
+// A damaged size field that puts the content end past the end of the file: the cut takes
+// nothing (it never grows the file), the closing bytes stay, and the block goes at the end.
+TEST(Append, SizeFieldPastTheEndCutsNothing)
+{
+    DictionarySpec spec = threeTextures();
+    spec.dictSizeOverride = 0xFFFFFF00u;
+    const Bytes before = buildDictionary(spec);
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> run;
+        Bytes appended;
+    } cases[] = {
+        {"new image", [](const std::string& p) { appendNewImage(p); }, templateBytes()},
+        {"duplicate", [](const std::string& p) { duplicateTexture(p, rowsOf(p)[1]); },
+         slice(before, rasterStart(spec, 1) - 124, rasterStart(spec, 2) - 124)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        writeFile(dir.file("t.txd"), before);
+        c.run(dir.file("t.txd"));
+        Bytes expected = concat(before, c.appended);
+        put32(expected, 4, static_cast<uint32_t>(expected.size() + 12));
+        put32(expected, 24, 4);
+        EXPECT_EQ(readFile(dir.file("t.txd")), expected);
+    }
+}
+
 TEST(NewDictionary, Writes16528BytesThatIndexAsOnePlaceholder)
 {
     TempDir dir;
