@@ -42,6 +42,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -107,6 +108,15 @@ public:
         painter->restore();
     }
 
+    // The text is centred in its row, so the row is two pixels taller than the font: one above the
+    // text and one below it for the grid line, which would otherwise cover the font's lowest pixel
+    // row, where an underscore sits.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QSize base = QStyledItemDelegate::sizeHint(option, index);
+        return {base.width(), std::max(base.height(), option.fontMetrics.height()) + 2};
+    }
+
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
         if (index.column() != colName) return nullptr;
@@ -115,6 +125,17 @@ public:
         auto* editor = new QLineEdit(parent);
         editor->setValidator(new Latin1Validator(editor));
         return editor;
+    }
+
+    // The editor is as tall as its frame and text need, over the row's middle, so that the whole
+    // name shows while it is typed.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+        QRect box = editor->geometry();
+        const int missing = editor->minimumSizeHint().height() - box.height();
+        if (missing > 0) box.adjust(0, -missing / 2, 0, missing - missing / 2);
+        editor->setGeometry(box);
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override

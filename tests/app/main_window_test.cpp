@@ -685,6 +685,26 @@ TEST_F(MainWindowTest, InPlaceEditThatCannotBeWrittenKeepsTheRowAndReports)
     EXPECT_EQ(reports(), (std::vector<std::string>{"File not found"}));
 }
 
+// An underscore sits in the font's lowest pixel row: the list's grid line must not cover it, and the
+// in-place editor must be tall enough to show it.
+TEST_F(MainWindowTest, UnderscoresInNamesStayVisibleInTheListAndItsEditor)
+{
+    DictionarySpec spec;
+    spec.textures = {{.name = "top"}, {.name = "___"}, {.name = ""}};
+    start({write("underscore.txd", spec)});
+    QTreeWidget* list = main->ListView1;
+    const QImage view = list->viewport()->grab().toImage();
+    const QRect underscores = list->visualRect(list->model()->index(1, colName));
+    const QRect empty = list->visualRect(list->model()->index(2, colName));
+    ASSERT_EQ(underscores.size(), empty.size());
+    EXPECT_NE(view.copy(underscores), view.copy(empty));
+
+    list->editItem(item(1), colName);
+    auto* editor = list->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_GE(editor->height(), editor->minimumSizeHint().height());
+}
+
 // --- the image info window ----------------------------------------------------------------------
 
 TEST_F(MainWindowTest, InfoGridIsFilledByTheDisplayAndWritesEveryChange)
