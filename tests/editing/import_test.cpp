@@ -5,6 +5,7 @@
 #include "platform/dictionary_file.h"
 #include "platform/errors.h"
 #include "tests/editing/editing_fixtures.h"
+#include "tests/support/bmp_fixture.h"
 
 #include <functional>
 
@@ -192,6 +193,48 @@ TEST(Import, WholeFilesAfterAnImport)
             EXPECT_EQ(static_cast<int64_t>(after.size()) - static_cast<int64_t>(d.original.size()), *c.lengthChange);
         }
         EXPECT_EQ(d.dir.entries(), (std::vector<std::string>{"in.bmp", "t.txd"}));
+    }
+}
+
+// An 8-bit file with a colour table of two entries, written apart from the program's BMP code:
+// the palette entries the table does not reach are black in colour mode and take alpha 0 in
+// alpha mode; entry 255 is white in colour mode; the table's fourth bytes never reach the file.
+TEST(Import, ShortColourTableOverAnEightBitPalette)
+{
+    BmpSpec bmp;
+    bmp.bpp = 8;
+    bmp.width = 4;
+    bmp.height = 2;
+    bmp.palette = {{0x10, 0x20, 0x30, 0x77}, {0x40, 0x50, 0x60, 0x88}};  // blue, green, red, reserved
+    bmp.rows = {{0, 1, 1, 0}, {1, 0, 0, 1}};
+    for (bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha ? "alpha mode" : "colour mode");
+        Dictionary d(fourTextures());
+        writeFile(d.bmp, buildBmp(bmp));
+        const int64_t start = std::stoll(d.opened.rows[0].sub(4));
+        // the game-written file loses its 24 closing bytes and gets the mark
+        Bytes expected = slice(d.original, 0, static_cast<int64_t>(d.original.size()) - 24);
+        for (size_t i = 0; i < 256; ++i) {
+            uint8_t* e = &expected[static_cast<size_t>(start) + 4 * i];
+            const uint8_t red = i == 0 ? 0x30 : i == 1 ? 0x60 : 0;
+            if (alpha) {
+                e[3] = red;
+            } else if (i == 255) {
+                e[0] = e[1] = e[2] = 255;
+            } else {
+                e[0] = red;
+                e[1] = i == 0 ? 0x20 : i == 1 ? 0x50 : 0;
+                e[2] = i == 0 ? 0x10 : i == 1 ? 0x40 : 0;
+            }
+        }
+        const Bytes indices = {0, 1, 1, 0, 1, 0, 0, 1};
+        put32(expected, static_cast<size_t>(start) + 1024, 8);  // level_size
+        std::copy(indices.begin(), indices.end(), expected.begin() + start + 1028);
+        put32(expected, 4, static_cast<uint32_t>(expected.size() + 12));
+        expected = concat(expected, kMark);
+
+        ASSERT_TRUE(importBitmap(d.request(0, alpha)).imported);
+        EXPECT_EQ(readFile(d.path), expected);
     }
 }
 

@@ -135,6 +135,18 @@ TEST(HeaderFields, AllSixteenAreWrittenFromTheCellTexts)
     EXPECT_EQ(readInfoTexts(fx.path, fx.rows[1])[0], "4294967295");
 }
 
+// The write takes all sixteen fields from the grid, also those another command changed since
+// the grid was filled, and every other byte from the header as it now stands in the file.
+TEST(HeaderFields, GridValuesWinAndOtherBytesComeFromTheFile)
+{
+    Fixture fx(threeTextures());
+    const auto cells = readInfoTexts(fx.path, fx.rows[0]);
+    setAlphaUsed(fx.path, fx.rows[0], false);  // has_alpha and raster_format change
+    renameTexture(fx.path, fx.rows[0], NameKind::Alpha, [](const std::string&) { return "other"; });
+    writeInfoFields(fx.path, fx.rows[0], cells);
+    EXPECT_EQ(readFile(fx.path), fx.with(0, 76, field("other")));
+}
+
 TEST(HeaderFields, ACellThatDoesNotConvertBlocksEveryWrite)
 {
     DictionarySpec spec = threeTextures();
