@@ -137,29 +137,33 @@ TEST(NewImage, TwoInARowAppendTwoPlaceholders)
 }
 
 // A damaged size field that puts the content end past the end of the file: the cut takes
-// nothing (it never grows the file), the closing bytes stay, and the block goes at the end.
-TEST(Append, SizeFieldPastTheEndCutsNothing)
+// nothing (it never grows the file), so the closing bytes stay, as content like the rest.
+TEST(LayoutChange, SizeFieldPastTheEndCutsNothing)
 {
     DictionarySpec spec = threeTextures();
     spec.dictSizeOverride = 0xFFFFFF00u;
     const Bytes before = buildDictionary(spec);
+    const int64_t block1 = rasterStart(spec, 1) - 124, block2 = rasterStart(spec, 2) - 124;
     const struct {
         const char* what;
         std::function<void(const std::string&)> run;
-        Bytes appended;
+        Bytes expected;  // dict_size not yet set
+        uint32_t count;
     } cases[] = {
-        {"new image", [](const std::string& p) { appendNewImage(p); }, templateBytes()},
+        {"new image", [](const std::string& p) { appendNewImage(p); }, concat(before, templateBytes()), 4},
         {"duplicate", [](const std::string& p) { duplicateTexture(p, rowsOf(p)[1]); },
-         slice(before, rasterStart(spec, 1) - 124, rasterStart(spec, 2) - 124)},
+         concat(before, slice(before, block1, block2)), 4},
+        {"delete", [](const std::string& p) { deleteTexture(p, rowsOf(p)[1]); },
+         concat(slice(before, 0, block1), slice(before, block2, static_cast<int64_t>(before.size()))), 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         writeFile(dir.file("t.txd"), before);
         c.run(dir.file("t.txd"));
-        Bytes expected = concat(before, c.appended);
+        Bytes expected = c.expected;
         put32(expected, 4, static_cast<uint32_t>(expected.size() + 12));
-        put32(expected, 24, 4);
+        put32(expected, 24, c.count);
         EXPECT_EQ(readFile(dir.file("t.txd")), expected);
     }
 }
