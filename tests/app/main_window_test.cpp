@@ -380,6 +380,22 @@ TEST_F(MainWindowTest, SelectingRowsShowsThePixelsOfEachDepthInBothModes)
     EXPECT_TRUE(reports().empty());
 }
 
+TEST_F(MainWindowTest, TextureOfNoPixelsShowsAnEmptyPicture)
+{
+    DictionarySpec spec = knownPixels();
+    spec.textures.push_back({.name = "flat", .depth = 32, .width = 0, .height = 3});
+    spec.textures.push_back({.name = "thin", .depth = 8, .width = 5, .height = 0});
+    start({write("empty.txd", spec)});
+    for (int row : {3, 4}) {
+        select(1);
+        ASSERT_EQ(main->txdview->size(), QSize(2, 1));
+        select(row);
+        EXPECT_TRUE(main->txdview->pixmap().isNull()) << row;
+        EXPECT_EQ(main->txdview->size(), QSize(0, 0)) << row;
+    }
+    EXPECT_TRUE(reports().empty());
+}
+
 TEST_F(MainWindowTest, AlphaChannelModeRedisplaysTheSelectedRow)
 {
     start({write("known.txd", knownPixels())});
@@ -860,11 +876,68 @@ TEST_F(MainWindowTest, CommandsWithoutASelectedRowDoNothing)
     main->btn_duplicateClick();
     main->alp->setChecked(true);
     main->box_usealp->setChecked(!main->box_usealp->checked());
+    info->infoSetEditText();
+    // The mix view is shown but draws nothing, so "alpha channel mode" keeps its state.
+    main->btn_alphaviewClick();
+    EXPECT_TRUE(alpha->isVisible());
+    EXPECT_TRUE(main->alp->checked());
     EXPECT_TRUE(dialogs.fileCalls.empty());
     EXPECT_TRUE(dialogs.inputs.empty());
     EXPECT_EQ(readFile(path), original);
     EXPECT_EQ(shown(), before);
     EXPECT_TRUE(process.starts.empty());
+    EXPECT_TRUE(reports().empty());
+}
+
+TEST_F(MainWindowTest, EachFileDialogStartsWithTheNameOfItsOwnLastUse)
+{
+    const std::string path = write("known.txd", knownPixels());
+    const std::string bmp = dir.file("true.bmp");
+    writeFile(bmp, buildBmp({.width = 2, .height = 1, .bpp = 32, .rows = {Bytes(8, 7)}}));
+    start({path});
+    select(0);  // 8 bit: the 32-bit bitmap is refused and the file stays as it is
+    struct Case {
+        const char* dialog;
+        std::function<void()> run;
+        std::string answer;
+    };
+    const std::vector<Case> cases = {
+        {"OpenDialog1", [&] { main->btn_openClick(); }, path},
+        {"OpenDialog2", [&] { main->btn_importClick(); }, bmp},
+        {"SaveDialog2", [&] { main->CreatenewTXD1Click(); }, dir.file("made.bmp")},
+    };
+    for (const Case& c : cases) {
+        dialogs.fileAnswers = {c.answer};
+        c.run();
+    }
+    ASSERT_EQ(dialogs.fileCalls.size(), cases.size());
+    for (const Case& c : cases) {
+        dialogs.fileAnswers = {std::nullopt};
+        c.run();
+        EXPECT_EQ(dialogs.fileCalls.back().presetName, c.answer) << c.dialog;
+    }
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(dialogs.fileCalls[i].presetName, "") << cases[i].dialog;
+    EXPECT_TRUE(reports().empty());
+}
+
+TEST_F(MainWindowTest, DialogCommandsGiveTheFocusBackToTheList)
+{
+    start({write("known.txd", knownPixels())});
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    const std::vector<std::pair<const char*, std::function<void()>>> commands = {
+        {"export", [&] { main->btn_exportClick(); }},
+        {"rename", [&] { main->btn_renameClick(); }},
+        {"rename alpha", [&] { main->btn_renamealphaClick(); }},
+    };
+    for (const auto& [name, run] : commands) {
+        dialogs.fileAnswers = {std::nullopt};
+        dialogs.inputAnswers = {std::nullopt};
+        main->box_mirror->setFocus();
+        ASSERT_TRUE(main->box_mirror->hasFocus()) << name;
+        run();
+        EXPECT_TRUE(main->ListView1->hasFocus()) << name;
+    }
 }
 
 // --- the alpha mix view and the about window ------------------------------------------------------
