@@ -715,8 +715,23 @@ void TPelvanox_wnd::btn_importClick()
         dialogs_.message(result.refusal);
         return;
     }
-    alp->setChecked(false);
-    if (result.imported) opentxd(CurrentPath);
+    // The file has been rewritten, so the rows' offsets are out of date: the reopen runs even when
+    // the redisplay in colour fails, and that failure is reported after it.
+    std::exception_ptr redisplayFailure;
+    try {
+        alp->setChecked(false);
+    } catch (...) {
+        redisplayFailure = std::current_exception();
+    }
+    if (result.imported) {
+        try {
+            opentxd(CurrentPath);
+        } catch (...) {
+            if (redisplayFailure) KitApplication::reportError(KitApplication::errorText(redisplayFailure));
+            throw;
+        }
+    }
+    if (redisplayFailure) std::rethrow_exception(redisplayFailure);
 }
 
 void TPelvanox_wnd::btn_renameClick() { renameByDialog(NameKind::Texture, "new name:", colName); }

@@ -847,6 +847,26 @@ TEST_F(MainWindowTest, ImportSuccessUnchecksAlphaModeAndReopens)
     EXPECT_TRUE(reports().empty());
 }
 
+// The redisplay in colour reads the rewritten file with the rows' old offsets; when it fails, the
+// list must still be rebuilt from the file, or the next command would work on stale offsets.
+TEST_F(MainWindowTest, ImportReopensEvenWhenTheRedisplayFails)
+{
+    const std::string path = write("known.txd", knownPixels());
+    const std::string bmp = dir.file("alpha.bmp");
+    writeFile(bmp, buildBmp({.width = 3, .height = 1, .bpp = 32, .rows = {Bytes(12, 5)}}));
+    start({path});
+    select(1);  // 32 bit, 2 x 1
+    main->alp->setChecked(true);
+    main->alp->OnClick = [](QObject*) { throw InOutError("Disk full", 28); };
+    dialogs.fileAnswers = {bmp};
+    EXPECT_EQ(errorOf([&] { main->btn_importClick(); }), "Disk full");
+    EXPECT_FALSE(main->alp->checked());
+    EXPECT_EQ(process.starts, (std::vector<std::vector<std::string>>{{RecordingProcess::kExecutable, path}}));
+    // Carried on here after the recorder's end returned: the rows are the rewritten file's.
+    EXPECT_EQ(item(1)->text(colWidth).toStdString(), "3");
+    EXPECT_EQ(item(2)->text(colStart).toStdString(), std::to_string(rasterStart(knownPixels(), 2) + 4));
+}
+
 TEST_F(MainWindowTest, ImportOfABitmapThatCannotBeLoadedUnchecksAlphaModeAndChangesNothing)
 {
     const std::string path = write("known.txd", knownPixels());
