@@ -92,6 +92,24 @@ private:
     int& flag_;
 };
 
+// The in-place editor of a row's name. A key without Ctrl or Alt belongs to the text being typed:
+// Ins or Del there must not run the window's Duplicate or Delete on the dictionary.
+class NameEditor : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride &&
+            !(static_cast<QKeyEvent*>(event)->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            event->accept();
+            return true;
+        }
+        return QLineEdit::event(event);
+    }
+};
+
 // The list's cells with grid lines, and the in-place editor of a row's name.
 class ListDelegate : public QStyledItemDelegate {
 public:
@@ -122,7 +140,7 @@ public:
         if (index.column() != colName) return nullptr;
         QTreeWidgetItem* item = window_->ListView1->topLevelItem(index.row());
         if (!item || !window_->ListView1Editing(item)) return nullptr;
-        auto* editor = new QLineEdit(parent);
+        auto* editor = new NameEditor(parent);
         editor->setValidator(new Latin1Validator(editor));
         return editor;
     }
@@ -225,6 +243,9 @@ TPelvanox_wnd::TPelvanox_wnd(Dialogs& dialogs, ProcessControl& process, std::vec
 
 TPelvanox_wnd::~TPelvanox_wnd()
 {
+    // An in-place edit still open when the window goes is dropped: its commit would run the
+    // handler on a window that is half destroyed.
+    ListView1->itemDelegate()->blockSignals(true);
     if (Pelvanox_wnd == this) Pelvanox_wnd = nullptr;
 }
 

@@ -139,6 +139,13 @@ Twnd_info::Twnd_info(QWidget* parent)
     setFixedSize(183, 273);
 }
 
+Twnd_info::~Twnd_info()
+{
+    // A cell editor still open when the window goes writes nothing: its closing commit would run
+    // the handler on a window that is half destroyed.
+    info->itemDelegate()->blockSignals(true);
+}
+
 void Twnd_info::fill(const HeaderInfo& headerInfo)
 {
     for (int r = 0; r < kRows; ++r) info->item(r, 0)->setText(info_.value(r));

@@ -27,6 +27,7 @@ struct InfoTarget {
 class Twnd_info : public QWidget {
 public:
     explicit Twnd_info(QWidget* parent = nullptr);
+    ~Twnd_info() override;
 
     // Column 0 takes the label list, column 1 "Value" and the sixteen values of the header.
     void fill(const HeaderInfo& info);

@@ -686,6 +686,27 @@ TEST_F(MainWindowTest, InPlaceEditRenamesTheRowWithItsLatin1Bytes)
     EXPECT_TRUE(reports().empty());
 }
 
+TEST_F(MainWindowTest, InsAndDelWhileANameIsEditedInPlaceActOnTheText)
+{
+    const std::string path = write("known.txd", knownPixels());
+    const Bytes original = readFile(path);
+    start({path});
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    main->ListView1->editItem(item(1), colName);
+    auto* editor = main->ListView1->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    editor->setText("abcd");
+    editor->setCursorPosition(1);
+    QTest::keyClick(editor, Qt::Key_Insert);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    EXPECT_EQ(editor->text().toStdString(), "acd");
+    EXPECT_EQ(readFile(path), original);
+    EXPECT_TRUE(process.starts.empty());
+    EXPECT_EQ(main->ListView1->topLevelItemCount(), 3);
+}
+
 TEST_F(MainWindowTest, InPlaceEditThatCannotBeWrittenKeepsTheRowAndReports)
 {
     const std::string path = write("known.txd", knownPixels());
@@ -767,6 +788,26 @@ TEST_F(MainWindowTest, InfoGridIsFilledByTheDisplayAndWritesEveryChange)
 
     main->btn_imageeditorClick();
     EXPECT_FALSE(info->isVisible());
+}
+
+TEST_F(MainWindowTest, CellEditorStillOpenWhenTheWindowsCloseWritesNothingMore)
+{
+    const std::string path = write("known.txd", knownPixels());
+    start({path});
+    select(1);
+    main->btn_imageeditorClick();
+    info->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(info.get()));
+    info->info->setCurrentCell(14, 1);
+    info->info->editItem(info->info->item(14, 1));
+    auto* editor = info->info->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    QTest::keyClicks(editor, "7");
+    const Bytes typed = readFile(path);
+    EXPECT_EQ(typed[static_cast<size_t>(rasterStart(knownPixels(), 1) - 124 + 121)], 7);  // typed over the cell's 1
+    closeWindows();
+    EXPECT_EQ(readFile(path), typed);
 }
 
 // --- import and export --------------------------------------------------------------------------
