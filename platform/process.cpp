@@ -17,7 +17,15 @@ std::string ownExecutablePath()
     char buf[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n < 0) throw InOutError::fromErrno(errno);
-    return std::string(buf, static_cast<size_t>(n));
+    return programPathFromLink(std::string(buf, static_cast<size_t>(n)));
+}
+
+std::string programPathFromLink(const std::string& link)
+{
+    static const std::string deleted = " (deleted)";
+    if (link.size() > deleted.size() && link.compare(link.size() - deleted.size(), deleted.size(), deleted) == 0)
+        return link.substr(0, link.size() - deleted.size());
+    return link;
 }
 
 namespace {

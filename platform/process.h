@@ -8,6 +8,10 @@ namespace pelvanox {
 
 // The path of the running program file, as the system reports it.
 std::string ownExecutablePath();
+// The program path that the system's link to a running program file names. When the file was
+// replaced while the program ran (an update), the link reads "PATH (deleted)": PATH then names
+// the new program file, which is the one to start.
+std::string programPathFromLink(const std::string& link);
 // Starts argv[0] with the argument vector as given: no shell, no command line to split, so no
 // character of an argument can change what runs. Throws InOutError when it cannot be started.
 void startProcess(const std::vector<std::string>& argv);

@@ -1,6 +1,7 @@
 #include "platform/dictionary_file.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/staged_file.h"
 #include "platform/strtoint.h"
 #include "tests/support/txd_builder.h"
@@ -178,4 +179,16 @@ TEST(Paths, ChangeFileExtAndNamePart)
     for (const auto& [in, out] : cases) EXPECT_EQ(changeFileExt(in, ".bmp"), out) << in;
     EXPECT_EQ(fileNamePart("/x/y/z.txd"), "z.txd");
     EXPECT_EQ(fileNamePart("z.txd"), "z.txd");
+}
+
+TEST(Process, ProgramPathOfARunningProgramWhoseFileWasReplaced)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/usr/bin/pelvanox", "/usr/bin/pelvanox"},
+        {"/usr/bin/pelvanox (deleted)", "/usr/bin/pelvanox"},
+        {"/opt/my (deleted) tools/pelvanox", "/opt/my (deleted) tools/pelvanox"},
+        {" (deleted)", " (deleted)"},
+    };
+    for (const auto& [link, path] : cases) EXPECT_EQ(programPathFromLink(link), path) << link;
+    EXPECT_EQ(ownExecutablePath().front(), '/');
 }
