@@ -9,6 +9,7 @@
 #include "platform/errors.h"
 #include "platform/process.h"
 #include "tests/app/app_test_support.h"
+#include "tests/support/txd_builder.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -36,17 +37,10 @@ namespace {
 
 class TempFolders {
 public:
-    TempFolders()
+    TempFolders() : root(dir.path())
     {
-        std::string tmpl = (fs::temp_directory_path() / "pelvanox-about-XXXXXX").string();
-        root = ::mkdtemp(tmpl.data());
         places.dataHome = root + "/data";
         places.configHome = root + "/config";
-    }
-    ~TempFolders()
-    {
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
     // Every file below the root with its bytes: what "nothing was written" compares.
     std::map<std::string, std::string> snapshot() const
@@ -63,6 +57,7 @@ public:
         return files;
     }
 
+    test::TempDir dir;
     std::string root;
     association::Locations places;
 };

@@ -1,5 +1,6 @@
 #include "platform/association.h"
 #include "platform/errors.h"
+#include "tests/support/txd_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +24,8 @@ class TempHome {
 public:
     TempHome()
     {
-        std::string tmpl = (fs::temp_directory_path() / "pelvanox-assoc-XXXXXX").string();
-        root_ = ::mkdtemp(tmpl.data());
-        where.dataHome = root_ + "/data";
-        where.configHome = root_ + "/config";
-    }
-    ~TempHome()
-    {
-        std::error_code ec;
-        fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
-        for (auto& p : fs::recursive_directory_iterator(root_, ec))
-            fs::permissions(p.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(root_, ec);
+        where.dataHome = dir_.path() + "/data";
+        where.configHome = dir_.path() + "/config";
     }
     std::string data(const std::string& rel) const { return where.dataHome + "/" + rel; }
     std::string config(const std::string& rel) const { return where.configHome + "/" + rel; }
@@ -42,7 +33,7 @@ public:
     assoc::Locations where;
 
 private:
-    std::string root_;
+    test::TempDir dir_;
 };
 
 std::string slurp(const std::string& path)
