@@ -19,8 +19,11 @@ namespace pelvanox {
 namespace {
 
 constexpr int kRows = kInfoFieldCount + 1;
-constexpr int kColumnWidth = 90;
-constexpr int kRowHeight = 13;
+// Cells of 90 x 13 pixels, each followed by its 1-pixel grid line: Qt counts the line in the
+// section, so the sections are one pixel larger, and 2 columns and 17 rows fill the window.
+constexpr int kGridLine = 1;
+constexpr int kColumnWidth = 90 + kGridLine;
+constexpr int kRowHeight = 13 + kGridLine;
 constexpr int kLabelHeight = 34;
 
 // The value cells' editor: every change of its text is written into the cell and handed to the

@@ -755,8 +755,9 @@ TEST_F(MainWindowTest, InfoGridIsFilledByTheDisplayAndWritesEveryChange)
     EXPECT_EQ(info->windowTitle(), "image info");
     EXPECT_EQ(info->size(), QSize(183, 273));
     EXPECT_EQ(info->info->rowCount(), 17);
-    EXPECT_EQ(info->info->columnWidth(1), 90);
-    EXPECT_EQ(info->info->rowHeight(16), 13);
+    // Cells of 90 x 13 and their grid line, which Qt counts in the section.
+    EXPECT_EQ(info->info->columnWidth(1), 90 + 1);
+    EXPECT_EQ(info->info->rowHeight(16), 13 + 1);
     EXPECT_EQ(info->Label1->text().toStdString(), "Edit at your own risk...\nchanges are saved immediatly!");
     EXPECT_EQ(info->info->item(0, 0)->flags() & Qt::ItemIsEditable, Qt::ItemFlags());
     EXPECT_EQ(info->info->item(5, 0)->flags() & Qt::ItemIsEditable, Qt::ItemFlags());
