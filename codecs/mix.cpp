@@ -1,9 +1,42 @@
 #include "codecs/mix.h"
 
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 namespace pelvanox {
+
+namespace {
+
+struct SixteenBitDivision {
+    uint16_t magic;
+    unsigned shift;
+};
+
+// A multiplier and shift that give sum / total exactly for every sum of two weighted bytes
+// (0 to 255 * total), when such a pair exists in 16 bits.
+std::optional<SixteenBitDivision> sixteenBitDivision(uint64_t total)
+{
+    if (total == 0 || 255 * total > 0xFFFF) return std::nullopt;
+    // The last total's answer, so that the check runs once for a series of redraws.
+    thread_local uint64_t cachedTotal = 0;
+    thread_local std::optional<SixteenBitDivision> cached;
+    if (total == cachedTotal) return cached;
+    std::optional<SixteenBitDivision> found;
+    for (unsigned shift = 0; shift <= 16 && !found; ++shift) {
+        const uint64_t magic = ((uint64_t{1} << (16 + shift)) + total - 1) / total;
+        if (magic > 0xFFFF) continue;
+        bool exact = true;
+        for (uint32_t sum = 0; sum <= 255 * total && exact; ++sum)
+            exact = ((sum * magic) >> (16 + shift)) == sum / total;
+        if (exact) found = SixteenBitDivision{static_cast<uint16_t>(magic), shift};
+    }
+    cachedTotal = total;
+    cached = found;
+    return found;
+}
+
+}  // namespace
 
 Bitmap drawInto24(const Bitmap& source)
 {
@@ -62,22 +95,21 @@ Bitmap MixBitmaps(const Bitmap& a, int wa, const Bitmap& b, int wb)
     Bitmap out(PixelFormat::Bits24, a.width(), a.height());
     const size_t bytes = 3 * static_cast<size_t>(a.width());
 
-    // For the usual weights (they add up to the bar's maximum, 100) the division by the total is
-    // a multiplication and a shift that is exact for every sum of two weighted bytes, and the
-    // products fit in 32 bits, so the loop runs on whole vectors of bytes.
-    constexpr uint64_t kFastLimit = 128;
-    if (total <= kFastLimit) {
-        unsigned bitsOfTotal = 0;
-        while ((uint64_t{1} << bitsOfTotal) < total) ++bitsOfTotal;
-        const unsigned shift = 8 + 2 * bitsOfTotal;
-        const uint32_t magic = static_cast<uint32_t>(((uint64_t{1} << shift) + total - 1) / total);
-        const uint32_t ma = static_cast<uint32_t>(ua), mb = static_cast<uint32_t>(ub);
+    // For the usual weights (they add up to the bar's maximum, 100) every weighted sum fits in
+    // 16 bits, and the division by the total is a 16-bit multiplication and two shifts, checked
+    // once against every sum that can occur, so the loop runs on whole vectors of bytes.
+    if (const auto divide = sixteenBitDivision(total)) {
+        const auto ma = static_cast<uint16_t>(ua), mb = static_cast<uint16_t>(ub);
+        const uint16_t magic = divide->magic;
+        const unsigned shift = divide->shift;
         for (int y = 0; y < a.height(); ++y) {
-            const uint8_t* pa = a.scanLine(y);
-            const uint8_t* pb = b.scanLine(y);
-            uint8_t* po = out.scanLine(y);
-            for (size_t i = 0; i < bytes; ++i)
-                po[i] = static_cast<uint8_t>(((ma * pa[i] + mb * pb[i]) * magic) >> shift);
+            const uint8_t* __restrict pa = a.scanLine(y);
+            const uint8_t* __restrict pb = b.scanLine(y);
+            uint8_t* __restrict po = out.scanLine(y);
+            for (size_t i = 0; i < bytes; ++i) {
+                const auto sum = static_cast<uint16_t>(ma * pa[i] + mb * pb[i]);
+                po[i] = static_cast<uint8_t>(static_cast<uint16_t>((uint32_t{sum} * magic) >> 16) >> shift);
+            }
         }
         return out;
     }

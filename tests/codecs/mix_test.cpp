@@ -48,7 +48,7 @@ TEST(Mix, EveryBytePairAtEveryWeightingIsTheRoundedDownMean)
             }
     std::vector<std::pair<int, int>> weights;
     for (int p = 0; p <= 100; ++p) weights.push_back({100 - p, p});
-    for (int total : {1, 3, 127, 128, 129, 1000, 70000}) weights.push_back({total / 3, total - total / 3});
+    for (int total : {1, 3, 127, 128, 129, 256, 257, 258, 1000, 70000}) weights.push_back({total / 3, total - total / 3});
     for (const auto& [wa, wb] : weights) {
         const Bitmap r = MixBitmaps(a, wa, b, wb);
         int wrong = 0;
