@@ -81,6 +81,12 @@ void raiseFailures(const std::vector<std::exception_ptr>& failures)
     std::rethrow_exception(failures.back());
 }
 
+// Gives the keyboard focus back to the list however the command ends.
+struct FocusBack {
+    TPelvanox_wnd* window;
+    ~FocusBack() { window->focusList(); }
+};
+
 class BusyGuard {
 public:
     explicit BusyGuard(int& flag) : flag_(flag) { flag_ = 1; }
@@ -702,10 +708,7 @@ void TPelvanox_wnd::btn_exportClick()
     // The row's names are Latin-1 text; the dialog takes names in the system's encoding.
     const std::string preset = exportPresetName(*row, std::string());
     if (!preset.empty()) SaveDialog1Name = latin1(preset).toLocal8Bit().toStdString();
-    struct FocusBack {
-        TPelvanox_wnd* w;
-        ~FocusBack() { w->focusList(); }
-    } focusBack{this};
+    const FocusBack focusBack{this};
     if (auto chosen = dialogs_.saveFile(kBmpFilter, SaveDialog1Name)) exportBitmap(picture, *chosen);
 }
 
@@ -766,10 +769,7 @@ void TPelvanox_wnd::renameByDialog(NameKind which, const char* prompt, int colum
 {
     QTreeWidgetItem* item = selectedItem();
     if (!item) return;
-    struct FocusBack {
-        TPelvanox_wnd* w;
-        ~FocusBack() { w->focusList(); }
-    } focusBack{this};
+    const FocusBack focusBack{this};
     const TextureEntry row = rowOf(item);
     auto answer = renameTexture(CurrentPath, row, which, [this, prompt](const std::string& stored) {
         return dialogs_.inputQuery("rename", prompt, stored);

@@ -149,6 +149,9 @@ public:
     std::string SaveDialog1Name;
     std::string SaveDialog2Name;
 
+    // Gives the texture list the keyboard focus.
+    void focusList();
+
 protected:
     void showEvent(QShowEvent* event) override;
     // The program ends when the main window is closed, whatever other window is still open.
@@ -164,7 +167,6 @@ private:
     void fillList(std::vector<TextureEntry> rows);
     void setRowName(QTreeWidgetItem* item, int column, const std::string& text);
     void showPicture();
-    void focusList();
     void renameByDialog(NameKind which, const char* prompt, int column);
 
     Dialogs& dialogs_;

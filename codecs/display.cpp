@@ -1,6 +1,7 @@
 #include "codecs/display.h"
 
 #include "codecs/decoders.h"
+#include "dictionary/rewrite.h"
 #include "platform/dictionary_file.h"
 #include "platform/errors.h"
 #include "platform/strtoint.h"
@@ -42,12 +43,8 @@ bool displayTexture(const std::string& path, const TextureEntry& listRow, bool a
     const TextureEntry row = listRow;
     DictionaryFile file = DictionaryFile::open(path);
     const int64_t start = StrToInt(row.sub(4));
-    file.seek(start - static_cast<int64_t>(kTextureHeaderSize));
-    uint8_t bytes[kTextureHeaderSize];
-    file.read(bytes, sizeof bytes);
-
     HeaderInfo info;
-    info.header = TextureHeader::unpack(bytes);
+    info.header = readTextureHeader(file, start - static_cast<int64_t>(kTextureHeaderSize));
     if (info.header.has_alpha == 0) info.alphaUsed = false;
     if (info.header.has_alpha == 1) info.alphaUsed = true;
     info.texts = infoTexts(info.header);

@@ -9,7 +9,7 @@ namespace pelvanox {
 void setAlphaUsed(const std::string& path, const TextureEntry& row, bool checked)
 {
     DictionaryFile file = DictionaryFile::open(path);
-    const int64_t at = rowStart(row) - static_cast<int64_t>(kTextureHeaderSize);
+    const int64_t at = rowHeader(row);
     TextureHeader header = readTextureHeader(file, at);
     header.has_alpha = checked ? 1 : 0;
     const std::string& bpp = row.sub(1);

@@ -9,7 +9,7 @@ namespace pelvanox {
 std::array<std::string, kInfoFieldCount> readInfoTexts(const std::string& path, const TextureEntry& row)
 {
     DictionaryFile file = DictionaryFile::open(path);
-    const TextureHeader header = readTextureHeader(file, rowStart(row) - static_cast<int64_t>(kTextureHeaderSize));
+    const TextureHeader header = readTextureHeader(file, rowHeader(row));
     file.close();
     return infoTexts(header);
 }
@@ -18,7 +18,7 @@ void writeInfoFields(const std::string& path, const TextureEntry& row,
                      const std::array<std::string, kInfoFieldCount>& cellTexts)
 {
     DictionaryFile file = DictionaryFile::open(path);
-    const int64_t at = rowStart(row) - static_cast<int64_t>(kTextureHeaderSize);
+    const int64_t at = rowHeader(row);
     uint8_t bytes[kTextureHeaderSize];
     file.seek(at);
     file.read(bytes, sizeof bytes);

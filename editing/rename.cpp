@@ -10,7 +10,7 @@ std::optional<std::string> renameTexture(const std::string& path, const TextureE
                                          const std::function<std::string(const std::string& stored)>& ask)
 {
     DictionaryFile file = DictionaryFile::open(path);
-    const int64_t at = rowStart(row) - static_cast<int64_t>(kTextureHeaderSize);
+    const int64_t at = rowHeader(row);
     TextureHeader header = readTextureHeader(file, at);
     NameField& field = which == NameKind::Texture ? header.texture_name : header.alpha_name;
     // The file stays open while the question is asked, as the dialog is modal.

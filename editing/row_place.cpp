@@ -8,7 +8,10 @@ namespace {
 constexpr size_t kStart = 4, kSize = 5, kEnd = 6;
 }
 
-int64_t rowStart(const TextureEntry& row) { return StrToInt(row.sub(kStart)); }
+int64_t rowHeader(const TextureEntry& row)
+{
+    return StrToInt(row.sub(kStart)) - static_cast<int64_t>(kTextureHeaderSize);
+}
 
 RowPlace rowPlace(const TextureEntry& row)
 {

@@ -15,8 +15,9 @@ struct RowPlace {
     int64_t header() const { return start - static_cast<int64_t>(kTextureHeaderSize); }
 };
 
-// The start alone (renaming, alpha used, the header fields need nothing else).
-int64_t rowStart(const TextureEntry& row);
+// Where the row's TextureHeader lies, start - 124 (renaming, alpha used and the header fields
+// need nothing else).
+int64_t rowHeader(const TextureEntry& row);
 // Start, size and end. A row of a depth that is not modelled has six sub-items, the sixth
 // holding its end: its raster length is 0 and its block is the 124-byte header alone.
 RowPlace rowPlace(const TextureEntry& row);
