@@ -16,31 +16,10 @@ namespace pelvanox::tool {
 
 namespace {
 
-// The rows of FILE and the one ROW names. When indexing stopped early and ROW lies beyond the
-// rows it built, the indexing error is the one to report, not the usage.
-struct Selected {
-    OpenResult opened;
-    TextureEntry row;
-};
-
-Selected selectRow(const std::string& path, const std::string& rowText, const std::string& usage)
-{
-    Selected s{loadRows(path), {}};
-    size_t index;
-    try {
-        index = parseRow(rowText, s.opened, usage);
-    } catch (const UsageError&) {
-        if (s.opened.error) std::rethrow_exception(s.opened.error);
-        throw;
-    }
-    s.row = s.opened.rows[index];
-    return s;
-}
-
 int rename(const Args& args, NameKind which, const std::string& usage)
 {
     if (args.size() != 3) throw UsageError(usage);
-    const Selected s = selectRow(args[0], args[1], usage);
+    const SelectedRow s = selectRow(args[0], args[1], usage);
     renameTexture(args[0], s.row, which, [&](const std::string&) { return args[2]; });
     return 0;
 }
@@ -48,7 +27,7 @@ int rename(const Args& args, NameKind which, const std::string& usage)
 int staged(const Args& args, const std::string& usage, void (*command)(const std::string&, const TextureEntry&))
 {
     if (args.size() != 2) throw UsageError(usage);
-    const Selected s = selectRow(args[0], args[1], usage);
+    const SelectedRow s = selectRow(args[0], args[1], usage);
     command(args[0], s.row);
     return 0;
 }
@@ -58,21 +37,14 @@ int staged(const Args& args, const std::string& usage, void (*command)(const std
 int cmdImport(const Args& args)
 {
     const std::string usage = "usage: txdtool import FILE ROW IN [--alpha] [--flip]";
-    std::vector<std::string> plain;
-    bool alpha = false, flip = false;
-    for (const std::string& a : args) {
-        if (a == "--alpha") alpha = true;
-        else if (a == "--flip") flip = true;
-        else if (a.rfind("--", 0) == 0) throw UsageError(usage);
-        else plain.push_back(a);
-    }
-    if (plain.size() != 3) throw UsageError(usage);
-    const Selected s = selectRow(plain[0], plain[1], usage);
+    const SplitArgs split = splitArgs(args, 3, {"--alpha", "--flip"}, usage);
+    const std::vector<std::string>& plain = split.plain;
+    const SelectedRow s = selectRow(plain[0], plain[1], usage);
     const ImportResult result = importBitmap({.path = plain[0],
                                               .row = s.row,
                                               .bitmapPath = plain[2],
-                                              .alphaMode = alpha,
-                                              .flip = flip,
+                                              .alphaMode = split.has("--alpha"),
+                                              .flip = split.has("--flip"),
                                               .dictSize = s.opened.header.dict_size});
     if (!result.imported) throw std::runtime_error(result.refusal);
     return 0;
@@ -82,7 +54,7 @@ int cmdAlphaUsed(const Args& args)
 {
     const std::string usage = "usage: txdtool alpha-used FILE ROW on|off";
     if (args.size() != 3 || (args[2] != "on" && args[2] != "off")) throw UsageError(usage);
-    const Selected s = selectRow(args[0], args[1], usage);
+    const SelectedRow s = selectRow(args[0], args[1], usage);
     setAlphaUsed(args[0], s.row, args[2] == "on");
     return 0;
 }
@@ -98,7 +70,7 @@ int cmdDelete(const Args& args)
 {
     const std::string usage = "usage: txdtool delete FILE ROW";
     if (args.size() != 2) throw UsageError(usage);
-    const Selected s = selectRow(args[0], args[1], usage);
+    const SelectedRow s = selectRow(args[0], args[1], usage);
     if (s.opened.rows.size() == 1) throw std::runtime_error(kLastTextureMessage);
     deleteTexture(args[0], s.row);
     return 0;
@@ -136,7 +108,7 @@ int cmdHeader(const Args& args)
         if (field == kInfoFieldCount) throw UsageError(usage);
         edits.emplace_back(field, args[i].substr(eq + 1));
     }
-    const Selected s = selectRow(args[0], args[1], usage);
+    const SelectedRow s = selectRow(args[0], args[1], usage);
     auto cells = readInfoTexts(args[0], s.row);
     if (edits.empty()) {
         for (size_t f = 0; f < kInfoFieldCount; ++f) std::cout << kInfoFields[f].label << '\t' << cells[f] << '\n';

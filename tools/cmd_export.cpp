@@ -17,26 +17,6 @@ namespace pelvanox::tool {
 
 namespace {
 
-struct Options {
-    std::vector<std::string> plain;
-    bool alpha = false;
-};
-
-Options parseOptions(const Args& args, size_t count, const std::string& usage)
-{
-    Options o;
-    for (const std::string& a : args) {
-        if (a == "--alpha")
-            o.alpha = true;
-        else if (a.rfind("--", 0) == 0)
-            throw UsageError(usage);
-        else
-            o.plain.push_back(a);
-    }
-    if (o.plain.size() != count) throw UsageError(usage);
-    return o;
-}
-
 // The picture of a row as the window shows it; false when the row's depth has none.
 bool pictureOf(const std::string& path, const TextureEntry& row, bool alpha, Bitmap& picture)
 {
@@ -68,18 +48,10 @@ std::string exportFileStem(const std::string& name)
 int cmdExport(const Args& args)
 {
     const std::string usage = "usage: txdtool export FILE ROW OUT [--alpha]";
-    const Options o = parseOptions(args, 3, usage);
-    const OpenResult opened = loadRows(o.plain[0]);
-    size_t index;
-    try {
-        index = parseRow(o.plain[1], opened, usage);
-    } catch (const UsageError&) {
-        // Indexing stopped before ROW: its error is the one to report.
-        if (opened.error) std::rethrow_exception(opened.error);
-        throw;
-    }
+    const SplitArgs o = splitArgs(args, 3, {"--alpha"}, usage);
+    const SelectedRow s = selectRow(o.plain[0], o.plain[1], usage);
     Bitmap picture;
-    if (!pictureOf(o.plain[0], opened.rows[index], o.alpha, picture)) {
+    if (!pictureOf(o.plain[0], s.row, o.has("--alpha"), picture)) {
         std::cerr << "nothing to export\n";
         return 1;
     }
@@ -90,7 +62,7 @@ int cmdExport(const Args& args)
 int cmdExportAll(const Args& args)
 {
     const std::string usage = "usage: txdtool export-all FILE DIR [--alpha]";
-    const Options o = parseOptions(args, 2, usage);
+    const SplitArgs o = splitArgs(args, 2, {"--alpha"}, usage);
     const std::string& path = o.plain[0];
     const OpenResult opened = loadRows(path);
     const std::filesystem::path dir(o.plain[1]);
@@ -104,7 +76,7 @@ int cmdExportAll(const Args& args)
         const std::string shown = exportPresetName(row, "texture");
         const std::string label = "row " + std::to_string(i + 1) + " (" + escapeName(shown) + "): ";
         try {
-            if (!pictureOf(path, row, o.alpha, picture)) {
+            if (!pictureOf(path, row, o.has("--alpha"), picture)) {
                 std::cerr << label << "nothing to export\n";
                 continue;
             }

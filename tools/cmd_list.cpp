@@ -4,6 +4,7 @@
 #include "platform/dictionary_file.h"
 #include "platform/strtoint.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -21,6 +22,40 @@ size_t parseRow(const std::string& text, const OpenResult& opened, const std::st
     const unsigned long row = std::stoul(text);
     if (row < 1 || row > opened.rows.size()) throw UsageError(usage);
     return row - 1;
+}
+
+SelectedRow selectRow(const std::string& path, const std::string& rowText, const std::string& usage)
+{
+    SelectedRow s{loadRows(path), {}};
+    size_t index;
+    try {
+        index = parseRow(rowText, s.opened, usage);
+    } catch (const UsageError&) {
+        if (s.opened.error) std::rethrow_exception(s.opened.error);
+        throw;
+    }
+    s.row = s.opened.rows[index];
+    return s;
+}
+
+bool SplitArgs::has(const std::string& flag) const
+{
+    return std::find(given.begin(), given.end(), flag) != given.end();
+}
+
+SplitArgs splitArgs(const Args& args, size_t count, const std::vector<std::string>& flags, const std::string& usage)
+{
+    SplitArgs split;
+    for (const std::string& a : args) {
+        if (std::find(flags.begin(), flags.end(), a) != flags.end())
+            split.given.push_back(a);
+        else if (a.rfind("--", 0) == 0)
+            throw UsageError(usage);
+        else
+            split.plain.push_back(a);
+    }
+    if (split.plain.size() != count) throw UsageError(usage);
+    return split;
 }
 
 std::string escapeName(const std::string& name)

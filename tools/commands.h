@@ -25,6 +25,23 @@ OpenResult loadRows(const std::string& path);
 // ROW text, 1-based, checked against the rows; returns the 0-based index or throws UsageError
 // with `usage`.
 size_t parseRow(const std::string& text, const OpenResult& opened, const std::string& usage);
+// FILE's rows and the one ROW names. When indexing stopped early and ROW lies beyond the rows it
+// built, the indexing error is reported rather than the usage.
+struct SelectedRow {
+    OpenResult opened;
+    TextureEntry row;
+};
+SelectedRow selectRow(const std::string& path, const std::string& rowText, const std::string& usage);
+
+// The arguments split into exactly `count` plain ones and the flags among `flags` that are given;
+// any other argument starting with "--" is a usage error.
+struct SplitArgs {
+    std::vector<std::string> plain;
+    std::vector<std::string> given;
+    bool has(const std::string& flag) const;
+};
+SplitArgs splitArgs(const Args& args, size_t count, const std::vector<std::string>& flags, const std::string& usage);
+
 // A name as list prints it: bytes below 0x20, the backslash and bytes 0x7F and above as \xHH.
 std::string escapeName(const std::string& name);
 
