@@ -4,14 +4,7 @@
 #include "app/about.h"
 #include "app/qt_dialogs.h"
 #include "app/alphaview.h"
-#include "codecs/display.h"
 #include "codecs/mix.h"
-#include "dictionary/opening.h"
-#include "editing/alpha_used.h"
-#include "editing/delete_duplicate.h"
-#include "editing/import_export.h"
-#include "editing/new_texture.h"
-#include "editing/rename.h"
 #include "kit/Vornabtn.h"
 #include "kit/ZEB_checkbox.h"
 #include "kit/ZEB_dragdrop.h"
@@ -20,10 +13,11 @@
 #include "kit/application.h"
 #include "kit/paint.h"
 #include "kit/positionbar.h"
-#include "platform/paths.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -436,9 +430,9 @@ void TPelvanox_wnd::setWindows(Twnd_info* info, Tabout_wnd* aboutWindow, Twnd_al
     wnd_alpha_ = alpha;
     if (wnd_info_) {
         wnd_info_->target = [this]() -> std::optional<InfoTarget> {
-            const TextureEntry* row = selectedRow();
-            if (!row) return std::nullopt;
-            return InfoTarget{CurrentPath, *row};
+            QTreeWidgetItem* item = selectedItem();
+            if (!item) return std::nullopt;
+            return InfoTarget{&document_, indexOf(item)};
         };
     }
     if (wnd_alpha_) wnd_alpha_->alphamixdraw = [this] { KitApplication::runReporting([this] { alphamixdraw(); }); };
@@ -462,7 +456,8 @@ void TPelvanox_wnd::closeEvent(QCloseEvent* event)
 
 void TPelvanox_wnd::FormShow()
 {
-    if (!arguments_.empty() && fileExists(arguments_.front())) opentxd(arguments_.front());
+    if (!arguments_.empty() && QFileInfo(QFile::decodeName(arguments_.front().c_str())).isFile())
+        opentxd(arguments_.front());
 }
 
 void TPelvanox_wnd::btn_openClick()
@@ -499,15 +494,13 @@ void TPelvanox_wnd::opentxd(const std::string& path)
     {
         BusyGuard busy(FileBusy);
         CurrentPath = path;
-        setWindowTitle(windowTitle() + ": " + QString::fromLocal8Bit(fileNamePart(CurrentPath)));
+        setWindowTitle(windowTitle() + ": " + QFileInfo(QFile::decodeName(CurrentPath.c_str())).fileName());
         ListView1->setUpdatesEnabled(false);
         try {
-            OpenResult opened = indexDictionary(
-                CurrentPath, [this](int64_t bytes) { return dialogs_.confirm(trailingBytesPrompt(bytes)); });
-            DictionaryHeader_ = opened.header;
-            if (!opened.rows.empty()) TextureHeader_ = opened.lastHeader;
-            fillList(std::move(opened.rows));
-            if (opened.error) failures.push_back(opened.error);
+            const std::exception_ptr walkError = document_.open(
+                CurrentPath, [this](int64_t bytes) { return dialogs_.confirm(Document::trimQuestion(bytes)); });
+            fillList();
+            if (walkError) failures.push_back(walkError);
         } catch (...) {
             failures.push_back(std::current_exception());
         }
@@ -520,18 +513,15 @@ void TPelvanox_wnd::opentxd(const std::string& path)
     raiseFailures(failures);
 }
 
-void TPelvanox_wnd::fillList(std::vector<TextureEntry> rows)
+void TPelvanox_wnd::fillList()
 {
     ListView1->clear();
-    rows_ = std::move(rows);
     QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<qsizetype>(rows_.size()));
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        const TextureEntry& row = rows_[i];
+    items.reserve(static_cast<qsizetype>(document_.rowCount()));
+    for (size_t i = 0; i < document_.rowCount(); ++i) {
+        const auto texts = rowTexts(document_.row(i));
         auto* item = new QTreeWidgetItem;
-        item->setText(colName, latin1(row.caption));
-        for (size_t s = 0; s < row.subItems.size() && s + 1 < kColumnCount; ++s)
-            item->setText(static_cast<int>(s + 1), latin1(row.subItems[s]));
+        for (int c = 0; c < kColumnCount; ++c) item->setText(c, latin1(texts[static_cast<size_t>(c)]));
         item->setData(colName, Qt::UserRole, static_cast<qulonglong>(i));
         item->setFlags(item->flags() | Qt::ItemIsEditable);
         items.append(item);
@@ -559,40 +549,36 @@ QTreeWidgetItem* TPelvanox_wnd::selectedItem() const
     return selected.isEmpty() ? nullptr : selected.front();
 }
 
-const TextureEntry& TPelvanox_wnd::rowOf(const QTreeWidgetItem* item) const
+size_t TPelvanox_wnd::indexOf(const QTreeWidgetItem* item) const
 {
-    return rows_.at(static_cast<size_t>(item->data(colName, Qt::UserRole).toULongLong()));
+    return static_cast<size_t>(item->data(colName, Qt::UserRole).toULongLong());
 }
 
-const TextureEntry* TPelvanox_wnd::selectedRow() const
+const TextureRecord& TPelvanox_wnd::rowOf(const QTreeWidgetItem* item) const { return document_.row(indexOf(item)); }
+
+const TextureRecord* TPelvanox_wnd::selectedRow() const
 {
     QTreeWidgetItem* item = selectedItem();
     return item ? &rowOf(item) : nullptr;
 }
 
-void TPelvanox_wnd::setRowName(QTreeWidgetItem* item, int column, const std::string& text)
+void TPelvanox_wnd::setRowName(QTreeWidgetItem* item, int column, const std::string&)
 {
-    TextureEntry& row = rows_.at(static_cast<size_t>(item->data(colName, Qt::UserRole).toULongLong()));
-    if (column == colName)
-        row.caption = text;
-    else if (!row.subItems.empty())
-        row.subItems[0] = text;
-    item->setText(column, latin1(text));
+    item->setText(column, latin1(rowText(rowOf(item), static_cast<RowColumn>(column))));
 }
 
 void TPelvanox_wnd::ListView1SelectItem(QTreeWidgetItem* item, bool)
 {
     if (FileBusy == 1 || !item) return;
     BusyGuard busy(FileBusy);
-    const TextureEntry row = rowOf(item);
-    const std::string& bpp = row.sub(1);
-    const bool decodes = bpp == "8" || bpp == "16" || bpp == "32";
+    const size_t index = indexOf(item);
+    const uint8_t depth = document_.row(index).header.depth;
+    const bool decodes = depth == 8 || depth == 16 || depth == 32;
     bool headerRead = false;
 
-    DisplayHooks hooks;
-    hooks.onHeader = [&](const HeaderInfo& info) {
+    PictureHooks hooks;
+    hooks.onHeader = [&](const RowHeaderInfo& info) {
         headerRead = true;
-        TextureHeader_ = info.header;
         // FileBusy is 1, so the box's handler leaves the file alone.
         if (info.alphaUsed) box_usealp->setChecked(*info.alphaUsed);
         if (wnd_info_) wnd_info_->fill(info);
@@ -601,7 +587,7 @@ void TPelvanox_wnd::ListView1SelectItem(QTreeWidgetItem* item, bool)
 
     bool shown = false;
     try {
-        shown = displayTexture(CurrentPath, row, alp->checked(), picture, CurrentPalette, hooks);
+        shown = document_.picture(index, alp->checked() ? PictureMode::Alpha : PictureMode::Colour, picture, hooks);
     } catch (...) {
         // The rows decoded before the failure stay in the picture.
         if (headerRead && decodes) showPicture();
@@ -641,9 +627,9 @@ void TPelvanox_wnd::alpClick()
 void TPelvanox_wnd::box_usealpClick()
 {
     if (FileBusy == 1) return;
-    const TextureEntry* row = selectedRow();
-    if (!row) return;
-    setAlphaUsed(CurrentPath, *row, box_usealp->checked());
+    QTreeWidgetItem* item = selectedItem();
+    if (!item) return;
+    document_.setAlphaUsed(indexOf(item), box_usealp->checked());
 }
 
 void TPelvanox_wnd::ListView1ColumnClick(int column)
@@ -657,9 +643,7 @@ bool TPelvanox_wnd::ListView1Editing(QTreeWidgetItem*) { return true; }
 void TPelvanox_wnd::ListView1Edited(QTreeWidgetItem* item, const std::string& text)
 {
     if (!item) return;
-    const TextureEntry row = rowOf(item);
-    if (renameTexture(CurrentPath, row, NameKind::Texture, [&](const std::string&) { return text; }))
-        setRowName(item, colName, text);
+    if (document_.rename(indexOf(item), NameKind::Texture, text)) setRowName(item, colName, text);
 }
 
 void TPelvanox_wnd::ListView1Click()
@@ -703,30 +687,31 @@ bool TPelvanox_wnd::eventFilter(QObject* watched, QEvent* event)
 
 void TPelvanox_wnd::btn_exportClick()
 {
-    const TextureEntry* row = selectedRow();
-    if (!row) return;
+    QTreeWidgetItem* item = selectedItem();
+    if (!item) return;
     // The row's names are Latin-1 text; the dialog takes names in the system's encoding.
-    const std::string preset = exportPresetName(*row, std::string());
+    const std::string preset = document_.exportName(indexOf(item), std::string());
     if (!preset.empty()) SaveDialog1Name = latin1(preset).toLocal8Bit().toStdString();
     const FocusBack focusBack{this};
-    if (auto chosen = dialogs_.saveFile(kBmpFilter, SaveDialog1Name)) exportBitmap(picture, *chosen);
+    if (auto chosen = dialogs_.saveFile(kBmpFilter, SaveDialog1Name)) Document::savePicture(picture, *chosen);
 }
 
 void TPelvanox_wnd::btn_importClick()
 {
-    const TextureEntry* selected = selectedRow();
+    QTreeWidgetItem* selected = selectedItem();
     if (!selected) return;
-    const TextureEntry row = *selected;
+    const size_t index = indexOf(selected);
     auto chosen = dialogs_.openFile(kBmpFilter, OpenDialog2Name);
     if (!chosen) return;
-    ImportResult result;
+    bool imported = false;
     try {
-        result = importBitmap({.path = CurrentPath,
-                               .row = row,
-                               .bitmapPath = *chosen,
-                               .alphaMode = alp->checked(),
-                               .flip = box_mirror->checked(),
-                               .dictSize = DictionaryHeader_.dict_size});
+        document_.importPicture(index, *chosen,
+                                {.mode = alp->checked() ? PictureMode::Alpha : PictureMode::Colour,
+                                 .flip = box_mirror->checked()});
+        imported = true;
+    } catch (const Refusal& refusal) {
+        dialogs_.message(refusal.what());
+        return;
     } catch (...) {
         // The import's own error is the one to report; a failing redisplay must not hide it.
         try {
@@ -734,10 +719,6 @@ void TPelvanox_wnd::btn_importClick()
         } catch (...) {
         }
         throw;
-    }
-    if (!result.refusal.empty()) {
-        dialogs_.message(result.refusal);
-        return;
     }
     // The file has been rewritten, so the rows' offsets are out of date: the reopen runs even when
     // the redisplay in colour fails, and that failure is reported after it.
@@ -747,7 +728,7 @@ void TPelvanox_wnd::btn_importClick()
     } catch (...) {
         redisplayFailure = std::current_exception();
     }
-    if (result.imported) {
+    if (imported) {
         try {
             opentxd(CurrentPath);
         } catch (...) {
@@ -770,37 +751,36 @@ void TPelvanox_wnd::renameByDialog(NameKind which, const char* prompt, int colum
     QTreeWidgetItem* item = selectedItem();
     if (!item) return;
     const FocusBack focusBack{this};
-    const TextureEntry row = rowOf(item);
-    auto answer = renameTexture(CurrentPath, row, which, [this, prompt](const std::string& stored) {
-        return dialogs_.inputQuery("rename", prompt, stored);
-    });
-    if (answer) setRowName(item, column, *answer);
+    const size_t index = indexOf(item);
+    const std::string answer = dialogs_.inputQuery("rename", prompt, document_.storedName(index, which));
+    if (document_.rename(index, which, answer)) setRowName(item, column, answer);
 }
 
 void TPelvanox_wnd::btn_deleteClick()
 {
-    const TextureEntry* row = selectedRow();
-    if (!row) return;
-    if (ListView1->topLevelItemCount() == 1) {
-        dialogs_.message(kLastTextureMessage);
+    QTreeWidgetItem* item = selectedItem();
+    if (!item) return;
+    try {
+        document_.deleteTexture(indexOf(item));
+    } catch (const Refusal& refusal) {
+        dialogs_.message(refusal.what());
         return;
     }
-    deleteTexture(CurrentPath, *row);
     opentxd(CurrentPath);
 }
 
 void TPelvanox_wnd::btn_duplicateClick()
 {
-    const TextureEntry* row = selectedRow();
-    if (!row) return;
-    duplicateTexture(CurrentPath, *row);
+    QTreeWidgetItem* item = selectedItem();
+    if (!item) return;
+    document_.duplicateTexture(indexOf(item));
     opentxd(CurrentPath);
 }
 
 void TPelvanox_wnd::btn_NewimageClick()
 {
     if (CurrentPath.empty()) return;
-    appendNewImage(CurrentPath);
+    document_.appendNewImage();
     opentxd(CurrentPath);
 }
 
@@ -808,7 +788,7 @@ void TPelvanox_wnd::CreatenewTXD1Click()
 {
     auto chosen = dialogs_.saveFile(kTxdFilter, SaveDialog2Name);
     if (!chosen) return;
-    opentxd(createDictionary(*chosen));
+    opentxd(Document::createDictionary(*chosen));
 }
 
 void TPelvanox_wnd::aboutClick()

@@ -6,8 +6,8 @@
 #include "app/dialogs.h"
 #include "app/process_seam.h"
 #include "codecs/bitmap.h"
-#include "editing/rename.h"
-#include "dictionary/layout.h"
+#include "editing/document.h"
+#include "editing/row_texts.h"
 
 #include <QMainWindow>
 
@@ -42,6 +42,7 @@ extern const char* const kStartPictureHint;
 
 // Columns of ListView1; "start" and "end" are 0 wide and hidden.
 enum ListColumn { colName, colAlphaName, colBpp, colWidth, colHeight, colStart, colSize, colEnd, kColumnCount };
+static_assert(int{kColumnCount} == int{kRowColumnCount});
 
 class TPelvanox_wnd : public QMainWindow {
 public:
@@ -88,17 +89,15 @@ public:
     int FileBusy = 0;
     bool OpenedOnce = false;
     std::string CurrentPath;
-    Palette CurrentPalette{};
-    DictionaryHeader DictionaryHeader_{};
-    TextureHeader TextureHeader_{};   // the header read last, by opening or by the display
     Bitmap picture;                   // what txdview shows; export saves it, the mix view mixes it
 
-    // The selected row's entry, or null with no selection.
-    const TextureEntry* selectedRow() const;
+    // The selected row's record, or null with no selection.
+    const TextureRecord* selectedRow() const;
     QTreeWidgetItem* selectedItem() const;
-    // The entry of a list item (the exact bytes of its texts).
-    const TextureEntry& rowOf(const QTreeWidgetItem* item) const;
-    int rowCount() const { return static_cast<int>(rows_.size()); }
+    // The record of a list item.
+    const TextureRecord& rowOf(const QTreeWidgetItem* item) const;
+    size_t indexOf(const QTreeWidgetItem* item) const;
+    int rowCount() const { return static_cast<int>(document_.rowCount()); }
 
     // Runs the about window modally; tests replace it so that no modal loop runs.
     std::function<void(QDialog&)> modalRunner;
@@ -164,7 +163,7 @@ private:
     void buildBody();
     void layoutStrip();
     void enableFileControls();
-    void fillList(std::vector<TextureEntry> rows);
+    void fillList();
     void setRowName(QTreeWidgetItem* item, int column, const std::string& text);
     void showPicture();
     void renameByDialog(NameKind which, const char* prompt, int column);
@@ -172,7 +171,7 @@ private:
     Dialogs& dialogs_;
     ProcessControl& process_;
     std::vector<std::string> arguments_;
-    std::vector<TextureEntry> rows_;  // parallel to the list's items, index in the item's data
+    Document document_;
     bool formShown_ = false;
 
     Twnd_info* wnd_info_ = nullptr;

@@ -1,7 +1,5 @@
 #include "app/Unit_info.h"
 
-#include "dictionary/info_fields.h"
-#include "editing/header_edit.h"
 #include "kit/application.h"
 
 #include <QFontMetrics>
@@ -149,7 +147,7 @@ Twnd_info::~Twnd_info()
     info->itemDelegate()->blockSignals(true);
 }
 
-void Twnd_info::fill(const HeaderInfo& headerInfo)
+void Twnd_info::fill(const RowHeaderInfo& headerInfo)
 {
     for (int r = 0; r < kRows; ++r) info->item(r, 0)->setText(info_.value(r));
     info->item(0, 1)->setText("Value");
@@ -169,7 +167,7 @@ void Twnd_info::infoSetEditText()
 {
     const std::optional<InfoTarget> where = target ? target() : std::nullopt;
     if (!where) return;
-    writeInfoFields(where->path, where->row, valueTexts());
+    where->document->writeHeaderFields(where->row, valueTexts());
 }
 
 }  // namespace pelvanox

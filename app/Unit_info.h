@@ -2,8 +2,7 @@
 // Every change of a value cell's text writes all sixteen fields into the file at once.
 #pragma once
 
-#include "codecs/display.h"
-#include "dictionary/layout.h"
+#include "editing/document.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -20,8 +19,8 @@ namespace pelvanox {
 
 // The texture the grid writes to: the open dictionary and the main list's selected row.
 struct InfoTarget {
-    std::string path;
-    TextureEntry row;
+    Document* document;
+    size_t row;
 };
 
 class Twnd_info : public QWidget {
@@ -30,7 +29,7 @@ public:
     ~Twnd_info() override;
 
     // Column 0 takes the label list, column 1 "Value" and the sixteen values of the header.
-    void fill(const HeaderInfo& info);
+    void fill(const RowHeaderInfo& info);
     // The grid's handler of a changed cell text: writes the sixteen value texts as they stand.
     void infoSetEditText();
     // The sixteen value texts, rows 1 to 16 of column 1.

@@ -21,7 +21,7 @@ constexpr int kSide = 2048;
 struct Fixture {
     TempDir dir;
     std::string path;
-    std::vector<TextureEntry> rows;
+    std::vector<TextureRecord> rows;
     int64_t start32 = 0, start8 = 0, start16 = 0;
     Fixture()
     {

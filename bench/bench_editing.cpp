@@ -23,13 +23,13 @@ Bytes bigDictionary()
     return buildDictionary(spec);
 }
 
-void run(benchmark::State& state, const std::function<void(const std::string&, const TextureEntry&)>& command)
+void run(benchmark::State& state, const std::function<void(const std::string&, const TextureRecord&)>& command)
 {
     TempDir dir;
     const std::string path = dir.file("big.txd");
     const Bytes original = bigDictionary();
     writeFile(path, original);
-    const TextureEntry first = indexDictionary(path, {}).rows.at(0);
+    const TextureRecord first = indexDictionary(path, {}).rows.at(0);
     for (auto _ : state) {
         command(path, first);
         state.PauseTiming();
@@ -43,7 +43,7 @@ void run(benchmark::State& state, const std::function<void(const std::string&, c
 
 static void BM_PlainCopy(benchmark::State& state)
 {
-    run(state, [](const std::string& path, const TextureEntry&) {
+    run(state, [](const std::string& path, const TextureRecord&) {
         std::filesystem::copy_file(path, path + ".copy", std::filesystem::copy_options::overwrite_existing);
     });
 }
@@ -58,7 +58,7 @@ BENCHMARK(BM_DuplicateFirst)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_NewImage(benchmark::State& state)
 {
-    run(state, [](const std::string& path, const TextureEntry&) { appendNewImage(path); });
+    run(state, [](const std::string& path, const TextureRecord&) { appendNewImage(path); });
 }
 BENCHMARK(BM_NewImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -18,7 +18,7 @@ constexpr int kSide = 1024;
 struct Fixture {
     TempDir dir;
     std::string path;
-    TextureEntry row;
+    TextureRecord row;
     Fixture()
     {
         DictionarySpec spec;

@@ -4,7 +4,6 @@
 #include "dictionary/rewrite.h"
 #include "platform/dictionary_file.h"
 #include "platform/errors.h"
-#include "platform/strtoint.h"
 
 #include <algorithm>
 
@@ -36,33 +35,30 @@ void skipLevelSize(DictionaryFile& file) { file.seek(file.position() + 4); }
 
 }  // namespace
 
-bool displayTexture(const std::string& path, const TextureEntry& listRow, bool alphaMode, Bitmap& picture,
+bool displayTexture(const std::string& path, const TextureRecord& listRow, bool alphaMode, Bitmap& picture,
                     Palette& currentPalette, const DisplayHooks& hooks)
 {
     // The hooks may change the list the row lives in (setting a box runs its handler).
-    const TextureEntry row = listRow;
+    const TextureRecord row = listRow;
     DictionaryFile file = DictionaryFile::open(path);
-    const int64_t start = StrToInt(row.sub(4));
+    const int64_t start = row.rasterOffset;
     HeaderInfo info;
-    info.header = readTextureHeader(file, start - static_cast<int64_t>(kTextureHeaderSize));
+    info.header = readTextureHeader(file, row.headerOffset);
     if (info.header.has_alpha == 0) info.alphaUsed = false;
     if (info.header.has_alpha == 1) info.alphaUsed = true;
     info.texts = infoTexts(info.header);
     if (hooks.onHeader) hooks.onHeader(info);
 
-    const std::string& bpp = row.sub(1);
+    const int width = row.header.width;
+    const int height = row.header.height;
     bool complete = true;
-    if (bpp == "8") {
+    if (row.header.depth == 8) {
         currentPalette = alphaMode ? read8bitalphapalette(file) : read8bitpalette(file);
         skipLevelSize(file);
-        const int width = StrToInt(row.sub(2));
-        const int height = StrToInt(row.sub(3));
         complete = shapeForFile(file, picture, PixelFormat::Bits8, width, height, 1);
         picture.palette() = currentPalette;
         BitmapFromRaw(file, picture);
-    } else if (bpp == "32") {
-        const int width = StrToInt(row.sub(2));
-        const int height = StrToInt(row.sub(3));
+    } else if (row.header.depth == 32) {
         file.seek(start + 4);
         complete = shapeForFile(file, picture, PixelFormat::Bits32, width, height, 4);
         if (hooks.setViewVisible) hooks.setViewVisible(false);
@@ -71,10 +67,8 @@ bool displayTexture(const std::string& path, const TextureEntry& listRow, bool a
         else
             Bitmap32FromRaw(file, picture);
         if (complete && hooks.setViewVisible) hooks.setViewVisible(true);
-    } else if (bpp == "16") {
+    } else if (row.header.depth == 16) {
         skipLevelSize(file);
-        const int width = StrToInt(row.sub(2));
-        const int height = StrToInt(row.sub(3));
         complete = shapeForFile(file, picture, PixelFormat::Bits32, width, height, 2);
         Bitmap16FromRaw(file, picture);
     } else {

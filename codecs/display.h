@@ -24,14 +24,14 @@ struct DisplayHooks {
     std::function<void(bool visible)> setViewVisible;  // hidden before a 32-bit decode, shown after a full one
 };
 
-// Opens `path`, reads the header at the row's start - 124, calls onHeader, then by the row's
-// "bpp" text fills `picture`: "8" reads the palette (the alpha palette in alpha mode) into
-// currentPalette and the indices into an 8-bit picture; "32" the pixels (or their alpha in
-// grey) and "16" the grey levels into a 32-bit picture. Any other text leaves the picture as it
+// Opens `path`, reads the header at the row's header offset, calls onHeader, then by the row's
+// depth fills `picture`: 8 reads the palette (the alpha palette in alpha mode) into
+// currentPalette and the indices into an 8-bit picture; 32 the pixels (or their alpha in
+// grey) and 16 the grey levels into a 32-bit picture. Any other depth leaves the picture as it
 // was and returns false. The picture is given only the rows the file holds: a raster that runs
 // past the end of the file leaves the rows read in the picture and throws "Read beyond end of
 // file". The file is closed however the display ends.
-bool displayTexture(const std::string& path, const TextureEntry& row, bool alphaMode, Bitmap& picture,
+bool displayTexture(const std::string& path, const TextureRecord& row, bool alphaMode, Bitmap& picture,
                     Palette& currentPalette, const DisplayHooks& hooks = {});
 
 }  // namespace pelvanox

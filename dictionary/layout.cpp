@@ -123,10 +123,4 @@ std::optional<uint64_t> rasterLength(uint8_t depth, uint16_t width, uint16_t hei
     }
 }
 
-const std::string& TextureEntry::sub(size_t index) const
-{
-    static const std::string empty;
-    return index < subItems.size() ? subItems[index] : empty;
-}
-
 }  // namespace pelvanox

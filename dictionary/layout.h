@@ -88,15 +88,16 @@ NameField nameField(std::string_view answer);
 // taken in 32 bits (so they wrap), the sum not; any other depth is not modelled (nullopt).
 std::optional<uint64_t> rasterLength(uint8_t depth, uint16_t width, uint16_t height);
 
-// One row of the texture list: the caption and its sub-items, all as text.
-// Sub-items: 0 alpha name, 1 bpp, 2 width, 3 height, 4 start, 5 size, 6 end; a depth other
-// than 8, 16 or 32 gives six sub-items, the sixth (index 5) holding the end.
-struct TextureEntry {
-    std::string caption;
-    std::vector<std::string> subItems;
+// One texture as the index walk found it: where its header and raster lie, and its header's fields
+// (the names as their 32 stored bytes).
+struct TextureRecord {
+    int64_t headerOffset = 0;             // the 124-byte TextureHeader
+    int64_t rasterOffset = 0;             // the first raster byte, headerOffset + 124
+    std::optional<int64_t> rasterLength;  // none for a depth the layout does not model
+    TextureHeader header;
 
-    // The sub-item's text, or an empty text when the row has no such sub-item.
-    const std::string& sub(size_t index) const;
+    // Just behind the raster; the raster offset itself when the length is not modelled.
+    int64_t end() const { return rasterOffset + rasterLength.value_or(0); }
 };
 
 }  // namespace pelvanox

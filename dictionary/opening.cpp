@@ -33,8 +33,7 @@ std::optional<int64_t> unneededBytes(int64_t length, uint32_t dictSize, int64_t 
     return bytes;
 }
 
-OpenResult indexDictionary(const std::string& path, const std::function<bool(int64_t)>& confirmTrim,
-                           const std::function<void(const TextureEntry&)>& onRow)
+OpenResult indexDictionary(const std::string& path, const std::function<bool(int64_t)>& confirmTrim)
 {
     OpenResult result;
     DictionaryFile file = DictionaryFile::open(path);
@@ -43,21 +42,14 @@ OpenResult indexDictionary(const std::string& path, const std::function<bool(int
         result.header = readDictionaryHeader(file);
         int64_t position = kFirstTextureHeader;
         for (int32_t i = 0; i < count; ++i) {
-            result.lastHeader = readTextureHeader(file, position);
-            const TextureHeader& h = result.lastHeader;
-            const int64_t start = position + static_cast<int64_t>(kTextureHeaderSize);
-            TextureEntry row;
-            row.caption = nameText(h.texture_name);
-            row.subItems = {nameText(h.alpha_name), std::to_string(h.depth), std::to_string(h.width),
-                            std::to_string(h.height), std::to_string(start)};
-            position = start;
-            if (auto size = rasterLength(h.depth, h.width, h.height)) {
-                position = start + static_cast<int64_t>(*size);
-                row.subItems.push_back(std::to_string(position - start));
-            }
-            row.subItems.push_back(std::to_string(position));
-            result.rows.push_back(std::move(row));
-            if (onRow) onRow(result.rows.back());
+            TextureRecord row;
+            row.headerOffset = position;
+            row.header = readTextureHeader(file, position);
+            row.rasterOffset = position + static_cast<int64_t>(kTextureHeaderSize);
+            if (auto size = rasterLength(row.header.depth, row.header.width, row.header.height))
+                row.rasterLength = static_cast<int64_t>(*size);
+            position = row.end();
+            result.rows.push_back(row);
         }
         if (auto bytes = unneededBytes(file.size(), result.header.dict_size, position)) {
             result.trailingBytes = bytes;

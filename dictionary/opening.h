@@ -14,9 +14,8 @@
 namespace pelvanox {
 
 struct OpenResult {
-    std::vector<TextureEntry> rows;   // the rows built, also those before a failure
+    std::vector<TextureRecord> rows;  // the rows built, also those before a failure
     DictionaryHeader header;          // the 16 bytes read at offset 0
-    TextureHeader lastHeader;         // the header read last
     std::optional<int64_t> trailingBytes;  // set when the test offered to cut: the bytes it removes
     bool trimmed = false;             // the offer was answered Yes and the file was cut
     std::exception_ptr error;         // the failure that ended the walk, if any
@@ -35,8 +34,6 @@ std::optional<int64_t> unneededBytes(int64_t length, uint32_t dictSize, int64_t 
 // each, never a raster), then runs the trailing-bytes test; `confirmTrim` is asked with the
 // number of bytes and the file is cut at the content end when it answers true. A failure to open
 // is thrown; a failure after that is returned in `error` with the rows built so far.
-// `onRow` (optional) sees each row as it is added.
-OpenResult indexDictionary(const std::string& path, const std::function<bool(int64_t)>& confirmTrim,
-                           const std::function<void(const TextureEntry&)>& onRow = {});
+OpenResult indexDictionary(const std::string& path, const std::function<bool(int64_t)>& confirmTrim);
 
 }  // namespace pelvanox

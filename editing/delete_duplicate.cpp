@@ -1,23 +1,21 @@
 #include "editing/delete_duplicate.h"
 
 #include "dictionary/rewrite.h"
-#include "editing/row_place.h"
 #include "editing/staged_edit.h"
 
 namespace pelvanox {
 
 const char* const kLastTextureMessage = "wanna get shot? you need at least one image!";
 
-void deleteTexture(const std::string& path, const TextureEntry& row)
+void deleteTexture(const std::string& path, const TextureRecord& row)
 {
-    const RowPlace place = rowPlace(row);
     StagedEdit edit(path);
     DictionaryFile& file = edit.file();
     const uint32_t count = readTextureCount(file);
     DictionaryHeader header = readDictionaryHeader(file);
     cutAtContentEnd(file, header);
-    const Block tail = readRange(file, place.end, file.size());
-    file.seek(place.header());
+    const Block tail = readRange(file, row.end(), file.size());
+    file.seek(row.headerOffset);
     file.write(tail.data(), tail.size);
     file.truncate();
     writeDictSize(file, header);
@@ -25,14 +23,13 @@ void deleteTexture(const std::string& path, const TextureEntry& row)
     edit.commit();
 }
 
-void duplicateTexture(const std::string& path, const TextureEntry& row)
+void duplicateTexture(const std::string& path, const TextureRecord& row)
 {
-    const RowPlace place = rowPlace(row);
     StagedEdit edit(path);
     DictionaryFile& file = edit.file();
     DictionaryHeader header = readDictionaryHeader(file);
     cutAtContentEnd(file, header);
-    const Block block = readRange(file, place.header(), place.end);
+    const Block block = readRange(file, row.headerOffset, row.end());
     file.seek(file.size());
     file.write(block.data(), block.size);
     writeDictSize(file, header);

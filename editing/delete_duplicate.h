@@ -14,9 +14,9 @@ extern const char* const kLastTextureMessage;
 
 // Cuts at the content end, moves everything behind the row's block down over it, sets dict_size
 // and writes texture_count - 1. The one-row check is the caller's.
-void deleteTexture(const std::string& path, const TextureEntry& row);
+void deleteTexture(const std::string& path, const TextureRecord& row);
 // Cuts at the content end, appends the row's whole block (its 12 lead bytes included), sets
 // dict_size and writes texture_count + 1.
-void duplicateTexture(const std::string& path, const TextureEntry& row);
+void duplicateTexture(const std::string& path, const TextureRecord& row);
 
 }  // namespace pelvanox

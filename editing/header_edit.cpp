@@ -1,24 +1,23 @@
 #include "editing/header_edit.h"
 
 #include "dictionary/rewrite.h"
-#include "editing/row_place.h"
 #include "platform/dictionary_file.h"
 
 namespace pelvanox {
 
-std::array<std::string, kInfoFieldCount> readInfoTexts(const std::string& path, const TextureEntry& row)
+std::array<std::string, kInfoFieldCount> readInfoTexts(const std::string& path, const TextureRecord& row)
 {
     DictionaryFile file = DictionaryFile::open(path);
-    const TextureHeader header = readTextureHeader(file, rowHeader(row));
+    const TextureHeader header = readTextureHeader(file, row.headerOffset);
     file.close();
     return infoTexts(header);
 }
 
-void writeInfoFields(const std::string& path, const TextureEntry& row,
+TextureHeader writeInfoFields(const std::string& path, const TextureRecord& row,
                      const std::array<std::string, kInfoFieldCount>& cellTexts)
 {
     DictionaryFile file = DictionaryFile::open(path);
-    const int64_t at = rowHeader(row);
+    const int64_t at = row.headerOffset;
     uint8_t bytes[kTextureHeaderSize];
     file.seek(at);
     file.read(bytes, sizeof bytes);
@@ -26,6 +25,7 @@ void writeInfoFields(const std::string& path, const TextureEntry& row,
     file.seek(at);
     file.write(bytes, sizeof bytes);
     file.close();
+    return TextureHeader::unpack(bytes);
 }
 
 }  // namespace pelvanox

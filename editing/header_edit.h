@@ -10,12 +10,12 @@
 namespace pelvanox {
 
 // The grid's value texts for the row's header as it stands in the file.
-std::array<std::string, kInfoFieldCount> readInfoTexts(const std::string& path, const TextureEntry& row);
+std::array<std::string, kInfoFieldCount> readInfoTexts(const std::string& path, const TextureRecord& row);
 
 // Reads the row's header, applies the sixteen cell texts in grid order and writes the 124 bytes
 // back with one call. The first text that does not convert throws ConvertError with nothing
-// written.
-void writeInfoFields(const std::string& path, const TextureEntry& row,
+// written. Returns the header written.
+TextureHeader writeInfoFields(const std::string& path, const TextureRecord& row,
                      const std::array<std::string, kInfoFieldCount>& cellTexts);
 
 }  // namespace pelvanox

@@ -3,7 +3,6 @@
 #include "codecs/bmp.h"
 #include "codecs/encoders.h"
 #include "dictionary/rewrite.h"
-#include "editing/row_place.h"
 #include "editing/staged_edit.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
@@ -29,8 +28,6 @@ void putLevelSize(DictionaryFile& file, uint32_t value)
     file.write(bytes, sizeof bytes);
 }
 
-std::string upToNul(const std::string& name) { return name.substr(0, name.find('\0')); }
-
 }  // namespace
 
 ImportResult importBitmap(const ImportRequest& request)
@@ -38,39 +35,39 @@ ImportResult importBitmap(const ImportRequest& request)
     // The dictionary must open for writing before anything else is looked at, as it does when
     // the file itself is rewritten.
     DictionaryFile::open(request.path).close();
-    const std::string& bpp = request.row.sub(1);
-    const bool eightBit = bpp == "8";
-    if (!eightBit && bpp != "32") return refused(kImportDepthRefusal);
+    const uint8_t depth = request.row.header.depth;
+    const bool eightBit = depth == 8;
+    if (!eightBit && depth != 32) return refused(kImportDepthRefusal);
 
     const Bitmap bitmap = loadBmp(request.bitmapPath);
     if (eightBit && bitmap.pixelFormat() != PixelFormat::Bits8) return refused(kImportNeeds8Refusal);
     if (!eightBit && bitmap.pixelFormat() != PixelFormat::Bits32) return refused(kImportNeeds32Refusal);
     if (bitmap.width() > kMaxSide || bitmap.height() > kMaxSide) return refused(kImportTooBigRefusal);
-    const RowPlace place = rowPlace(request.row);
+    const TextureRecord& row = request.row;
     DictionaryHeader atOpen;
     atOpen.dict_size = request.dictSize;
-    if (static_cast<int64_t>(atOpen.contentEnd()) < place.end) return refused(kImportDamagedRefusal);
+    if (static_cast<int64_t>(atOpen.contentEnd()) < row.end()) return refused(kImportDamagedRefusal);
 
     StagedEdit edit(request.path);
     DictionaryFile& file = edit.file();
     cutAtContentEnd(file, atOpen);
     const int64_t length = file.size();
-    if (place.end > length) throw InOutError::readBeyondEnd();
+    if (row.end() > length) throw InOutError::readBeyondEnd();
     // Behind a raster of the same length the tail already stands where it has to go.
     const uint32_t pixels = static_cast<uint32_t>(bitmap.width()) * static_cast<uint32_t>(bitmap.height());
     // The length the encoders write, not the 32-bit level_size: 4 x pixels may pass 2^32.
     const int64_t newSize = eightBit ? 1028 + int64_t{pixels} : 4 + 4 * int64_t{pixels};
-    const bool tailInPlace = place.start + newSize == place.end;
-    const Block tail = tailInPlace ? Block{} : readRange(file, place.end, length);
+    const bool tailInPlace = row.rasterOffset + newSize == row.end();
+    const Block tail = tailInPlace ? Block{} : readRange(file, row.end(), length);
 
-    TextureHeader header = readTextureHeader(file, place.header());
+    TextureHeader header = readTextureHeader(file, row.headerOffset);
     const auto width = static_cast<uint16_t>(bitmap.width());
     const auto height = static_cast<uint16_t>(bitmap.height());
     header.width = width;
     header.height = height;
-    writeTextureHeader(file, place.header(), header);
+    writeTextureHeader(file, row.headerOffset, header);
 
-    file.seek(place.start);
+    file.seek(row.rasterOffset);
     if (eightBit) {
         if (request.alphaMode) write8bitalphapalette(file, bitmap.palette());
         else write8bitpalette(file, bitmap.palette());
@@ -92,11 +89,11 @@ ImportResult importBitmap(const ImportRequest& request)
     return ImportResult{true, {}};
 }
 
-std::string exportPresetName(const TextureEntry& row, const std::string& lastName)
+std::string exportPresetName(const TextureRecord& row, const std::string& lastName)
 {
-    const std::string name = upToNul(row.caption);
+    const std::string name = nameText(row.header.texture_name);
     if (!name.empty()) return name;
-    const std::string alpha = upToNul(row.sub(0));
+    const std::string alpha = nameText(row.header.alpha_name);
     if (!alpha.empty()) return alpha;
     return lastName;
 }

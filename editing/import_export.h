@@ -11,7 +11,7 @@ namespace pelvanox {
 
 struct ImportRequest {
     std::string path;            // the open dictionary
-    TextureEntry row;            // the selected row
+    TextureRecord row;            // the selected row
     std::string bitmapPath;      // the BMP file chosen
     bool alphaMode = false;      // "alpha channel mode": write the alpha, not the colours
     bool flip = false;           // "flip on import?": the bitmap's bottom row first
@@ -42,7 +42,7 @@ ImportResult importBitmap(const ImportRequest& request);
 
 // The name the export dialog starts with: the texture name, else the alpha name, else lastName.
 // A name counts up to its first NUL.
-std::string exportPresetName(const TextureEntry& row, const std::string& lastName);
+std::string exportPresetName(const TextureRecord& row, const std::string& lastName);
 // Saves the picture as a BMP file under chosenPath with its extension replaced by ".bmp"
 // (appended when it has none); returns the path written.
 std::string exportBitmap(const Bitmap& picture, const std::string& chosenPath);

@@ -1,16 +1,15 @@
 #include "editing/rename.h"
 
 #include "dictionary/rewrite.h"
-#include "editing/row_place.h"
 #include "platform/dictionary_file.h"
 
 namespace pelvanox {
 
-std::optional<std::string> renameTexture(const std::string& path, const TextureEntry& row, NameKind which,
+std::optional<std::string> renameTexture(const std::string& path, const TextureRecord& row, NameKind which,
                                          const std::function<std::string(const std::string& stored)>& ask)
 {
     DictionaryFile file = DictionaryFile::open(path);
-    const int64_t at = rowHeader(row);
+    const int64_t at = row.headerOffset;
     TextureHeader header = readTextureHeader(file, at);
     NameField& field = which == NameKind::Texture ? header.texture_name : header.alpha_name;
     // The file stays open while the question is asked, as the dialog is modal.

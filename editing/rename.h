@@ -17,7 +17,7 @@ enum class NameKind { Texture, Alpha };
 // the answer's first 32 bytes over 32 NULs and the header is written back with one call; the
 // answer is returned as given, for the row to show. When they are equal nothing is written and
 // std::nullopt is returned.
-std::optional<std::string> renameTexture(const std::string& path, const TextureEntry& row, NameKind which,
+std::optional<std::string> renameTexture(const std::string& path, const TextureRecord& row, NameKind which,
                                          const std::function<std::string(const std::string& stored)>& ask);
 
 }  // namespace pelvanox

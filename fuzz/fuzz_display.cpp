@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     OpenResult opened = indexDictionary(path, [](int64_t) { return false; });
     size_t rows = 0;
-    for (const TextureEntry& row : opened.rows) {
+    for (const TextureRecord& row : opened.rows) {
         if (++rows > 64) break;  // a count of millions of empty blocks says nothing new
         for (bool alpha : {false, true}) {
             Bitmap picture;

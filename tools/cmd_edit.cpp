@@ -1,14 +1,5 @@
-// txdtool commands that change a dictionary. Each calls the editing function the window calls,
-// with the row as the list shows it after opening the file.
+// txdtool commands that change a dictionary: each runs the document command the window runs.
 #include "tools/commands.h"
-
-#include "dictionary/info_fields.h"
-#include "editing/alpha_used.h"
-#include "editing/delete_duplicate.h"
-#include "editing/header_edit.h"
-#include "editing/import_export.h"
-#include "editing/new_texture.h"
-#include "editing/rename.h"
 
 #include <iostream>
 
@@ -19,17 +10,15 @@ namespace {
 int rename(const Args& args, NameKind which, const std::string& usage)
 {
     if (args.size() != 3) throw UsageError(usage);
-    const SelectedRow s = selectRow(args[0], args[1], usage);
-    renameTexture(args[0], s.row, which, [&](const std::string&) { return args[2]; });
+    SelectedRow s = selectRow(args[0], args[1], usage);
+    s.document.rename(s.row, which, args[2]);
     return 0;
 }
 
-int staged(const Args& args, const std::string& usage, void (*command)(const std::string&, const TextureEntry&))
+SelectedRow rowOnly(const Args& args, const std::string& usage)
 {
     if (args.size() != 2) throw UsageError(usage);
-    const SelectedRow s = selectRow(args[0], args[1], usage);
-    command(args[0], s.row);
-    return 0;
+    return selectRow(args[0], args[1], usage);
 }
 
 }  // namespace
@@ -38,15 +27,10 @@ int cmdImport(const Args& args)
 {
     const std::string usage = "usage: txdtool import FILE ROW IN [--alpha] [--flip]";
     const SplitArgs split = splitArgs(args, 3, {"--alpha", "--flip"}, usage);
-    const std::vector<std::string>& plain = split.plain;
-    const SelectedRow s = selectRow(plain[0], plain[1], usage);
-    const ImportResult result = importBitmap({.path = plain[0],
-                                              .row = s.row,
-                                              .bitmapPath = plain[2],
-                                              .alphaMode = split.has("--alpha"),
-                                              .flip = split.has("--flip"),
-                                              .dictSize = s.opened.header.dict_size});
-    if (!result.imported) throw std::runtime_error(result.refusal);
+    SelectedRow s = selectRow(split.plain[0], split.plain[1], usage);
+    s.document.importPicture(s.row, split.plain[2],
+                             {.mode = split.has("--alpha") ? PictureMode::Alpha : PictureMode::Colour,
+                              .flip = split.has("--flip")});
     return 0;
 }
 
@@ -54,8 +38,8 @@ int cmdAlphaUsed(const Args& args)
 {
     const std::string usage = "usage: txdtool alpha-used FILE ROW on|off";
     if (args.size() != 3 || (args[2] != "on" && args[2] != "off")) throw UsageError(usage);
-    const SelectedRow s = selectRow(args[0], args[1], usage);
-    setAlphaUsed(args[0], s.row, args[2] == "on");
+    SelectedRow s = selectRow(args[0], args[1], usage);
+    s.document.setAlphaUsed(s.row, args[2] == "on");
     return 0;
 }
 
@@ -68,27 +52,31 @@ int cmdRenameAlpha(const Args& args)
 
 int cmdDelete(const Args& args)
 {
-    const std::string usage = "usage: txdtool delete FILE ROW";
-    if (args.size() != 2) throw UsageError(usage);
-    const SelectedRow s = selectRow(args[0], args[1], usage);
-    if (s.opened.rows.size() == 1) throw std::runtime_error(kLastTextureMessage);
-    deleteTexture(args[0], s.row);
+    SelectedRow s = rowOnly(args, "usage: txdtool delete FILE ROW");
+    s.document.deleteTexture(s.row);
     return 0;
 }
 
-int cmdDuplicate(const Args& args) { return staged(args, "usage: txdtool duplicate FILE ROW", duplicateTexture); }
+int cmdDuplicate(const Args& args)
+{
+    SelectedRow s = rowOnly(args, "usage: txdtool duplicate FILE ROW");
+    s.document.duplicateTexture(s.row);
+    return 0;
+}
 
 int cmdNewImage(const Args& args)
 {
     if (args.size() != 1) throw UsageError("usage: txdtool new-image FILE");
-    appendNewImage(args[0]);
+    Document document;
+    document.open(args[0]);
+    document.appendNewImage();
     return 0;
 }
 
 int cmdNew(const Args& args)
 {
     if (args.size() != 1) throw UsageError("usage: txdtool new FILE");
-    std::cout << createDictionary(args[0]) << '\n';
+    std::cout << Document::createDictionary(args[0]) << '\n';
     return 0;
 }
 
@@ -108,14 +96,14 @@ int cmdHeader(const Args& args)
         if (field == kInfoFieldCount) throw UsageError(usage);
         edits.emplace_back(field, args[i].substr(eq + 1));
     }
-    const SelectedRow s = selectRow(args[0], args[1], usage);
-    auto cells = readInfoTexts(args[0], s.row);
+    SelectedRow s = selectRow(args[0], args[1], usage);
+    auto cells = s.document.headerTexts(s.row);
     if (edits.empty()) {
         for (size_t f = 0; f < kInfoFieldCount; ++f) std::cout << kInfoFields[f].label << '\t' << cells[f] << '\n';
         return 0;
     }
     for (const auto& [field, text] : edits) cells[field] = text;
-    writeInfoFields(args[0], s.row, cells);
+    s.document.writeHeaderFields(s.row, cells);
     return 0;
 }
 

@@ -1,8 +1,7 @@
-// txdtool list and trim.
+// txdtool list and trim, and the argument helpers every command shares.
 #include "tools/commands.h"
 
-#include "platform/dictionary_file.h"
-#include "platform/strtoint.h"
+#include "editing/row_texts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,31 +9,30 @@
 
 namespace pelvanox::tool {
 
-OpenResult loadRows(const std::string& path)
-{
-    return indexDictionary(path, [](int64_t) { return false; });
-}
+namespace {
 
-size_t parseRow(const std::string& text, const OpenResult& opened, const std::string& usage)
+// ROW text, 1-based, checked against the rows; returns the 0-based index or throws UsageError.
+size_t parseRow(const std::string& text, size_t rows, const std::string& usage)
 {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 9)
         throw UsageError(usage);
     const unsigned long row = std::stoul(text);
-    if (row < 1 || row > opened.rows.size()) throw UsageError(usage);
+    if (row < 1 || row > rows) throw UsageError(usage);
     return row - 1;
 }
 
+}  // namespace
+
 SelectedRow selectRow(const std::string& path, const std::string& rowText, const std::string& usage)
 {
-    SelectedRow s{loadRows(path), {}};
-    size_t index;
+    SelectedRow s;
+    s.walkError = s.document.open(path);
     try {
-        index = parseRow(rowText, s.opened, usage);
+        s.row = parseRow(rowText, s.document.rowCount(), usage);
     } catch (const UsageError&) {
-        if (s.opened.error) std::rethrow_exception(s.opened.error);
+        if (s.walkError) std::rethrow_exception(s.walkError);
         throw;
     }
-    s.row = s.opened.rows[index];
     return s;
 }
 
@@ -77,20 +75,19 @@ int cmdList(const Args& args)
 {
     const std::string usage = "usage: txdtool list FILE";
     if (args.size() != 1) throw UsageError(usage);
-    std::optional<int64_t> offered;
-    OpenResult opened = indexDictionary(args[0], [&](int64_t bytes) {
-        offered = bytes;
-        return false;
-    });
+    Document document;
+    const std::exception_ptr walkError = document.open(args[0], [](int64_t) { return false; });
     std::cout << "name\talpha name\tbpp\twidth\theight\tstart\tsize\tend\n";
-    for (const TextureEntry& row : opened.rows) {
-        std::cout << escapeName(row.caption) << '\t' << escapeName(row.sub(0));
-        for (size_t i = 1; i <= 6; ++i) std::cout << '\t' << row.sub(i);
+    for (const TextureRecord& row : document.rows()) {
+        const auto texts = rowTexts(row);
+        std::cout << escapeName(texts[kNameColumn]) << '\t' << escapeName(texts[kAlphaNameColumn]);
+        for (size_t c = kDepthColumn; c < kRowColumnCount; ++c) std::cout << '\t' << texts[c];
         std::cout << '\n';
     }
     std::cout.flush();
-    if (offered) std::cerr << "this file contains " << *offered << " unneeded bytes after end\n";
-    if (opened.error) std::rethrow_exception(opened.error);
+    if (auto bytes = document.trailingBytes())
+        std::cerr << "this file contains " << *bytes << " unneeded bytes after end\n";
+    if (walkError) std::rethrow_exception(walkError);
     return 0;
 }
 
@@ -98,9 +95,10 @@ int cmdTrim(const Args& args)
 {
     const std::string usage = "usage: txdtool trim FILE";
     if (args.size() != 1) throw UsageError(usage);
-    OpenResult opened = indexDictionary(args[0], [](int64_t) { return true; });
-    if (opened.error) std::rethrow_exception(opened.error);
-    if (!opened.trimmed) std::cerr << "no unneeded bytes\n";
+    Document document;
+    if (const std::exception_ptr walkError = document.open(args[0], [](int64_t) { return true; }))
+        std::rethrow_exception(walkError);
+    if (!document.trimmed()) std::cerr << "no unneeded bytes\n";
     return 0;
 }
 

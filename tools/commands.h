@@ -1,9 +1,9 @@
-// txdtool: the command-line face of the editing functions. Each command calls the same function
-// that the window calls. Exit codes: 0 success; 1 failure, the system's message alone on one line
-// on standard error; 2 usage error, a usage line on standard error.
+// txdtool: the command-line face of the document. Each command opens the dictionary as a
+// Document and runs the command the window runs. Exit codes: 0 success; 1 failure, the system's
+// message alone on one line on standard error; 2 usage error, a usage line on standard error.
 #pragma once
 
-#include "dictionary/opening.h"
+#include "editing/document.h"
 
 #include <stdexcept>
 #include <string>
@@ -19,17 +19,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Indexes FILE as opening does, without the trailing-bytes offer. Throws when FILE cannot be
-// opened; an indexing failure is left in `error` with the rows built before it.
-OpenResult loadRows(const std::string& path);
-// ROW text, 1-based, checked against the rows; returns the 0-based index or throws UsageError
-// with `usage`.
-size_t parseRow(const std::string& text, const OpenResult& opened, const std::string& usage);
-// FILE's rows and the one ROW names. When indexing stopped early and ROW lies beyond the rows it
-// built, the indexing error is reported rather than the usage.
+// FILE opened as a document (no trailing-bytes offer) and the 0-based row ROW names. Throws when
+// FILE cannot be opened. When the walk stopped early and ROW lies beyond the rows it read, the
+// walk's error is reported rather than the usage.
 struct SelectedRow {
-    OpenResult opened;
-    TextureEntry row;
+    Document document;
+    std::exception_ptr walkError;
+    size_t row = 0;
 };
 SelectedRow selectRow(const std::string& path, const std::string& rowText, const std::string& usage);
 

@@ -628,7 +628,7 @@ TEST_F(MainWindowTest, HeaderClicksRenameOnlyFromTheNameColumns)
     ASSERT_EQ(dialogs.inputs.size(), 2u);
     EXPECT_EQ(dialogs.inputs[1].prompt, "enter new name for alpha channel:");
     EXPECT_EQ(item(0)->text(colAlphaName).toStdString(), "maskname");
-    EXPECT_EQ(main->rowOf(item(0)).sub(0), "maskname");
+    EXPECT_EQ(nameText(main->rowOf(item(0)).header.alpha_name), "maskname");
     const Bytes after = readFile(path);
     const int64_t alphaName = rasterStart(knownPixels(), 0) - 48;
     EXPECT_EQ(std::string(after.begin() + alphaName, after.begin() + alphaName + 32),
@@ -650,7 +650,8 @@ TEST_F(MainWindowTest, RenameShortcutsWorkFromTheList)
     EXPECT_EQ(dialogs.inputs[1].initial, std::string("pal8a") + std::string(27, '\0'));
 }
 
-TEST_F(MainWindowTest, RenameKeepsAnswerOfFortyCharactersInTheRow)
+// The row shows what the file now holds: the first 32 bytes of a longer answer.
+TEST_F(MainWindowTest, RenameShowsTheStoredPartOfAFortyCharacterAnswer)
 {
     const std::string path = write("known.txd", knownPixels());
     start({path});
@@ -658,7 +659,7 @@ TEST_F(MainWindowTest, RenameKeepsAnswerOfFortyCharactersInTheRow)
     dialogs.inputAnswers = {forty};
     main->btn_rename->setEnabled(true);
     main->btn_rename->trigger();
-    EXPECT_EQ(item(0)->text(colName).toStdString(), forty);
+    EXPECT_EQ(item(0)->text(colName).toStdString(), std::string(32, 'n'));
     const Bytes after = readFile(path);
     const int64_t name = rasterStart(knownPixels(), 0) - 80;
     EXPECT_EQ(std::string(after.begin() + name, after.begin() + name + 32), std::string(32, 'n'));
@@ -677,7 +678,7 @@ TEST_F(MainWindowTest, InPlaceEditRenamesTheRowWithItsLatin1Bytes)
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();  // the item view closes its editor through a queued call
     EXPECT_EQ(item(1)->text(colName), QString::fromLatin1("caf\xE9"));
-    EXPECT_EQ(main->rowOf(item(1)).caption, "caf\xE9");
+    EXPECT_EQ(nameText(main->rowOf(item(1)).header.texture_name), "caf\xE9");
     Bytes expected = original;
     const int64_t name = rasterStart(knownPixels(), 1) - 80;
     const std::string field = std::string("caf\xE9") + std::string(28, '\0');

@@ -12,7 +12,7 @@ using namespace pelvanox::test;
 namespace {
 
 struct Shown {
-    std::vector<TextureEntry> rows;
+    std::vector<TextureRecord> rows;
     std::vector<std::string> events;
     std::optional<HeaderInfo> info;
     DisplayHooks hooks()
@@ -25,7 +25,7 @@ struct Shown {
     }
 };
 
-std::vector<TextureEntry> rowsOf(const std::string& path)
+std::vector<TextureRecord> rowsOf(const std::string& path)
 {
     OpenResult r = indexDictionary(path, [](int64_t) { return false; });
     if (r.error) std::rethrow_exception(r.error);
@@ -125,7 +125,7 @@ TEST(Display, EmptyTextureShowsAnEmptyPicture)
     spec.textures = {{.depth = 32, .width = 0, .height = 5}, {.depth = 8, .width = 7, .height = 0}};
     writeFile(dir.file("t.txd"), buildDictionary(spec));
     const auto rows = rowsOf(dir.file("t.txd"));
-    for (const TextureEntry& row : rows) {
+    for (const TextureRecord& row : rows) {
         Bitmap picture(PixelFormat::Bits24, 4, 4);
         Palette current{};
         EXPECT_TRUE(displayTexture(dir.file("t.txd"), row, false, picture, current));
@@ -195,18 +195,13 @@ TEST(Display, FailuresBeforeAnyPixelKeepThePicture)
     DictionarySpec spec;
     spec.textures = {{.depth = 32, .width = 1, .height = 1}};
     writeFile(dir.file("t.txd"), buildDictionary(spec));
-    const TextureEntry good = rowsOf(dir.file("t.txd"))[0];
-    TextureEntry badStart = good;
-    badStart.subItems[4] = "12x";
-    TextureEntry badWidth = good;
-    badWidth.subItems[2] = "";
-    TextureEntry beforeFile = good;
-    beforeFile.subItems[4] = "100";
-    struct Case { const char* what; std::string path; TextureEntry row; std::string error; };
+    const TextureRecord good = rowsOf(dir.file("t.txd"))[0];
+    TextureRecord beforeFile = good;
+    beforeFile.headerOffset = -24;
+    beforeFile.rasterOffset = 100;
+    struct Case { const char* what; std::string path; TextureRecord row; std::string error; };
     const Case cases[] = {
         {"missing file", dir.file("none.txd"), good, "File not found"},
-        {"start not a number", dir.file("t.txd"), badStart, "'12x' is not a valid integer value"},
-        {"width not a number", dir.file("t.txd"), badWidth, "'' is not a valid integer value"},
         {"header before the file", dir.file("t.txd"), beforeFile, "I/O error 22"},
     };
     for (const Case& c : cases) {
@@ -240,7 +235,7 @@ TEST(Display, EveryFlippedByteOfADictionaryOpensAndShowsCleanly)
             b[i] = v;
             writeFile(path, b);
             OpenResult opened = indexDictionary(path, [](int64_t) { return false; });
-            for (const TextureEntry& row : opened.rows) {
+            for (const TextureRecord& row : opened.rows) {
                 for (bool alpha : {false, true}) {
                     Bitmap picture;
                     Palette current{};

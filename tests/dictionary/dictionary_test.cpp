@@ -21,12 +21,14 @@ std::string errorOf(const OpenResult& r)
     }
 }
 
-std::vector<std::string> rowTexts(const TextureEntry& e)
-{
-    std::vector<std::string> v{e.caption};
-    v.insert(v.end(), e.subItems.begin(), e.subItems.end());
-    return v;
-}
+struct Place {
+    std::string name;
+    int64_t start;
+    std::optional<int64_t> size;
+    bool operator==(const Place&) const = default;
+};
+
+Place placeOf(const TextureRecord& r) { return {nameText(r.header.texture_name), r.rasterOffset, r.rasterLength}; }
 
 OpenResult openBytes(const TempDir& dir, const Bytes& bytes, bool answer = false, std::optional<int64_t>* asked = nullptr)
 {
@@ -98,14 +100,15 @@ TEST(Opening, GameWrittenDictionaryRows)
     ASSERT_EQ(r.rows.size(), 3u);
     const int64_t s0 = rasterStart(spec, 0), s1 = rasterStart(spec, 1), s2 = rasterStart(spec, 2);
     EXPECT_EQ(s0, 140);
-    EXPECT_EQ(rowTexts(r.rows[0]), (std::vector<std::string>{"road", "roadm", "8", "4", "2", "140", "1036", std::to_string(140 + 1036)}));
-    EXPECT_EQ(rowTexts(r.rows[1]), (std::vector<std::string>{"sky", "", "32", "3", "3", std::to_string(s1), "40", std::to_string(s1 + 40)}));
-    EXPECT_EQ(rowTexts(r.rows[2]), (std::vector<std::string>{"grey", "", "16", "2", "2", std::to_string(s2), "12", std::to_string(s2 + 12)}));
+    EXPECT_EQ(placeOf(r.rows[0]), (Place{"road", 140, 1036}));
+    EXPECT_EQ(placeOf(r.rows[1]), (Place{"sky", s1, 40}));
+    EXPECT_EQ(placeOf(r.rows[2]), (Place{"grey", s2, 12}));
+    EXPECT_EQ(r.rows[1].headerOffset, s1 - 124);
+    EXPECT_EQ(nameText(r.rows[0].header.alpha_name), "roadm");
     // the last texture's end is the content end; the file is dict_size + 12 long
     EXPECT_EQ(s2 + 12, static_cast<int64_t>(r.header.contentEnd()));
     EXPECT_EQ(static_cast<int64_t>(bytes.size()), static_cast<int64_t>(r.header.dict_size) + 12);
     EXPECT_FALSE(asked);
-    EXPECT_EQ(nameText(r.lastHeader.texture_name), "grey");
 }
 
 TEST(Opening, TrailingBytesTable)
@@ -249,15 +252,16 @@ TEST(Opening, HostileFiles)
     }
 }
 
-TEST(Opening, OddDepthRowHasSixSubItems)
+TEST(Opening, OddDepthRowHasNoRasterLength)
 {
     TempDir dir;
     DictionarySpec s;
     s.textures = {{.name = "odd", .depth = 24, .width = 8, .height = 8}, {.name = "next", .depth = 32, .width = 1, .height = 1}};
     OpenResult r = openBytes(dir, buildDictionary(s));
     ASSERT_EQ(r.rows.size(), 2u);
-    EXPECT_EQ(rowTexts(r.rows[0]), (std::vector<std::string>{"odd", "", "24", "8", "8", "140", "140"}));
-    EXPECT_EQ(r.rows[1].sub(4), std::to_string(140 + 124));
+    EXPECT_EQ(placeOf(r.rows[0]), (Place{"odd", 140, std::nullopt}));
+    EXPECT_EQ(r.rows[0].end(), 140);
+    EXPECT_EQ(r.rows[1].rasterOffset, 140 + 124);
 }
 
 TEST(Opening, ThirtyTwoByteNamesWithoutNul)
@@ -267,8 +271,8 @@ TEST(Opening, ThirtyTwoByteNamesWithoutNul)
     s.textures = {{.name = std::string(32, 'N'), .alphaName = std::string(32, 'A')}};
     OpenResult r = openBytes(dir, buildDictionary(s));
     ASSERT_EQ(r.rows.size(), 1u);
-    EXPECT_EQ(r.rows[0].caption, std::string(32, 'N'));
-    EXPECT_EQ(r.rows[0].sub(0), std::string(32, 'A'));
+    EXPECT_EQ(nameText(r.rows[0].header.texture_name), std::string(32, 'N'));
+    EXPECT_EQ(nameText(r.rows[0].header.alpha_name), std::string(32, 'A'));
 }
 
 TEST(Opening, MissingFileThrows)

@@ -27,24 +27,24 @@ TEST(DamagedDictionary, EveryFlippedByteGivesWorkOrACleanError)
     saveBmp(Bitmap(PixelFormat::Bits8, 3, 1), bmp8);
     saveBmp(Bitmap(PixelFormat::Bits32, 3, 3), bmp32);
 
-    using Command = std::function<void(const OpenResult&, const TextureEntry&)>;
+    using Command = std::function<void(const OpenResult&, const TextureRecord&)>;
     const struct {
         const char* name;
         bool inPlace;  // writes its 124 bytes with one call; may fail only before that
         Command run;
     } commands[] = {
-        {"import", false, [&](const OpenResult& o, const TextureEntry& row) {
-             importBitmap({.path = path, .row = row, .bitmapPath = row.sub(1) == "8" ? bmp8 : bmp32,
+        {"import", false, [&](const OpenResult& o, const TextureRecord& row) {
+             importBitmap({.path = path, .row = row, .bitmapPath = row.header.depth == 8 ? bmp8 : bmp32,
                            .dictSize = o.header.dict_size});
          }},
-        {"delete", false, [&](const OpenResult&, const TextureEntry& row) { deleteTexture(path, row); }},
-        {"duplicate", false, [&](const OpenResult&, const TextureEntry& row) { duplicateTexture(path, row); }},
-        {"new image", false, [&](const OpenResult&, const TextureEntry&) { appendNewImage(path); }},
-        {"rename", true, [&](const OpenResult&, const TextureEntry& row) {
+        {"delete", false, [&](const OpenResult&, const TextureRecord& row) { deleteTexture(path, row); }},
+        {"duplicate", false, [&](const OpenResult&, const TextureRecord& row) { duplicateTexture(path, row); }},
+        {"new image", false, [&](const OpenResult&, const TextureRecord&) { appendNewImage(path); }},
+        {"rename", true, [&](const OpenResult&, const TextureRecord& row) {
              renameTexture(path, row, NameKind::Alpha, [](const std::string&) { return "renamed"; });
          }},
-        {"alpha used", true, [&](const OpenResult&, const TextureEntry& row) { setAlphaUsed(path, row, false); }},
-        {"header", true, [&](const OpenResult&, const TextureEntry& row) {
+        {"alpha used", true, [&](const OpenResult&, const TextureRecord& row) { setAlphaUsed(path, row, false); }},
+        {"header", true, [&](const OpenResult&, const TextureRecord& row) {
              writeInfoFields(path, row, readInfoTexts(path, row));
          }},
     };
@@ -61,7 +61,7 @@ TEST(DamagedDictionary, EveryFlippedByteGivesWorkOrACleanError)
         writeFile(path, damaged);
         const OpenResult opened = indexDictionary(path, [](int64_t) { return false; });
         for (const auto& c : commands) {
-            for (const TextureEntry& row : opened.rows) {
+            for (const TextureRecord& row : opened.rows) {
                 writeFile(path, damaged);
                 try {
                     c.run(opened, row);

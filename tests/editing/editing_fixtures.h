@@ -11,7 +11,7 @@
 
 namespace pelvanox::test {
 
-inline std::vector<TextureEntry> rowsOf(const std::string& path)
+inline std::vector<TextureRecord> rowsOf(const std::string& path)
 {
     OpenResult r = indexDictionary(path, [](int64_t) { return false; });
     if (r.error) std::rethrow_exception(r.error);

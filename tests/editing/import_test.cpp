@@ -125,7 +125,7 @@ struct Dictionary {
         const uint32_t contentEnd = opened.header.dict_size - 12;
         const auto& r = opened.rows.at(row);
         return {slice(original, 0, std::min<int64_t>(contentEnd, static_cast<int64_t>(original.size()))),
-                std::stoll(r.sub(4)), std::stoll(r.sub(6)), static_cast<uint16_t>(b.width()),
+                r.rasterOffset, r.end(), static_cast<uint16_t>(b.width()),
                 static_cast<uint16_t>(b.height())};
     }
 };
@@ -211,7 +211,7 @@ TEST(Import, ShortColourTableOverAnEightBitPalette)
         SCOPED_TRACE(alpha ? "alpha mode" : "colour mode");
         Dictionary d(fourTextures());
         writeFile(d.bmp, buildBmp(bmp));
-        const int64_t start = std::stoll(d.opened.rows[0].sub(4));
+        const int64_t start = d.opened.rows[0].rasterOffset;
         // the game-written file loses its 24 closing bytes and gets the mark
         Bytes expected = slice(d.original, 0, static_cast<int64_t>(d.original.size()) - 24);
         for (size_t i = 0; i < 256; ++i) {
@@ -245,13 +245,13 @@ TEST(Import, ReopenedListShowsTheMovedTextures)
     ASSERT_TRUE(importBitmap(d.request(1)).imported);
     const auto rows = rowsOf(d.path);
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[1].sub(2), "5");
-    EXPECT_EQ(rows[1].sub(3), "4");
-    EXPECT_EQ(rows[1].sub(5), "84");
+    EXPECT_EQ(rows[1].header.width, 5);
+    EXPECT_EQ(rows[1].header.height, 4);
+    EXPECT_EQ(rows[1].rasterLength, 84);
     const int64_t growth = 4 * (20 - 9);
     for (size_t i = 2; i < 4; ++i) {
-        EXPECT_EQ(std::stoll(rows[i].sub(4)), std::stoll(d.opened.rows[i].sub(4)) + growth);
-        EXPECT_EQ(rows[i].caption, d.opened.rows[i].caption);
+        EXPECT_EQ(rows[i].rasterOffset, d.opened.rows[i].rasterOffset + growth);
+        EXPECT_EQ(nameText(rows[i].header.texture_name), nameText(d.opened.rows[i].header.texture_name));
     }
     // the file ends at its content end plus the mark: no trailing-bytes offer
     EXPECT_EQ(readFile(d.path).size(), get32(readFile(d.path), 4) + 1);
@@ -260,7 +260,7 @@ TEST(Import, ReopenedListShowsTheMovedTextures)
 TEST(Import, ColourModeKeepsAlphaAndAlphaModeKeepsColour)
 {
     Dictionary d(fourTextures());
-    const int64_t start = std::stoll(d.opened.rows[1].sub(4));
+    const int64_t start = d.opened.rows[1].rasterOffset;
     const Bitmap pic = picture32(3, 3);
     saveBmp(pic, d.bmp);
     ASSERT_TRUE(importBitmap(d.request(1, true)).imported);
@@ -367,7 +367,9 @@ TEST(Export, PresetNameAndExtension)
         {std::string("\0xy", 3), std::string("ab\0c", 4), "before", "ab"},
     };
     for (const auto& p : presets) {
-        TextureEntry row{p.name, {p.alpha, "32", "1", "1", "140", "8", "148"}};
+        TextureRecord row;
+        row.header.texture_name = nameField(p.name);
+        row.header.alpha_name = nameField(p.alpha);
         EXPECT_EQ(exportPresetName(row, p.last), p.preset);
     }
     TempDir dir;

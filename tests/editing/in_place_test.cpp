@@ -16,7 +16,7 @@ struct Fixture {
     std::string path = dir.file("t.txd");
     DictionarySpec spec;
     Bytes original;
-    std::vector<TextureEntry> rows;
+    std::vector<TextureRecord> rows;
 
     explicit Fixture(DictionarySpec s) : spec(std::move(s))
     {

@@ -2,6 +2,7 @@
 // that a failure at any file call leaves the dictionary as it was.
 #include "editing/delete_duplicate.h"
 #include "editing/new_texture.h"
+#include "editing/row_texts.h"
 #include "platform/dictionary_file.h"
 #include "platform/errors.h"
 #include "tests/editing/editing_fixtures.h"
@@ -55,7 +56,7 @@ TEST(Delete, TextureOfAnUnmodelledDepthTakesItsHeaderAlone)
                      {.name = "b", .depth = 8, .width = 1, .height = 1}};
     writeFile(dir.file("t.txd"), buildDictionary(spec));
     const auto rows = rowsOf(dir.file("t.txd"));
-    ASSERT_EQ(rows[1].subItems.size(), 6u);
+    ASSERT_FALSE(rows[1].rasterLength);
     deleteTexture(dir.file("t.txd"), rows[1]);
     spec.textures.erase(spec.textures.begin() + 1);
     EXPECT_EQ(readFile(dir.file("t.txd")), rewritten(spec));
@@ -80,8 +81,8 @@ TEST(Duplicate, FirstTextureKeepsTheLeadBytesItHadAtOffset16)
 
     const auto rows = rowsOf(dir.file("t.txd"));
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[3].caption, "road");
-    EXPECT_EQ(rows[3].sub(5), rows[0].sub(5));
+    EXPECT_EQ(nameText(rows[3].header.texture_name), "road");
+    EXPECT_EQ(*rows[3].rasterLength, *rows[0].rasterLength);
 }
 
 TEST(Duplicate, WorksOnAOneRowList)
@@ -93,7 +94,7 @@ TEST(Duplicate, WorksOnAOneRowList)
     duplicateTexture(dir.file("t.txd"), rowsOf(dir.file("t.txd"))[0]);
     const auto rows = rowsOf(dir.file("t.txd"));
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[1].caption, "only");
+    EXPECT_EQ(nameText(rows[1].header.texture_name), "only");
 }
 
 TEST(Duplicate, BlockPastTheEndIsRefusedBeforeAllocating)
@@ -103,9 +104,8 @@ TEST(Duplicate, BlockPastTheEndIsRefusedBeforeAllocating)
     spec.textures = {{.name = "big", .depth = 32, .width = 4, .height = 4}};
     const Bytes bytes = buildDictionary(spec);
     writeFile(dir.file("t.txd"), bytes);
-    TextureEntry row = rowsOf(dir.file("t.txd"))[0];
-    row.subItems[5] = "2000000000";  // a size no file of this length can hold
-    row.subItems[6] = "2000000140";
+    TextureRecord row = rowsOf(dir.file("t.txd"))[0];
+    row.rasterLength = 2000000000;  // a size no file of this length can hold
     try {
         duplicateTexture(dir.file("t.txd"), row);
         FAIL() << "no error";
@@ -131,9 +131,9 @@ TEST(NewImage, TwoInARowAppendTwoPlaceholders)
     EXPECT_EQ(readFile(dir.file("t.txd")), expected);
     const auto rows = rowsOf(dir.file("t.txd"));
     ASSERT_EQ(rows.size(), 5u);
-    EXPECT_EQ(rows[3].caption, "new_image");
-    EXPECT_EQ(rows[4].caption, "new_image");
-    EXPECT_EQ(rows[4].sub(0), "new_image_alpha");
+    EXPECT_EQ(nameText(rows[3].header.texture_name), "new_image");
+    EXPECT_EQ(nameText(rows[4].header.texture_name), "new_image");
+    EXPECT_EQ(nameText(rows[4].header.alpha_name), "new_image_alpha");
 }
 
 // A damaged size field that puts the content end past the end of the file: the cut takes
@@ -188,9 +188,8 @@ TEST(NewDictionary, Writes16528BytesThatIndexAsOnePlaceholder)
     EXPECT_FALSE(r.error);
     EXPECT_FALSE(asked);
     ASSERT_EQ(r.rows.size(), 1u);
-    const std::vector<std::string> subs = {"new_image_alpha", "32", "64", "64", "140", "16388", "16528"};
-    EXPECT_EQ(r.rows[0].caption, "new_image");
-    EXPECT_EQ(r.rows[0].subItems, subs);
+    EXPECT_EQ(rowTexts(r.rows[0]), (std::array<std::string, kRowColumnCount>{
+                                       "new_image", "new_image_alpha", "32", "64", "64", "140", "16388", "16528"}));
 }
 
 TEST(NewDictionary, ExtensionRule)
@@ -231,7 +230,7 @@ TEST(WholeFileGuarantee, EveryFailingCallLeavesTheDictionaryAsItWas)
     const Bytes original = buildDictionary(spec);
     const struct {
         const char* name;
-        std::function<void(const std::string& path, const std::vector<TextureEntry>& rows)> run;
+        std::function<void(const std::string& path, const std::vector<TextureRecord>& rows)> run;
     } commands[] = {
         {"delete first", [](auto& p, auto& rows) { deleteTexture(p, rows[0]); }},
         {"delete last", [](auto& p, auto& rows) { deleteTexture(p, rows[2]); }},

@@ -1,0 +1,134 @@
+// Document: the open dictionary as the editor holds it, its path and its typed rows, and every
+// command on it. The window and txdtool talk to the dictionary only through this class. After a
+// command that changes the file's layout the document reads its rows again; an in-place write
+// first checks that the header on disk is still the one the document holds.
+#pragma once
+
+#include "codecs/bitmap.h"
+#include "dictionary/info_fields.h"
+#include "dictionary/layout.h"
+#include "editing/refusal.h"
+#include "editing/rename.h"
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pelvanox {
+
+// What the display learns from a row's header before it reads any pixel.
+struct RowHeaderInfo {
+    std::optional<bool> alphaUsed;                   // has_alpha 0 -> false, 1 -> true, other -> none
+    std::array<std::string, kInfoFieldCount> texts;  // the info grid's values
+};
+
+struct PictureHooks {
+    std::function<void(const RowHeaderInfo&)> onHeader;  // after the header is read, before any pixel
+    std::function<void(bool visible)> setViewVisible;    // hidden before a 32-bit decode, shown after a full one
+};
+
+enum class PictureMode { Colour, Alpha };
+
+struct ImportOptions {
+    PictureMode mode = PictureMode::Colour;  // Alpha: the picture's grey goes into the alpha
+    bool flip = false;                       // the picture's bottom row first
+};
+
+// The outcome of exporting every row into a folder.
+struct ExportAllReport {
+    struct Note {
+        size_t row;          // 0-based
+        std::string name;    // the texture's name as the export names it
+        std::string reason;  // "nothing to export", or the error's text
+        bool failed;         // an error, not a row without a picture
+    };
+    std::vector<std::string> written;  // the files written, in row order
+    std::vector<Note> notes;           // in row order
+    bool failed() const;
+};
+
+class Document {
+public:
+    using TrimQuestion = std::function<bool(int64_t bytes)>;
+
+    // Opens `path` and reads its rows. A file that cannot be opened throws, and the document then
+    // holds the path and no rows; a failure during the walk keeps the rows read before it and is
+    // returned (the trailing-bytes question is asked only after a complete walk).
+    std::exception_ptr open(const std::string& path, const TrimQuestion& askTrim = {});
+    // The question the trailing-bytes offer asks, for `bytes` unneeded bytes.
+    static std::string trimQuestion(int64_t bytes);
+    // Reads the rows of the same path again.
+    std::exception_ptr reload();
+
+    const std::string& path() const { return path_; }
+    bool hasFile() const { return !path_.empty(); }
+    const std::vector<TextureRecord>& rows() const { return rows_; }
+    size_t rowCount() const { return rows_.size(); }
+    const TextureRecord& row(size_t index) const { return rows_.at(index); }
+    const DictionaryHeader& dictionaryHeader() const { return header_; }
+    // Whether the last open offered to cut unneeded bytes, and how many; whether they were cut.
+    std::optional<int64_t> trailingBytes() const { return trailingBytes_; }
+    bool trimmed() const { return trimmed_; }
+
+    // Called after every reload, so that views rebuild what they show of the rows.
+    void setReloadListener(std::function<void()> listener) { reloaded_ = std::move(listener); }
+
+    // --- pictures -------------------------------------------------------------------------------
+    // Fills `picture` with the row's texture as the window shows it; false when the row's depth has
+    // no picture (the picture is left as it was). A raster that runs past the end of the file
+    // leaves the rows read in the picture and throws "Read beyond end of file".
+    bool picture(size_t row, PictureMode mode, Bitmap& picture, const PictureHooks& hooks = {}) const;
+    // Saves a picture as a BMP file under chosenPath with its extension replaced by ".bmp" (added
+    // when it has none); returns the path written.
+    static std::string savePicture(const Bitmap& picture, const std::string& chosenPath);
+    // The name the export dialog starts with: the texture name, else the alpha name, else lastName.
+    std::string exportName(size_t row, const std::string& lastName) const;
+    // Every row's picture into `folder` (made when missing) as NAME.bmp, names made by
+    // exportFileName; a file or link already standing there is replaced, never written through.
+    ExportAllReport exportAll(const std::string& folder, PictureMode mode) const;
+
+    // --- commands -------------------------------------------------------------------------------
+    // Each throws Refusal with the system's text when it refuses, before anything is written, and
+    // the platform's errors when a file step fails; the dictionary is then as it was.
+    void importPicture(size_t row, const std::string& picturePath, const ImportOptions& options);
+    // The name field's 32 stored bytes, NULs included.
+    std::string storedName(size_t row, NameKind which) const;
+    // Writes the name when it differs from the stored field as a whole; returns whether it wrote.
+    bool rename(size_t row, NameKind which, const std::string& name);
+    void setAlphaUsed(size_t row, bool used);
+    void deleteTexture(size_t row);
+    void duplicateTexture(size_t row);
+    void appendNewImage();
+    // The sixteen header fields as the info grid shows them, read from the file.
+    std::array<std::string, kInfoFieldCount> headerTexts(size_t row) const;
+    // Converts the sixteen texts and writes the header; a text that does not convert throws
+    // ConvertError with nothing written.
+    void writeHeaderFields(size_t row, const std::array<std::string, kInfoFieldCount>& texts);
+
+    // Writes a new dictionary of one placeholder texture under chosenPath with its extension
+    // replaced by ".txd" and returns that path.
+    static std::string createDictionary(const std::string& chosenPath);
+
+private:
+    // Refuses an in-place write when the header on disk is no longer the one held, and reloads.
+    void checkHeaderUnchanged(const TextureRecord& row);
+    std::exception_ptr readRows(const TrimQuestion& askTrim);
+
+    std::string path_;
+    std::vector<TextureRecord> rows_;
+    DictionaryHeader header_{};
+    std::optional<int64_t> trailingBytes_;
+    bool trimmed_ = false;
+    std::function<void()> reloaded_;
+};
+
+// A texture's name as a file name in an export folder: '/', '\', control bytes and the names "."
+// and ".." become '_', bytes 0x80 and above are Latin-1 and become UTF-8. An empty name gives
+// `fallback`.
+std::string exportFileName(const std::string& name);
+
+}  // namespace pelvanox

@@ -1,0 +1,17 @@
+// Refusal: a command declined before it wrote anything, with the text the user is shown. The
+// window shows it in a message box, txdtool on standard error; it is not a failure of a file step.
+#pragma once
+
+#include <stdexcept>
+
+namespace pelvanox {
+
+class Refusal : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The dictionary on disk no longer holds what the document read from it.
+extern const char* const kChangedOnDiskRefusal;
+
+}  // namespace pelvanox

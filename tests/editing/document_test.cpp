@@ -1,0 +1,192 @@
+// The document: the rows it holds after each command, its refusals, and the check that keeps an
+// in-place write from landing on a file another program changed.
+#include "editing/document.h"
+#include "editing/row_texts.h"
+#include "platform/errors.h"
+#include "tests/editing/editing_fixtures.h"
+#include "tests/support/bmp_fixture.h"
+
+#include <filesystem>
+
+using namespace pelvanox;
+using namespace pelvanox::test;
+
+namespace {
+
+struct Opened {
+    TempDir dir;
+    std::string path = dir.file("t.txd");
+    Document document;
+
+    explicit Opened(const DictionarySpec& spec)
+    {
+        writeFile(path, buildDictionary(spec));
+        EXPECT_FALSE(document.open(path));
+    }
+};
+
+std::vector<std::string> namesOf(const Document& d)
+{
+    std::vector<std::string> names;
+    for (const TextureRecord& r : d.rows()) names.push_back(nameText(r.header.texture_name));
+    return names;
+}
+
+std::string bmp32(const TempDir& dir, int width, int height)
+{
+    BmpSpec spec{.width = width, .height = height, .bpp = 32};
+    spec.rows.assign(static_cast<size_t>(height), Bytes(static_cast<size_t>(4 * width), 0x5A));
+    const std::string path = dir.file("in.bmp");
+    writeFile(path, buildBmp(spec));
+    return path;
+}
+
+}  // namespace
+
+TEST(RowTexts, EveryColumnFromTheRecord)
+{
+    DictionarySpec spec;
+    spec.textures = {{.name = "road", .alphaName = "roadm", .depth = 8, .width = 4, .height = 2},
+                     {.name = std::string("odd\0xy", 6), .depth = 24, .width = 9, .height = 9},
+                     {.name = std::string(32, 'N'), .alphaName = std::string(32, 'A'), .depth = 32, .width = 1,
+                      .height = 1}};
+    Opened o(spec);
+    using Texts = std::array<std::string, kRowColumnCount>;
+    EXPECT_EQ(rowTexts(o.document.row(0)), (Texts{"road", "roadm", "8", "4", "2", "140", "1036", "1176"}));
+    // a depth the layout does not model: the size column shows the end, the end column is empty
+    EXPECT_EQ(rowTexts(o.document.row(1)), (Texts{"odd", "", "24", "9", "9", "1300", "1300", ""}));
+    EXPECT_EQ(rowTexts(o.document.row(2)),
+              (Texts{std::string(32, 'N'), std::string(32, 'A'), "32", "1", "1", "1424", "8", "1432"}));
+}
+
+TEST(Document, LayoutChangesReadTheRowsAgain)
+{
+    const struct {
+        const char* what;
+        std::function<void(Document&)> run;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"delete", [](Document& d) { d.deleteTexture(0); }, {"sky", "grey"}},
+        {"duplicate", [](Document& d) { d.duplicateTexture(1); }, {"road", "sky", "grey", "sky"}},
+        {"new image", [](Document& d) { d.appendNewImage(); }, {"road", "sky", "grey", "new_image"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Opened o(threeTextures());
+        int reloads = 0;
+        o.document.setReloadListener([&] { ++reloads; });
+        c.run(o.document);
+        EXPECT_EQ(namesOf(o.document), c.names);
+        EXPECT_EQ(reloads, 1);
+        // what it holds is what a fresh open reads
+        Document fresh;
+        fresh.open(o.path);
+        for (size_t i = 0; i < fresh.rowCount(); ++i) EXPECT_EQ(rowTexts(fresh.row(i)), rowTexts(o.document.row(i)));
+    }
+}
+
+TEST(Document, ImportReadsTheRowsAgainAndRefusalsAreTyped)
+{
+    Opened o(threeTextures());
+    o.document.importPicture(1, bmp32(o.dir, 5, 4), {});
+    EXPECT_EQ(o.document.row(1).header.width, 5);
+    EXPECT_EQ(o.document.row(2).rasterOffset, o.document.row(1).end() + 124);
+
+    const Bytes before = readFile(o.path);
+    EXPECT_THROW(o.document.importPicture(2, bmp32(o.dir, 1, 1), {}), Refusal);  // a 16-bit texture
+    EXPECT_EQ(readFile(o.path), before);
+}
+
+TEST(Document, TheLastTextureIsNotDeleted)
+{
+    DictionarySpec spec;
+    spec.textures = {{.name = "only"}};
+    Opened o(spec);
+    const Bytes before = readFile(o.path);
+    try {
+        o.document.deleteTexture(0);
+        FAIL() << "deleted";
+    } catch (const Refusal& r) {
+        EXPECT_STREQ(r.what(), "wanna get shot? you need at least one image!");
+    }
+    EXPECT_EQ(readFile(o.path), before);
+}
+
+TEST(Document, InPlaceWritesUpdateTheHeldRows)
+{
+    Opened o(threeTextures());
+    EXPECT_TRUE(o.document.rename(1, NameKind::Texture, "cloud"));
+    EXPECT_FALSE(o.document.rename(1, NameKind::Texture, o.document.storedName(1, NameKind::Texture)));
+    o.document.setAlphaUsed(1, false);
+    auto texts = o.document.headerTexts(1);
+    texts[15] = "3";
+    o.document.writeHeaderFields(1, texts);
+    // each write went through: the next one found the header it held on disk
+    Document fresh;
+    fresh.open(o.path);
+    EXPECT_EQ(nameText(fresh.row(1).header.texture_name), "cloud");
+    EXPECT_EQ(fresh.row(1).header.has_alpha, 0u);
+    EXPECT_EQ(fresh.row(1).header.compression, 3);
+    uint8_t held[124], onDisk[124];
+    o.document.row(1).header.pack(held);
+    fresh.row(1).header.pack(onDisk);
+    EXPECT_EQ(Bytes(held, held + 124), Bytes(onDisk, onDisk + 124));
+}
+
+// Another program changes the file after the document read it: an in-place write would land on
+// whatever now stands at the old offset, so it is refused, nothing is written, and the rows are
+// read again.
+TEST(Document, InPlaceWritesRefuseAFileChangedByAnotherProgram)
+{
+    const struct {
+        const char* what;
+        std::function<void(const std::string& path, const TempDir& dir)> change;
+    } changes[] = {
+        {"grown", [](const std::string& path, const TempDir& dir) {
+             Document other;
+             other.open(path);
+             other.importPicture(0, bmp32(dir, 9, 9), {});
+         }},
+        {"shrunk", [](const std::string& path, const TempDir&) {
+             std::filesystem::resize_file(path, 200);
+         }},
+        {"replaced", [](const std::string& path, const TempDir& dir) {
+             DictionarySpec spec = threeTextures();
+             spec.textures[1].name = "other";
+             writeFile(dir.file("new.txd"), buildDictionary(spec));
+             std::filesystem::rename(dir.file("new.txd"), path);
+         }},
+    };
+    const struct {
+        const char* what;
+        std::function<void(Document&)> write;
+    } writes[] = {
+        {"rename", [](Document& d) { d.rename(1, NameKind::Alpha, "mask"); }},
+        {"alpha used", [](Document& d) { d.setAlphaUsed(1, false); }},
+        {"header", [](Document& d) {
+             std::array<std::string, kInfoFieldCount> texts;
+             texts.fill("0");
+             d.writeHeaderFields(1, texts);
+         }},
+    };
+    for (const auto& change : changes) {
+        for (const auto& write : writes) {
+            SCOPED_TRACE(std::string(change.what) + " / " + write.what);
+            DictionarySpec spec = threeTextures();
+            spec.textures[0].depth = 32;  // an import of 9 x 9 moves the rows behind it
+            Opened o(spec);
+            change.change(o.path, o.dir);
+            const Bytes changed = readFile(o.path);
+            int reloads = 0;
+            o.document.setReloadListener([&] { ++reloads; });
+            try {
+                write.write(o.document);
+                ADD_FAILURE() << "written";
+            } catch (const Refusal& r) {
+                EXPECT_STREQ(r.what(), kChangedOnDiskRefusal);
+            }
+            EXPECT_EQ(readFile(o.path), changed);
+            EXPECT_EQ(reloads, 1);
+        }
+    }
+}
