@@ -32,15 +32,6 @@ TEST(NewTextureTemplate, HeaderAndLevelSizeBytes)
     EXPECT_EQ(Bytes(NewDictionaryTemplate.begin(), NewDictionaryTemplate.end()), dictionary);
 }
 
-TEST(Placeholder, GeneratorOutputIsTheCommittedSource)
-{
-    const ProcessResult r = runProcess({GEN_PLACEHOLDER_PATH});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    const Bytes committed = readFile(PLACEHOLDER_SOURCE);
-    EXPECT_TRUE(r.out == std::string(committed.begin(), committed.end()))
-        << "editing/placeholder_pixels.cpp is not what tools/gen_placeholder writes";
-}
-
 // What the picture must show, taken from its pixels: black letters over a gradient that runs
 // from white to orange-red (colour) and from light to dark grey (alpha), framed by a raised edge.
 TEST(Placeholder, PlanesShowLettersOverGradientsWithARaisedEdge)

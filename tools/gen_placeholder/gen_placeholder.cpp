@@ -1,8 +1,8 @@
-// Prints editing/placeholder_pixels.cpp: the 64 x 64 picture of the new-texture placeholder, a
-// raised button that says "IMPORT NEW IMAGE" in its colour planes and "IMPORT NEW ALPHA" in its
-// alpha plane. The letters come from the small pixel font below, so the bytes are the same on
-// every machine. Run by hand after changing the picture:
-//   gen_placeholder > editing/placeholder_pixels.cpp
+// Writes placeholder_pixels.cpp, the source of the 64 x 64 picture of the new-texture
+// placeholder: a raised button that says "IMPORT NEW IMAGE" in its colour planes and "IMPORT NEW
+// ALPHA" in its alpha plane. The letters come from the small pixel font below, so the bytes are
+// the same on every machine. The build runs it:
+//   gen_placeholder OUTPUT.cpp
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -110,8 +110,17 @@ int shade(int top, int bottom, int x, int y)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: gen_placeholder OUTPUT.cpp\n");
+        return 2;
+    }
+    std::FILE* out = std::fopen(argv[1], "w");
+    if (!out) {
+        std::perror(argv[1]);
+        return 1;
+    }
     const Mask colourInk = textMask({"IMPORT", "NEW", "IMAGE"});
     const Mask alphaInk = textMask({"IMPORT", "NEW", "ALPHA"});
     std::vector<uint8_t> pixels;
@@ -127,17 +136,20 @@ int main()
         }
     }
 
-    std::printf("// The pixels of the new-texture placeholder: 64 x 64, top row first, each pixel blue,\n"
-                "// green, red, alpha. Written by tools/gen_placeholder; change the generator, not this file:\n"
-                "//   gen_placeholder > editing/placeholder_pixels.cpp\n"
+    std::fprintf(out, "// The pixels of the new-texture placeholder: 64 x 64, top row first, each pixel blue,\n"
+                "// green, red, alpha. Written by tools/gen_placeholder at build time.\n"
                 "#include \"editing/new_texture.h\"\n\n"
                 "namespace pelvanox {\n\n"
                 "const std::array<uint8_t, kPlaceholderPixelBytes> kPlaceholderPixels = {\n");
     for (size_t i = 0; i < pixels.size(); i += 16) {
-        std::printf("   ");
-        for (size_t j = i; j < i + 16; ++j) std::printf(" 0x%02x,", pixels[j]);
-        std::printf("\n");
+        std::fprintf(out, "   ");
+        for (size_t j = i; j < i + 16; ++j) std::fprintf(out, " 0x%02x,", pixels[j]);
+        std::fprintf(out, "\n");
     }
-    std::printf("};\n\n}  // namespace pelvanox\n");
+    std::fprintf(out, "};\n\n}  // namespace pelvanox\n");
+    if (std::fclose(out) != 0) {
+        std::perror(argv[1]);
+        return 1;
+    }
     return 0;
 }
