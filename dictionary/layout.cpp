@@ -112,6 +112,17 @@ NameField nameField(std::string_view answer)
     return f;
 }
 
+TexturePlatform platformOf(const TextureHeader& header)
+{
+    switch (header.platform_id) {
+    case 8: return TexturePlatform::PC;
+    case 9: return TexturePlatform::D3D9;
+    case 5: return TexturePlatform::Xbox;
+    case 0x00325350: return TexturePlatform::PS2;  // the four bytes "PS2\0"
+    default: return TexturePlatform::Other;
+    }
+}
+
 std::optional<uint64_t> rasterLength(uint8_t depth, uint16_t width, uint16_t height)
 {
     const uint32_t pixels = static_cast<uint32_t>(width) * static_cast<uint32_t>(height);

@@ -18,6 +18,13 @@ constexpr size_t kDictionaryHeaderSize = 16;
 constexpr size_t kTextureHeaderSize = 124;
 constexpr size_t kNameSize = 32;
 constexpr size_t kPaletteSize = 1024;
+constexpr size_t kChunkHeaderSize = 12;
+constexpr size_t kStructSize = 88;  // a PC texture's struct before its palette and levels
+
+// Chunk types of a texture dictionary stream.
+namespace chunk {
+constexpr uint32_t Struct = 1, Extension = 3, TextureNative = 0x15, TextureDictionary = 0x16;
+}
 
 // The 13 bytes an import appends at the end of the file.
 constexpr std::string_view EditorMark = "pelvanox 2.8a";
@@ -88,6 +95,20 @@ NameField nameField(std::string_view answer);
 // taken in 32 bits (so they wrap), the sum not; any other depth is not modelled (nullopt).
 std::optional<uint64_t> rasterLength(uint8_t depth, uint16_t width, uint16_t height);
 
+// The platform a texture's struct was written for, by its platform field.
+enum class TexturePlatform { PC, D3D9, Xbox, PS2, Other };
+TexturePlatform platformOf(const TextureHeader& header);
+
+// Where a texture's chunks lie in a file read by its chunks.
+struct TextureChunks {
+    int64_t native = 0;            // the texture-native chunk header
+    uint32_t nativeSize = 0;
+    int64_t extension = 0;         // its extension chunk header
+    uint32_t extensionSize = 0;
+    // Just behind the texture's last byte.
+    int64_t blockEnd() const { return native + 12 + nativeSize; }
+};
+
 // One texture as the index walk found it: where its header and raster lie, and its header's fields
 // (the names as their 32 stored bytes).
 struct TextureRecord {
@@ -95,9 +116,20 @@ struct TextureRecord {
     int64_t rasterOffset = 0;             // the first raster byte, headerOffset + 124
     std::optional<int64_t> rasterLength;  // none for a depth the layout does not model
     TextureHeader header;
+    std::optional<TextureChunks> chunks;  // set when the file was read by its chunks
 
     // Just behind the raster; the raster offset itself when the length is not modelled.
     int64_t end() const { return rasterOffset + rasterLength.value_or(0); }
+    TexturePlatform platform() const { return platformOf(header); }
+};
+
+// What a file read by its chunks says of the dictionary beyond its header and rows.
+struct DictionaryStream {
+    uint32_t structVersion = 0;   // the dictionary's struct chunk
+    uint16_t deviceId = 0;        // the 16 bits after the texture count
+    int64_t extension = 0;        // the dictionary's extension chunk header
+    uint32_t extensionSize = 0;
+    int64_t end = 0;              // just behind the dictionary chunk
 };
 
 }  // namespace pelvanox

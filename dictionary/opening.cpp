@@ -1,5 +1,6 @@
 #include "dictionary/opening.h"
 
+#include "dictionary/chunk_walk.h"
 #include "dictionary/rewrite.h"
 #include "platform/dictionary_file.h"
 
@@ -38,6 +39,22 @@ OpenResult indexDictionary(const std::string& path, const std::function<bool(int
     OpenResult result;
     DictionaryFile file = DictionaryFile::open(path);
     try {
+        if (auto walk = walkChunks(file)) {
+            result.header = readDictionaryHeader(file);
+            result.rows = std::move(walk->rows);
+            result.stream = walk->stream;
+            const int64_t behind = file.size() - walk->stream.end;
+            if (behind > 0) {
+                result.trailingBytes = behind;
+                if (confirmTrim && confirmTrim(behind)) {
+                    file.seek(walk->stream.end);
+                    file.truncate();
+                    result.trimmed = true;
+                }
+            }
+            file.close();
+            return result;
+        }
         const int32_t count = static_cast<int32_t>(readTextureCount(file));
         result.header = readDictionaryHeader(file);
         int64_t position = kFirstTextureHeader;

@@ -16,6 +16,7 @@ namespace pelvanox {
 struct OpenResult {
     std::vector<TextureRecord> rows;  // the rows built, also those before a failure
     DictionaryHeader header;          // the 16 bytes read at offset 0
+    std::optional<DictionaryStream> stream;  // set when the rows come from the file's chunks
     std::optional<int64_t> trailingBytes;  // set when the test offered to cut: the bytes it removes
     bool trimmed = false;             // the offer was answered Yes and the file was cut
     std::exception_ptr error;         // the failure that ended the walk, if any
@@ -30,8 +31,9 @@ std::string trailingBytesPrompt(int64_t bytes);
 // textures, which the offer promises not to touch, so such a file gets no offer.
 std::optional<int64_t> unneededBytes(int64_t length, uint32_t dictSize, int64_t texturesEnd);
 
-// Opens `path`, reads the count and the header, walks texture_count blocks (one 124-byte read
-// each, never a raster), then runs the trailing-bytes test; `confirmTrim` is asked with the
+// Opens `path` and reads the header. A well-formed stream gives its rows by its chunks and offers to
+// cut the bytes behind the dictionary chunk; any other file is walked by the positional model:
+// texture_count blocks (one 124-byte read each, never a raster), then the trailing-bytes test; `confirmTrim` is asked with the
 // number of bytes and the file is cut at the content end when it answers true. A failure to open
 // is thrown; a failure after that is returned in `error` with the rows built so far.
 OpenResult indexDictionary(const std::string& path, const std::function<bool(int64_t)>& confirmTrim);

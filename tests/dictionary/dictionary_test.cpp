@@ -111,28 +111,35 @@ TEST(Opening, GameWrittenDictionaryRows)
     EXPECT_FALSE(asked);
 }
 
+// A well-formed file is offered exactly the bytes behind its dictionary chunk; a file read by the
+// positional walk keeps the positional test, whose cut is at dict_size - 12.
 TEST(Opening, TrailingBytesTable)
 {
     DictionarySpec base;
     base.textures = {{.name = "a", .depth = 32, .width = 2, .height = 2}};
     const Bytes game = buildDictionary(base);
-    const uint32_t dictSize = static_cast<uint32_t>(game.size()) - 12;
+    DictionarySpec positional = base;
+    positional.closingBytes = false;  // as an earlier version of the editor left it
+    const Bytes earlier = buildDictionary(positional);
     struct Case {
         const char* what;
-        int64_t extra;  // bytes appended to the game-written file (negative: cut)
+        const Bytes& file;
+        int64_t extra;  // bytes appended (negative: cut)
         std::optional<int64_t> offered;
+        size_t lengthAfterCut;
     } cases[] = {
-        {"game-written", 0, std::nullopt},
-        {"2048 fill bytes", 2048, 2072},
-        {"dict_size + 13", 1, 25},
-        {"dict_size + 14", 2, std::nullopt},
-        {"dict_size + 15", 3, 27},
-        {"ends with the mark (dict_size + 1)", -11, std::nullopt},
+        {"game-written", game, 0, std::nullopt, 0},
+        {"2048 fill bytes", game, 2048, 2048, game.size()},
+        {"one byte", game, 1, 1, game.size()},
+        {"two bytes", game, 2, 2, game.size()},
+        {"ends with the mark (dict_size + 1)", game, -11, std::nullopt, 0},
+        {"positional, 2048 fill bytes", earlier, 2048, 2048, earlier.size()},
+        {"positional, dict_size + 14", earlier, 2, std::nullopt, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        Bytes bytes = game;
+        Bytes bytes = c.file;
         if (c.extra >= 0) bytes.insert(bytes.end(), static_cast<size_t>(c.extra), 0xAA);
         else bytes.resize(bytes.size() - static_cast<size_t>(-c.extra));
         std::optional<int64_t> asked;
@@ -140,7 +147,7 @@ TEST(Opening, TrailingBytesTable)
         EXPECT_EQ(asked, c.offered);
         if (c.offered) {
             EXPECT_TRUE(r.trimmed);
-            EXPECT_EQ(readFile(dir.file("t.txd")).size(), dictSize - 12);
+            EXPECT_EQ(readFile(dir.file("t.txd")), Bytes(bytes.begin(), bytes.begin() + static_cast<long>(c.lengthAfterCut)));
         } else {
             EXPECT_EQ(readFile(dir.file("t.txd")), bytes);
         }
@@ -202,7 +209,7 @@ TEST(Opening, NoAnswerLeavesTheFile)
     spec.trailing = Bytes(2048, 0);
     Bytes bytes = buildDictionary(spec);
     OpenResult r = openBytes(dir, bytes, false);
-    EXPECT_EQ(r.trailingBytes, 2072);
+    EXPECT_EQ(r.trailingBytes, 2048);
     EXPECT_FALSE(r.trimmed);
     EXPECT_EQ(readFile(dir.file("t.txd")), bytes);
     EXPECT_EQ(trailingBytesPrompt(2072),
@@ -224,7 +231,9 @@ TEST(Opening, HostileFiles)
     Bytes huge = buildDictionary(one);
     huge.resize(200, 0);
     putU32(huge.data() + 24, 2000000000u);
-    Bytes topBit = buildDictionary(one);
+    DictionarySpec positional = one;
+    positional.closingBytes = false;
+    Bytes topBit = buildDictionary(positional);
     putU32(topBit.data() + 24, 0x80000001u);
     Bytes far = buildDictionary(one);
     putU16(far.data() + 16 + 116, 65535);
@@ -257,8 +266,10 @@ TEST(Opening, OddDepthRowHasNoRasterLength)
     TempDir dir;
     DictionarySpec s;
     s.textures = {{.name = "odd", .depth = 24, .width = 8, .height = 8}, {.name = "next", .depth = 32, .width = 1, .height = 1}};
+    s.closingBytes = false;  // read by the positional walk
     OpenResult r = openBytes(dir, buildDictionary(s));
     ASSERT_EQ(r.rows.size(), 2u);
+    EXPECT_FALSE(r.stream);
     EXPECT_EQ(placeOf(r.rows[0]), (Place{"odd", 140, std::nullopt}));
     EXPECT_EQ(r.rows[0].end(), 140);
     EXPECT_EQ(r.rows[1].rasterOffset, 140 + 124);

@@ -50,6 +50,7 @@ TEST(RowTexts, EveryColumnFromTheRecord)
                      {.name = std::string("odd\0xy", 6), .depth = 24, .width = 9, .height = 9},
                      {.name = std::string(32, 'N'), .alphaName = std::string(32, 'A'), .depth = 32, .width = 1,
                       .height = 1}};
+    spec.closingBytes = false;  // read by the positional walk, which does not model depth 24
     Opened o(spec);
     using Texts = std::array<std::string, kRowColumnCount>;
     EXPECT_EQ(rowTexts(o.document.row(0)), (Texts{"road", "roadm", "8", "4", "2", "140", "1036", "1176"}));

@@ -54,6 +54,7 @@ TEST(Delete, TextureOfAnUnmodelledDepthTakesItsHeaderAlone)
     spec.textures = {{.name = "a", .depth = 32, .width = 1, .height = 1},
                      {.name = "odd", .depth = 24, .width = 9, .height = 9},
                      {.name = "b", .depth = 8, .width = 1, .height = 1}};
+    spec.closingBytes = false;  // read by the positional walk, which does not model depth 24
     writeFile(dir.file("t.txd"), buildDictionary(spec));
     const auto rows = rowsOf(dir.file("t.txd"));
     ASSERT_FALSE(rows[1].rasterLength);

@@ -17,6 +17,7 @@ TEST(TxdtoolList, PrintsRowsWithEscapedNames)
     DictionarySpec spec;
     spec.textures = {{.name = "road", .alphaName = "roadm", .depth = 8, .width = 2, .height = 2},
                      {.name = std::string("a\tb\\c\xe9", 6), .depth = 24, .width = 1, .height = 1}};
+    spec.closingBytes = false;  // read by the positional walk: depth 24 has no size
     writeFile(dir.file("t.txd"), buildDictionary(spec));
     ProcessResult r = txdtool({"list", dir.file("t.txd")});
     EXPECT_EQ(r.exitCode, 0);
@@ -48,7 +49,7 @@ TEST(TxdtoolList, ReportsUnneededBytesWithoutChangingTheFile)
     writeFile(dir.file("t.txd"), bytes);
     ProcessResult r = txdtool({"list", dir.file("t.txd")});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.err, "this file contains 2072 unneeded bytes after end\n");
+    EXPECT_EQ(r.err, "this file contains 2048 unneeded bytes after end\n");
     EXPECT_EQ(readFile(dir.file("t.txd")), bytes);
 }
 
@@ -64,7 +65,7 @@ TEST(TxdtoolTrim, CutsAtTheContentEndOrSaysThereIsNothing)
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
     const Bytes trimmed = readFile(dir.file("t.txd"));
-    EXPECT_EQ(trimmed.size(), bytes.size() - 100 - 24);
+    EXPECT_EQ(trimmed.size(), bytes.size() - 100);  // the dictionary chunk ends where the fill begins
     EXPECT_TRUE(std::equal(trimmed.begin(), trimmed.end(), bytes.begin()));
     r = txdtool({"trim", dir.file("t.txd")});
     EXPECT_EQ(r.exitCode, 0);

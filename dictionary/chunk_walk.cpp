@@ -1,0 +1,108 @@
+#include "dictionary/chunk_walk.h"
+
+#include "dictionary/rewrite.h"
+
+namespace pelvanox {
+
+namespace {
+
+struct ChunkHeader {
+    uint32_t type = 0;
+    uint32_t size = 0;
+    uint32_t version = 0;
+    int64_t offset = 0;
+    int64_t end() const { return offset + static_cast<int64_t>(kChunkHeaderSize) + size; }
+};
+
+ChunkHeader chunkAt(const uint8_t* bytes, int64_t offset)
+{
+    return {getU32(bytes), getU32(bytes + 4), getU32(bytes + 8), offset};
+}
+
+// The chunk header at `offset`, which must lie with its data inside [offset, limit).
+std::optional<ChunkHeader> readChunk(DictionaryFile& file, int64_t offset, int64_t limit)
+{
+    if (offset + static_cast<int64_t>(kChunkHeaderSize) > limit) return std::nullopt;
+    uint8_t bytes[kChunkHeaderSize];
+    file.seek(offset);
+    file.read(bytes, sizeof bytes);
+    const ChunkHeader header = chunkAt(bytes, offset);
+    if (header.end() > limit) return std::nullopt;
+    return header;
+}
+
+// One texture-native chunk at `offset`: its record, or none when its children do not tile it.
+std::optional<TextureRecord> readTexture(DictionaryFile& file, int64_t offset, int64_t limit)
+{
+    const auto native = readChunk(file, offset, limit);
+    if (!native || native->type != chunk::TextureNative) return std::nullopt;
+    const auto structChunk = readChunk(file, offset + 12, native->end());
+    if (!structChunk || structChunk->type != chunk::Struct) return std::nullopt;
+
+    TextureRecord row;
+    row.headerOffset = offset - 12;
+    // The 124 bytes end inside the struct of every platform but PS2, whose struct is shorter; they
+    // are read only where the file holds them.
+    if (row.headerOffset + static_cast<int64_t>(kTextureHeaderSize) <= file.size())
+        row.header = readTextureHeader(file, row.headerOffset);
+    else
+        return std::nullopt;
+    row.rasterOffset = row.headerOffset + static_cast<int64_t>(kTextureHeaderSize);
+    const bool ps2 = row.platform() == TexturePlatform::PS2;
+    if (!ps2) {
+        if (structChunk->size < kStructSize) return std::nullopt;
+        row.rasterLength = static_cast<int64_t>(structChunk->size - kStructSize);
+    }
+
+    // The children after the struct: the extension last, and for PS2 its strings and raster before.
+    int64_t at = structChunk->end();
+    std::optional<ChunkHeader> last;
+    int children = 1;
+    while (at < native->end()) {
+        last = readChunk(file, at, native->end());
+        if (!last) return std::nullopt;
+        at = last->end();
+        ++children;
+    }
+    if (!last || last->type != chunk::Extension || (!ps2 && children != 2)) return std::nullopt;
+    row.chunks = TextureChunks{native->offset, native->size, last->offset, last->size};
+    return row;
+}
+
+}  // namespace
+
+std::optional<ChunkWalk> walkChunks(DictionaryFile& file)
+{
+    const int64_t length = file.size();
+    constexpr int64_t kLead = 28;  // dictionary chunk header, struct chunk header, count and device id
+    if (length < kLead) return std::nullopt;
+    uint8_t lead[kLead];
+    file.seek(0);
+    file.read(lead, sizeof lead);
+    const ChunkHeader dictionary = chunkAt(lead, 0);
+    const ChunkHeader structChunk = chunkAt(lead + 12, 12);
+    if (dictionary.type != chunk::TextureDictionary || dictionary.end() > length) return std::nullopt;
+    if (structChunk.type != chunk::Struct || structChunk.size != 4) return std::nullopt;
+
+    ChunkWalk walk;
+    walk.stream.structVersion = structChunk.version;
+    walk.stream.deviceId = getU16(lead + 26);
+    walk.stream.end = dictionary.end();
+    const uint16_t count = getU16(lead + 24);
+    walk.rows.reserve(count);
+    int64_t at = kLead;
+    for (uint16_t i = 0; i < count; ++i) {
+        auto row = readTexture(file, at, dictionary.end());
+        if (!row) return std::nullopt;
+        at = row->chunks->blockEnd();
+        walk.rows.push_back(*row);
+    }
+    const auto extension = readChunk(file, at, dictionary.end());
+    if (!extension || extension->type != chunk::Extension || extension->end() != dictionary.end())
+        return std::nullopt;
+    walk.stream.extension = extension->offset;
+    walk.stream.extensionSize = extension->size;
+    return walk;
+}
+
+}  // namespace pelvanox

@@ -1,0 +1,26 @@
+// The walk of a dictionary by its chunks: when the file, up to the end of its dictionary chunk, is a
+// well-formed stream, its rows come from the chunks; otherwise the positional walk reads it.
+#pragma once
+
+#include "dictionary/layout.h"
+#include "platform/dictionary_file.h"
+
+#include <optional>
+#include <vector>
+
+namespace pelvanox {
+
+struct ChunkWalk {
+    std::vector<TextureRecord> rows;
+    DictionaryStream stream;
+};
+
+// The rows of a well-formed dictionary stream, or none when the file is not one: the dictionary
+// chunk (0x16) holds exactly its 4-byte struct chunk (u16 count, u16 device id), `count`
+// texture-native chunks and its extension chunk, and each native chunk holds a struct chunk, then
+// (for PS2 textures, other chunks and) an extension chunk; every size exact and inside its parent.
+// Reads chunk headers and each texture's 124-byte header only, never a raster. A read that fails
+// for any reason but the end of the file throws.
+std::optional<ChunkWalk> walkChunks(DictionaryFile& file);
+
+}  // namespace pelvanox
