@@ -207,6 +207,15 @@ TEST(CheckBoxPaint, BoxTopIsHalfTheHeightLessSix)
     EXPECT_EQ(QColor(image.pixel(0, 16)), face);
 }
 
+// The window's boxes set no mark colour of their own.
+TEST(CheckBoxPaint, AnUntouchedBoxDrawsItsMarkInBlack)
+{
+    CheckBox b;
+    b.resize(13, 13);
+    b.setChecked(true);
+    EXPECT_EQ(QColor(render(b).pixel(9, 3)), QColor(Qt::black));
+}
+
 TEST(CheckBoxPaint, TextStartsAtSeventeenAndIsNotGreyedWhenNotInteractive)
 {
     CheckBox b;

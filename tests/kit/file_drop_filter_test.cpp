@@ -153,6 +153,21 @@ TEST(FileDropFilter, InactiveOrGoneReceiversDeliverNothing)
     EXPECT_TRUE(orphan.isActive());
 }
 
+TEST(FileDropFilter, ASlotMayDestroyTheFilterWhileTheDropRuns)
+{
+    QWidget owner;
+    auto* receiver = new FileDropFilter(&owner);
+    receiver->setActive(true);
+    QStringList got;
+    QObject::connect(receiver, &FileDropFilter::filesDropped, &owner, [&](const QStringList& paths) {
+        delete receiver;
+        got = paths;
+    });
+    EXPECT_TRUE(drop(owner, *filesData({QStringLiteral("/a"), QStringLiteral("/b")})));
+    EXPECT_EQ(got, (QStringList{QStringLiteral("/a"), QStringLiteral("/b")}));
+    EXPECT_FALSE(owner.acceptDrops());
+}
+
 TEST(FileDropFilter, DiesWithItsOwner)
 {
     auto owner = std::make_unique<QWidget>();

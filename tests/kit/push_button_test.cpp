@@ -36,6 +36,35 @@ void colour(PushButton& b)
     b.setPalette(pal);
 }
 
+// The tool bar's buttons set no colours of their own: they rely on the classic frame and on the down look
+// that leaves out the lower edges.
+TEST(PushButton, AnUntouchedButtonDrawsTheClassicFrame)
+{
+    PushButton b;
+    b.resize(8, 6);
+    const QMap<char, QColor> classic{
+        {'.', b.faceColor()}, {'B', Qt::black}, {'L', QColor(0xE8, 0xE8, 0xE8)}, {'S', QColor(0x8C, 0x8C, 0x8C)}};
+    EXPECT_EQ(compareArt(render(b), {0, 0},
+                  {"BBBBBBBB",
+                   "BLLLLL.B",
+                   "BL....SB",
+                   "BL....SB",
+                   "B.SSSSSB",
+                   "BBBBBBBB"},
+                  classic),
+        "");
+    b.setDown(true);
+    EXPECT_EQ(compareArt(render(b), {0, 0},
+                  {"BBBBBBBB",
+                   "BSSSSS.B",
+                   "BS.....B",
+                   "BS.....B",
+                   "B......B",
+                   "BBBBBBBB"},
+                  classic),
+        "");
+}
+
 struct FrameCase {
     const char* name;
     friend void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
