@@ -5,14 +5,14 @@
 #include "app/qt_dialogs.h"
 #include "app/alphaview.h"
 #include "codecs/mix.h"
-#include "kit/Vornabtn.h"
-#include "kit/ZEB_checkbox.h"
-#include "kit/ZEB_dragdrop.h"
-#include "kit/ZEB_friendlyexception.h"
-#include "kit/ZEB_spacer.h"
 #include "kit/application.h"
+#include "kit/check_box.h"
+#include "kit/error_reporter.h"
+#include "kit/file_drop_filter.h"
 #include "kit/paint.h"
-#include "kit/positionbar.h"
+#include "kit/position_bar.h"
+#include "kit/push_button.h"
+#include "kit/spacer.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -169,30 +169,30 @@ private:
     TPelvanox_wnd* window_;
 };
 
-TVornabtn* toolButton(QWidget* parent, const QString& caption, const QString& glyph)
+PushButton* toolButton(QWidget* parent, const QString& caption, const QString& glyph)
 {
-    auto* button = new TVornabtn(parent);
-    button->setCaption(caption);
+    auto* button = new PushButton(parent);
+    button->setText(caption);
     if (!glyph.isEmpty()) button->setGlyph(QImage(glyph));
     const QSize hint = button->sizeHint();
     const int textWidth = button->fontMetrics().horizontalAdvance(caption);
-    const int glyphWidth = button->Glyph().isNull() ? 0 : button->Glyph().width() + 4;
+    const int glyphWidth = button->glyph().isNull() ? 0 : button->glyph().width() + 4;
     button->setFixedSize(std::max(hint.width(), textWidth + glyphWidth + 16), std::max(hint.height(), 23));
     return button;
 }
 
-TZEB_checkbox* checkBox(QWidget* parent, const QString& caption)
+CheckBox* checkBox(QWidget* parent, const QString& caption)
 {
-    auto* box = new TZEB_checkbox(parent);
-    box->setCaption(caption);
+    auto* box = new CheckBox(parent);
+    box->setText(caption);
     box->setFixedSize(17 + box->fontMetrics().horizontalAdvance(caption) + 2, std::max(box->sizeHint().height(), 13));
     return box;
 }
 
-TZEB_spacer* spacer(QWidget* parent, int width, int height)
+Spacer* spacer(QWidget* parent, int width, int height)
 {
-    auto* s = new TZEB_spacer(parent);
-    s->setSpacertype(Tspacertype::colored);
+    auto* s = new Spacer(parent);
+    s->setSpacerStyle(Spacer::Style::Colored);
     if (width > 0) s->setFixedWidth(width);
     if (height > 0) s->setFixedHeight(height);
     return s;
@@ -228,15 +228,18 @@ TPelvanox_wnd::TPelvanox_wnd(Dialogs& dialogs, ProcessControl& process, std::vec
     Panel3->setParent(body);
     Splitter1->setParent(body);
 
-    ZEB_dragdrop1 = new TZEB_dragdrop(this);
-    ZEB_dragdrop1->onfilesdropped = [this](int n, const QStringList& list) {
-        KitApplication::runReporting([&] { ZEB_dragdrop1filesdropped(n, list); });
-    };
+    ZEB_dragdrop1 = new FileDropFilter(this);
+    connect(
+        ZEB_dragdrop1, &FileDropFilter::filesDropped, this,
+        [this](const QStringList& list) {
+            KitApplication::runReporting([&] { ZEB_dragdrop1filesdropped(static_cast<int>(list.size()), list); });
+        },
+        Qt::DirectConnection);
     ZEB_dragdrop1->setActive(true);
 
-    ZEB_friendlyexception1 = new TZEB_friendlyexception(this);
-    ZEB_friendlyexception1->setIgnoreExceptions(false);
-    ZEB_friendlyexception1->setTerminateButton(true);
+    ZEB_friendlyexception1 = new ErrorReporter(this);
+    ZEB_friendlyexception1->setIgnoreErrors(false);
+    ZEB_friendlyexception1->setTerminateButtonShown(true);
 
     resize(696, 363);
 }
@@ -319,16 +322,16 @@ void TPelvanox_wnd::buildToolBar()
     row->addStretch(1);
     row->addWidget(about);
 
-    btn_import1->setEnabledState(false);
-    btn_export1->setEnabledState(false);
-    btn_alphaview->setEnabledState(false);
+    btn_import1->setInteractive(false);
+    btn_export1->setInteractive(false);
+    btn_alphaview->setInteractive(false);
 
-    btn_new->OnClick = [this](QObject*) { CreatenewTXD1Click(); };
-    btn_open->OnClick = [this](QObject*) { btn_openClick(); };
-    btn_import1->OnClick = [this](QObject*) { btn_importClick(); };
-    btn_export1->OnClick = [this](QObject*) { btn_exportClick(); };
-    btn_alphaview->OnClick = [this](QObject*) { btn_alphaviewClick(); };
-    about->OnClick = [this](QObject*) { aboutClick(); };
+    connect(btn_new, &PushButton::clicked, this, [this] { CreatenewTXD1Click(); }, Qt::DirectConnection);
+    connect(btn_open, &PushButton::clicked, this, [this] { btn_openClick(); }, Qt::DirectConnection);
+    connect(btn_import1, &PushButton::clicked, this, [this] { btn_importClick(); }, Qt::DirectConnection);
+    connect(btn_export1, &PushButton::clicked, this, [this] { btn_exportClick(); }, Qt::DirectConnection);
+    connect(btn_alphaview, &PushButton::clicked, this, [this] { btn_alphaviewClick(); }, Qt::DirectConnection);
+    connect(about, &PushButton::clicked, this, [this] { aboutClick(); }, Qt::DirectConnection);
 }
 
 void TPelvanox_wnd::buildBody()
@@ -392,12 +395,12 @@ void TPelvanox_wnd::buildBody()
     btn_imageeditor = toolButton(Panel_, "toggle image info", {});
     Panel_->setFixedHeight(btn_imageeditor->height() + 4);
     Panel_->installEventFilter(this);
-    alp->setEnabledState(false);
-    box_usealp->setEnabledState(false);
-    btn_imageeditor->setEnabledState(false);
-    alp->OnClick = [this](QObject*) { alpClick(); };
-    box_usealp->OnClick = [this](QObject*) { box_usealpClick(); };
-    btn_imageeditor->OnClick = [this](QObject*) { btn_imageeditorClick(); };
+    alp->setInteractive(false);
+    box_usealp->setInteractive(false);
+    btn_imageeditor->setInteractive(false);
+    connect(alp, &CheckBox::toggled, this, [this] { alpClick(); }, Qt::DirectConnection);
+    connect(box_usealp, &CheckBox::toggled, this, [this] { box_usealpClick(); }, Qt::DirectConnection);
+    connect(btn_imageeditor, &PushButton::clicked, this, [this] { btn_imageeditorClick(); }, Qt::DirectConnection);
 
     ScrollBox1 = new QScrollArea(right);
     ScrollBox1->setWidgetResizable(false);
@@ -533,9 +536,9 @@ void TPelvanox_wnd::enableFileControls()
 {
     for (QAction* a : {btn_rename, btn_renamealpha, btn_import, btn_export, btn_delete, btn_duplicate, btn_Newimage})
         a->setEnabled(true);
-    for (TVornabtn* b : {btn_alphaview, btn_imageeditor, btn_import1, btn_export1}) b->setEnabledState(true);
-    alp->setEnabledState(true);
-    box_usealp->setEnabledState(true);
+    for (PushButton* b : {btn_alphaview, btn_imageeditor, btn_import1, btn_export1}) b->setInteractive(true);
+    alp->setInteractive(true);
+    box_usealp->setInteractive(true);
     ListView1->setEnabled(true);
 }
 
@@ -587,7 +590,7 @@ void TPelvanox_wnd::ListView1SelectItem(QTreeWidgetItem* item, bool)
 
     bool shown = false;
     try {
-        shown = document_.picture(index, alp->checked() ? PictureMode::Alpha : PictureMode::Colour, picture, hooks);
+        shown = document_.picture(index, alp->isChecked() ? PictureMode::Alpha : PictureMode::Colour, picture, hooks);
     } catch (...) {
         // The rows decoded before the failure stay in the picture.
         if (headerRead && decodes) showPicture();
@@ -629,7 +632,7 @@ void TPelvanox_wnd::box_usealpClick()
     if (FileBusy == 1) return;
     QTreeWidgetItem* item = selectedItem();
     if (!item) return;
-    document_.setAlphaUsed(indexOf(item), box_usealp->checked());
+    document_.setAlphaUsed(indexOf(item), box_usealp->isChecked());
 }
 
 void TPelvanox_wnd::ListView1ColumnClick(int column)
@@ -706,8 +709,8 @@ void TPelvanox_wnd::btn_importClick()
     bool imported = false;
     try {
         document_.importPicture(index, *chosen,
-                                {.mode = alp->checked() ? PictureMode::Alpha : PictureMode::Colour,
-                                 .flip = box_mirror->checked()});
+                                {.mode = alp->isChecked() ? PictureMode::Alpha : PictureMode::Colour,
+                                 .flip = box_mirror->isChecked()});
         imported = true;
     } catch (const Refusal& refusal) {
         dialogs_.message(refusal.what());
@@ -815,8 +818,8 @@ void TPelvanox_wnd::alphamixdraw()
     const Bitmap alphaPicture = drawInto24(picture);
     alp->setChecked(false);
     const Bitmap colourPicture = drawInto24(picture);
-    const int p = wnd_alpha_->positionbar1->position();
-    const int m = wnd_alpha_->positionbar1->max();
+    const int p = wnd_alpha_->positionbar1->value();
+    const int m = wnd_alpha_->positionbar1->maximum();
     wnd_alpha_->showMix(MixBitmaps(colourPicture, m - p, alphaPicture, p));
 }
 

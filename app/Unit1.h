@@ -26,11 +26,11 @@ class QTreeWidgetItem;
 
 namespace pelvanox {
 
-class TVornabtn;
-class TZEB_checkbox;
-class TZEB_dragdrop;
-class TZEB_friendlyexception;
-class TZEB_spacer;
+class CheckBox;
+class ErrorReporter;
+class FileDropFilter;
+class PushButton;
+class Spacer;
 class Tabout_wnd;
 class Twnd_alpha;
 class Twnd_info;
@@ -117,30 +117,30 @@ public:
     QMenu* Image1;
 
     QWidget* Panel3;
-    TVornabtn* btn_new;
-    TVornabtn* btn_open;
-    TVornabtn* btn_import1;
-    TVornabtn* btn_export1;
-    TVornabtn* btn_alphaview;
-    TVornabtn* about;
-    TZEB_spacer* ZEB_spacer4;
-    TZEB_spacer* ZEB_spacer3;
-    TZEB_spacer* ZEB_spacer2;
-    TZEB_spacer* ZEB_spacer_;
-    TZEB_spacer* ZEB_spacer1;
-    TZEB_checkbox* box_mirror;
+    PushButton* btn_new;
+    PushButton* btn_open;
+    PushButton* btn_import1;
+    PushButton* btn_export1;
+    PushButton* btn_alphaview;
+    PushButton* about;
+    Spacer* ZEB_spacer4;
+    Spacer* ZEB_spacer3;
+    Spacer* ZEB_spacer2;
+    Spacer* ZEB_spacer_;
+    Spacer* ZEB_spacer1;
+    CheckBox* box_mirror;
 
     QTreeWidget* ListView1;
     QSplitter* Splitter1;
     QWidget* Panel_;
-    TZEB_checkbox* alp;
-    TZEB_checkbox* box_usealp;
-    TVornabtn* btn_imageeditor;
+    CheckBox* alp;
+    CheckBox* box_usealp;
+    PushButton* btn_imageeditor;
     QScrollArea* ScrollBox1;
     QLabel* txdview;
 
-    TZEB_dragdrop* ZEB_dragdrop1;
-    TZEB_friendlyexception* ZEB_friendlyexception1;
+    FileDropFilter* ZEB_dragdrop1;
+    ErrorReporter* ZEB_friendlyexception1;
 
     // Remembered names of the four file dialogs.
     std::string OpenDialog1Name;

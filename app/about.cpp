@@ -2,9 +2,9 @@
 
 #include "app/dialogs.h"
 #include "kit/application.h"
-#include "kit/Vornabtn.h"
-#include "kit/ZEB_checkbox.h"
+#include "kit/check_box.h"
 #include "kit/paint.h"
+#include "kit/push_button.h"
 #include "platform/errors.h"
 #include "platform/process.h"
 
@@ -69,26 +69,26 @@ Tabout_wnd::Tabout_wnd(Dialogs& dialogs, QWidget* parent)
     Label1->setWordWrap(true);
     Label1->setText(kCredits);
 
-    asociate = new TZEB_checkbox(this);
+    asociate = new CheckBox(this);
     asociate->setGeometry(48, 176, 136, 23);
     QFont arial = kitFont("Arial");
     asociate->setFont(arial);
-    asociate->setCaption("associate with txd files");
-    asociate->setDrawFocusrect(false);
-    asociate->OnClick = [this](QObject* sender) { asociateClick(sender); };
+    asociate->setText("associate with txd files");
+    asociate->setFocusRectVisible(false);
+    connect(asociate, &CheckBox::toggled, this, [this] { asociateClick(asociate); }, Qt::DirectConnection);
 
-    Vornabtn1 = new TVornabtn(this);
+    Vornabtn1 = new PushButton(this);
     Vornabtn1->setGeometry(347, 176, 83, 23);
     Vornabtn1->setFont(kitFont("Tahoma"));
-    Vornabtn1->setCaption("OKAY");
-    Vornabtn1->setColor(palette().color(QPalette::Button));
-    Vornabtn1->setColor_light(QColor(0xE8, 0xE8, 0xE8));
-    Vornabtn1->setColor_shadow(QColor(0x8C, 0x8C, 0x8C));
-    Vornabtn1->setBordercolor(Qt::black);
-    Vornabtn1->setSpacer(2);
-    Vornabtn1->setNoBottomDownBorder(true);
-    Vornabtn1->setDrawFocusrect(true);
-    Vornabtn1->OnClick = [this](QObject* sender) { Vornabtn1Click(sender); };
+    Vornabtn1->setText("OKAY");
+    Vornabtn1->setFaceColor(palette().color(QPalette::Button));
+    Vornabtn1->setLightColor(QColor(0xE8, 0xE8, 0xE8));
+    Vornabtn1->setShadowColor(QColor(0x8C, 0x8C, 0x8C));
+    Vornabtn1->setBorderColor(Qt::black);
+    Vornabtn1->setIconSpacing(2);
+    Vornabtn1->setLowerEdgesHiddenWhenDown(true);
+    Vornabtn1->setFocusRectVisible(true);
+    connect(Vornabtn1, &PushButton::clicked, this, [this] { Vornabtn1Click(Vornabtn1); }, Qt::DirectConnection);
 
     for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(asociate),
                        static_cast<QWidget*>(Vornabtn1)}) {
@@ -120,11 +120,11 @@ void Tabout_wnd::FormShow()
 void Tabout_wnd::asociateClick(QObject*)
 {
     if (AssociationReady != 1) return;
-    if (asociate->checked()) {
+    if (asociate->isChecked()) {
         association::write(places, program(), documentIcon());
         dialogs_.message(kAssociatedText);
     }
-    if (!asociate->checked()) {
+    if (!asociate->isChecked()) {
         association::remove(places);
         dialogs_.message(kRemovedText);
     }

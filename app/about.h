@@ -13,8 +13,8 @@ class QLabel;
 namespace pelvanox {
 
 class Dialogs;
-class TVornabtn;
-class TZEB_checkbox;
+class CheckBox;
+class PushButton;
 
 class Tabout_wnd : public QDialog {
 public:
@@ -35,8 +35,8 @@ public:
 
     QLabel* Image1;
     QLabel* Label1;
-    TZEB_checkbox* asociate;
-    TVornabtn* Vornabtn1;
+    CheckBox* asociate;
+    PushButton* Vornabtn1;
 
 protected:
     void showEvent(QShowEvent* event) override;

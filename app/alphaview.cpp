@@ -2,7 +2,7 @@
 
 #include "codecs/mix.h"
 #include "kit/paint.h"
-#include "kit/positionbar.h"
+#include "kit/position_bar.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -37,12 +37,12 @@ Twnd_alpha::Twnd_alpha(QWidget* parent)
     row->setContentsMargins(1, 1, 1, 1);
     row->setSpacing(0);
 
-    positionbar1 = new Tpositionbar(Panel1);
-    positionbar1->setMin(0);
-    positionbar1->setMax(100);
-    positionbar1->setColor(Qt::white);
-    positionbar1->setBarcolor(QColor(0, 0, 255));
-    positionbar1->setPosition(50);
+    positionbar1 = new PositionBar(Panel1);
+    positionbar1->setMinimum(0);
+    positionbar1->setMaximum(100);
+    positionbar1->setBackgroundColor(Qt::white);
+    positionbar1->setBarColor(QColor(0, 0, 255));
+    positionbar1->setValue(50);
     positionbar1->setMinimumWidth(1);
     row->addWidget(positionbar1, 1);
 
@@ -52,7 +52,8 @@ Twnd_alpha::Twnd_alpha(QWidget* parent)
     row->addWidget(positionlabel);
 
     // Connected after the start position, so building the window draws nothing.
-    positionbar1->Ononchange = [this](QObject* sender) { positionbar1onchange(sender); };
+    connect(positionbar1, &PositionBar::valueChanged, this, [this] { positionbar1onchange(positionbar1); },
+            Qt::DirectConnection);
 
     specialview = new QLabel(this);
     specialview->move(0, kBarHeight);
@@ -63,7 +64,7 @@ Twnd_alpha::Twnd_alpha(QWidget* parent)
 
 void Twnd_alpha::positionbar1onchange(QObject*)
 {
-    positionlabel->setText(QString::number(positionbar1->position()));
+    positionlabel->setText(QString::number(positionbar1->value()));
     if (alphamixdraw) alphamixdraw();
     QCoreApplication::processEvents();
 }

@@ -14,7 +14,7 @@ class QLabel;
 
 namespace pelvanox {
 
-class Tpositionbar;
+class PositionBar;
 
 class Twnd_alpha : public QWidget {
 public:
@@ -30,7 +30,7 @@ public:
     std::function<void()> alphamixdraw;
 
     QFrame* Panel1;
-    Tpositionbar* positionbar1;
+    PositionBar* positionbar1;
     QLabel* positionlabel;
     QLabel* specialview;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The application object. Every exception that escapes an event handler ends in notify(), which passes its
 // message text to the installed error handler instead of letting it leave the event loop. The exception
-// reporter (ZEB_friendlyexception.h) installs its own handler; without one, the text goes to standard error.
+// reporter (error_reporter.h) installs its own handler; without one, the text goes to standard error.
 //
 // The title that error reports carry is QGuiApplication::applicationDisplayName(): set it at start-up.
 

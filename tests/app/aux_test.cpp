@@ -3,8 +3,8 @@
 #include "app/about.h"
 #include "app/alphaview.h"
 #include "app/dialogs.h"
-#include "kit/ZEB_checkbox.h"
-#include "kit/ZEB_friendlyexception.h"
+#include "kit/check_box.h"
+#include "kit/error_reporter.h"
 #include "platform/association.h"
 #include "platform/errors.h"
 #include "platform/process.h"
@@ -20,7 +20,7 @@
 #include <QPixmap>
 #include <QTest>
 
-#include "kit/positionbar.h"
+#include "kit/position_bar.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,7 @@ struct AboutFixture : ::testing::Test {
         about->places = folders.places;
         about->programPath = "/opt/pelvanox/bin/pelvanox";
     }
-    TZEB_friendlyexception reporter;  // the main window's reporter, which shows escaped errors
+    ErrorReporter reporter;  // the main window's reporter, which shows escaped errors
     test::ScriptedDialogs dialogs;
     TempFolders folders;
     std::unique_ptr<Tabout_wnd> about;
@@ -111,7 +111,7 @@ TEST_F(AboutFixture, ShowingOnlyReadsTheAssociation)
         fresh.FormShow();
         fresh.FormShow();
 
-        EXPECT_EQ(fresh.asociate->checked(), c.ticked) << c.name;
+        EXPECT_EQ(fresh.asociate->isChecked(), c.ticked) << c.name;
         EXPECT_EQ(fresh.AssociationReady, 1) << c.name;
         EXPECT_EQ(here.snapshot(), before) << c.name;
         EXPECT_TRUE(dialogs.messages.empty()) << c.name;
@@ -122,7 +122,7 @@ TEST_F(AboutFixture, ShowingTheWindowRunsFormShow)
 {
     association::write(folders.places, about->programPath, resourceBytes(":/icons/TXDICON.png"));
     about->show();
-    EXPECT_TRUE(about->asociate->checked());
+    EXPECT_TRUE(about->asociate->isChecked());
     EXPECT_EQ(about->AssociationReady, 1);
     about->hide();
 }
@@ -132,7 +132,7 @@ TEST_F(AboutFixture, WithoutAProgramPathTheRunningProgramIsMeant)
     about->programPath.clear();
     association::write(folders.places, ownExecutablePath(), {1, 2, 3});
     about->FormShow();
-    EXPECT_TRUE(about->asociate->checked());
+    EXPECT_TRUE(about->asociate->isChecked());
 }
 
 TEST_F(AboutFixture, TickingAssociatesAndConfirms)
@@ -154,7 +154,7 @@ TEST_F(AboutFixture, TickingAssociatesAndConfirms)
 
     // The next showing finds it ticked.
     about->FormShow();
-    EXPECT_TRUE(about->asociate->checked());
+    EXPECT_TRUE(about->asociate->isChecked());
     EXPECT_EQ(dialogs.messages.size(), 1u);
 }
 
@@ -186,7 +186,7 @@ TEST_F(AboutFixture, APieceThatCannotBeWrittenGoesToTheReporterWithoutConfirmati
     ASSERT_EQ(test::reports().size(), 1u);
     EXPECT_NE(test::reports()[0].find("File not found"), std::string::npos) << test::reports()[0];
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_TRUE(about->asociate->checked());
+    EXPECT_TRUE(about->asociate->isChecked());
     // The pieces before the desktop entry stay.
     EXPECT_TRUE(fs::exists(folders.places.dataHome + "/mime/packages/pelvanox-txd.xml"));
 }
@@ -198,7 +198,7 @@ TEST_F(AboutFixture, AFailedReadLeavesTheBoxInert)
 
     EXPECT_THROW(about->FormShow(), InOutError);
     EXPECT_EQ(about->AssociationReady, 0);
-    EXPECT_TRUE(about->asociate->checked());
+    EXPECT_TRUE(about->asociate->isChecked());
     about->asociate->setChecked(false);
     EXPECT_TRUE(dialogs.messages.empty());
 }
@@ -246,7 +246,7 @@ TEST(AlphaView, PositionChangeSetsLabelThenDrawsThenRunsWaitingEvents)
 {
     Twnd_alpha view;
     EXPECT_EQ(view.windowTitle(), "alpha image mix view");
-    EXPECT_EQ(view.positionbar1->position(), 50);
+    EXPECT_EQ(view.positionbar1->value(), 50);
     EXPECT_EQ(view.positionlabel->text(), "50");
 
     EventProbe probe;
@@ -257,7 +257,7 @@ TEST(AlphaView, PositionChangeSetsLabelThenDrawsThenRunsWaitingEvents)
         QCoreApplication::postEvent(&probe, new QEvent(QEvent::User));
     };
 
-    view.positionbar1->setPosition(73);
+    view.positionbar1->setValue(73);
 
     EXPECT_EQ(view.positionlabel->text(), "73");
     EXPECT_EQ(labelAtDraw, std::vector<QString>{"73"});
@@ -265,7 +265,7 @@ TEST(AlphaView, PositionChangeSetsLabelThenDrawsThenRunsWaitingEvents)
 
     // Without a draw bound, the label still follows.
     view.alphamixdraw = nullptr;
-    view.positionbar1->setPosition(100);
+    view.positionbar1->setValue(100);
     EXPECT_EQ(view.positionlabel->text(), "100");
 }
 

@@ -8,9 +8,9 @@
 #include "app/alphaview.h"
 #include "codecs/bmp.h"
 #include "dictionary/layout.h"
-#include "kit/Vornabtn.h"
-#include "kit/ZEB_checkbox.h"
-#include "kit/positionbar.h"
+#include "kit/check_box.h"
+#include "kit/position_bar.h"
+#include "kit/push_button.h"
 #include "tests/app/app_test_support.h"
 #include "tests/support/bmp_fixture.h"
 #include "tests/support/txd_builder.h"
@@ -189,17 +189,17 @@ TEST_F(MainWindowTest, StartsWithTheStartPictureAndTextureCommandsDisabledWithou
         for (QAction* a : {main->btn_rename, main->btn_renamealpha, main->btn_Newimage, main->btn_import,
                            main->btn_export, main->btn_delete, main->btn_duplicate})
             EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-        for (TVornabtn* b : {main->btn_import1, main->btn_export1, main->btn_alphaview, main->btn_imageeditor})
-            EXPECT_FALSE(b->enabledState()) << b->Caption().toStdString();
-        EXPECT_FALSE(main->alp->enabledState());
-        EXPECT_FALSE(main->box_usealp->enabledState());
+        for (PushButton* b : {main->btn_import1, main->btn_export1, main->btn_alphaview, main->btn_imageeditor})
+            EXPECT_FALSE(b->isInteractive()) << b->text().toStdString();
+        EXPECT_FALSE(main->alp->isInteractive());
+        EXPECT_FALSE(main->box_usealp->isInteractive());
         EXPECT_TRUE(main->OpenTXD1->isEnabled());
         EXPECT_TRUE(main->CreatenewTXD1->isEnabled());
         EXPECT_TRUE(main->About1->isEnabled());
-        EXPECT_TRUE(main->btn_new->enabledState());
-        EXPECT_TRUE(main->btn_open->enabledState());
-        EXPECT_TRUE(main->about->enabledState());
-        EXPECT_TRUE(main->box_mirror->enabledState());
+        EXPECT_TRUE(main->btn_new->isInteractive());
+        EXPECT_TRUE(main->btn_open->isInteractive());
+        EXPECT_TRUE(main->about->isInteractive());
+        EXPECT_TRUE(main->box_mirror->isInteractive());
         EXPECT_TRUE(reports().empty());
         closeWindows();
     }
@@ -257,8 +257,8 @@ TEST_F(MainWindowTest, StartWithADictionaryOpensItAndShowsTheFirstRow)
     EXPECT_TRUE(main->txdview->toolTip().isEmpty());
     EXPECT_TRUE(main->ListView1->isEnabled());
     EXPECT_TRUE(main->btn_delete->isEnabled());
-    EXPECT_TRUE(main->alp->enabledState());
-    EXPECT_TRUE(main->btn_import1->enabledState());
+    EXPECT_TRUE(main->alp->isInteractive());
+    EXPECT_TRUE(main->btn_import1->isInteractive());
     EXPECT_TRUE(process.starts.empty());
     EXPECT_TRUE(reports().empty());
 }
@@ -271,7 +271,7 @@ TEST_F(MainWindowTest, TrailingBytesPromptAndWhatYesAndNoDo)
     spec.textures = {{.name = "a"}};
     spec.trailing = Bytes(2048, 0xAB);
     const Bytes original = buildDictionary(spec);
-    const uint32_t dictSize = u32At(original, 4);
+    const uint32_t dictSize = u32At(original, 4);  // the dictionary chunk ends at dict_size + 12
     for (bool yes : {true, false}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
         const std::string path = dir.file(yes ? "yes.txd" : "no.txd");
@@ -283,11 +283,11 @@ TEST_F(MainWindowTest, TrailingBytesPromptAndWhatYesAndNoDo)
         EXPECT_EQ(dialogs.confirms[0],
                   "this file contains some unneeded bytes after end\r"
                   "they are probably there because txd was in img file\r"
-                  "do you want to remove them? this makes file smaller for 2072 bytes\r"
+                  "do you want to remove them? this makes file smaller for 2048 bytes\r"
                   "this will not affect textures, if you import any image into this txd they will be automaticly "
                   "removed!");
         const Bytes after = readFile(path);
-        const Bytes expected = yes ? Bytes(original.begin(), original.begin() + (dictSize - 12)) : original;
+        const Bytes expected = yes ? Bytes(original.begin(), original.begin() + (dictSize + 12)) : original;
         EXPECT_EQ(after, expected);
         EXPECT_EQ(main->ListView1->topLevelItemCount(), 1);
         closeWindows();
@@ -402,7 +402,7 @@ TEST_F(MainWindowTest, AlphaChannelModeRedisplaysTheSelectedRow)
     select(1);
     EXPECT_EQ(shownRow(), (std::vector<QRgb>{0x030201, 0x0780FA}));
     QTest::mouseClick(main->alp, Qt::LeftButton, Qt::NoModifier, QPoint(5, main->alp->height() / 2));
-    EXPECT_TRUE(main->alp->checked());
+    EXPECT_TRUE(main->alp->isChecked());
     EXPECT_EQ(shownRow(), (std::vector<QRgb>{0x040404, 0x636363}));
     main->alp->setChecked(false);
     EXPECT_EQ(shownRow(), (std::vector<QRgb>{0x030201, 0x0780FA}));
@@ -419,7 +419,7 @@ TEST_F(MainWindowTest, DepthWithoutDecoderKeepsThePictureButRefreshesTheGrid)
     select(3);
     EXPECT_EQ(shown(), before);
     EXPECT_EQ(item(3)->text(colEnd).toStdString(), "");
-    EXPECT_TRUE(main->box_usealp->checked());
+    EXPECT_TRUE(main->box_usealp->isChecked());
     EXPECT_EQ(info->info->item(13, 1)->text().toStdString(), "1");
 }
 
@@ -437,7 +437,7 @@ TEST_F(MainWindowTest, TheAlphaUsedBoxSetByTheDisplayWritesNothing)
     // has_alpha 2 leaves the box as the texture shown before set it.
     for (const Step& s : std::vector<Step>{{0, true}, {1, false}, {2, false}, {0, true}, {2, true}}) {
         select(s.row);
-        EXPECT_EQ(main->box_usealp->checked(), s.checked) << "row " << s.row;
+        EXPECT_EQ(main->box_usealp->isChecked(), s.checked) << "row " << s.row;
     }
     EXPECT_EQ(readFile(path), original);
 }
@@ -448,9 +448,9 @@ TEST_F(MainWindowTest, ToggledAlphaUsedWritesTheTwoFieldsAndNothingElse)
     Bytes expected = readFile(path);
     start({path});
     select(0);  // 8 bit, has_alpha 1
-    ASSERT_TRUE(main->box_usealp->checked());
+    ASSERT_TRUE(main->box_usealp->isChecked());
     QTest::mouseClick(main->box_usealp, Qt::LeftButton, Qt::NoModifier, QPoint(5, main->box_usealp->height() / 2));
-    EXPECT_FALSE(main->box_usealp->checked());
+    EXPECT_FALSE(main->box_usealp->isChecked());
     const int64_t header = rasterStart(knownPixels(), 0) - 124;
     putU32At(expected, header + 108, 0x2600);
     putU32At(expected, header + 112, 0);
@@ -561,9 +561,9 @@ TEST_F(MainWindowTest, ErrorsOfTheUsersCommandsReachTheReporter)
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     std::remove(path.c_str());
-    const bool before = main->box_usealp->checked();
+    const bool before = main->box_usealp->isChecked();
     QTest::mouseClick(main->box_usealp, Qt::LeftButton, Qt::NoModifier, QPoint(5, main->box_usealp->height() / 2));
-    EXPECT_NE(main->box_usealp->checked(), before);  // the box keeps what the user gave it
+    EXPECT_NE(main->box_usealp->isChecked(), before);  // the box keeps what the user gave it
     main->ListView1->setFocus();
     QTest::keyClick(main->ListView1, Qt::Key_Insert);
     EXPECT_EQ(reports(), (std::vector<std::string>{"File not found", "File not found"}));
@@ -861,7 +861,7 @@ TEST_F(MainWindowTest, ImportRefusalKeepsAlphaChannelModeAndTheFile)
     EXPECT_EQ(dialogs.fileCalls.back().filter, "*.bmp|*.bmp");
     EXPECT_FALSE(dialogs.fileCalls.back().save);
     EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"you need a 8 bit image..."}));
-    EXPECT_TRUE(main->alp->checked());
+    EXPECT_TRUE(main->alp->isChecked());
     EXPECT_EQ(readFile(path), original);
     EXPECT_TRUE(process.starts.empty());
 }
@@ -877,7 +877,7 @@ TEST_F(MainWindowTest, ImportSuccessUnchecksAlphaModeAndReopens)
     main->alp->setChecked(true);
     dialogs.fileAnswers = {bmp};
     main->btn_importClick();
-    EXPECT_FALSE(main->alp->checked());
+    EXPECT_FALSE(main->alp->isChecked());
     EXPECT_EQ(process.starts, (std::vector<std::vector<std::string>>{{RecordingProcess::kExecutable, path}}));
     const Bytes after = readFile(path);
     EXPECT_NE(after, original);
@@ -900,10 +900,12 @@ TEST_F(MainWindowTest, ImportReopensEvenWhenTheRedisplayFails)
     start({path});
     select(1);  // 32 bit, 2 x 1
     main->alp->setChecked(true);
-    main->alp->OnClick = [](QObject*) { throw InOutError("Disk full", 28); };
+    QObject::disconnect(main->alp, &CheckBox::toggled, nullptr, nullptr);
+    QObject::connect(main->alp, &CheckBox::toggled, main.get(), [] { throw InOutError("Disk full", 28); },
+                     Qt::DirectConnection);
     dialogs.fileAnswers = {bmp};
     EXPECT_EQ(errorOf([&] { main->btn_importClick(); }), "Disk full");
-    EXPECT_FALSE(main->alp->checked());
+    EXPECT_FALSE(main->alp->isChecked());
     EXPECT_EQ(process.starts, (std::vector<std::vector<std::string>>{{RecordingProcess::kExecutable, path}}));
     // Carried on here after the recorder's end returned: the rows are the rewritten file's.
     EXPECT_EQ(item(1)->text(colWidth).toStdString(), "3");
@@ -919,7 +921,7 @@ TEST_F(MainWindowTest, ImportOfABitmapThatCannotBeLoadedUnchecksAlphaModeAndChan
     main->alp->setChecked(true);
     dialogs.fileAnswers = {dir.file("nothing-here.bmp")};
     EXPECT_EQ(errorOf([&] { main->btn_importClick(); }), "File not found");
-    EXPECT_FALSE(main->alp->checked());
+    EXPECT_FALSE(main->alp->isChecked());
     EXPECT_EQ(readFile(path), original);
     EXPECT_TRUE(process.starts.empty());
 }
@@ -938,12 +940,12 @@ TEST_F(MainWindowTest, CommandsWithoutASelectedRowDoNothing)
     main->btn_deleteClick();
     main->btn_duplicateClick();
     main->alp->setChecked(true);
-    main->box_usealp->setChecked(!main->box_usealp->checked());
+    main->box_usealp->setChecked(!main->box_usealp->isChecked());
     info->infoSetEditText();
     // The mix view is shown but draws nothing, so "alpha channel mode" keeps its state.
     main->btn_alphaviewClick();
     EXPECT_TRUE(alpha->isVisible());
-    EXPECT_TRUE(main->alp->checked());
+    EXPECT_TRUE(main->alp->isChecked());
     EXPECT_TRUE(dialogs.fileCalls.empty());
     EXPECT_TRUE(dialogs.inputs.empty());
     EXPECT_EQ(readFile(path), original);
@@ -1012,7 +1014,7 @@ TEST_F(MainWindowTest, AlphaMixViewShowsTheBlendAndLeavesColourMode)
     main->alp->setChecked(true);
     main->btn_alphaviewClick();
     EXPECT_TRUE(alpha->isVisible());
-    EXPECT_FALSE(main->alp->checked());
+    EXPECT_FALSE(main->alp->isChecked());
     EXPECT_EQ(shownRow(), (std::vector<QRgb>{0x030201, 0x0780FA}));
     const QImage mix = alpha->specialview->pixmap().toImage();
     ASSERT_EQ(mix.size(), QSize(2, 1));
@@ -1034,12 +1036,12 @@ TEST_F(MainWindowTest, AlphaMixOfASixteenBitTextureIsItsColourPictureAtEveryPosi
     // The grey values of 65279, 65280 and 65535: 255, 0 and 1.
     const std::vector<QRgb> grey{qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(1, 1, 1)};
     for (int position : {0, 1, 37, 50, 99, 100}) {
-        alpha->positionbar1->setPosition(position == 0 ? 1 : 0);
-        alpha->positionbar1->setPosition(position);
+        alpha->positionbar1->setValue(position == 0 ? 1 : 0);
+        alpha->positionbar1->setValue(position);
         const QImage mix = alpha->specialview->pixmap().toImage();
         ASSERT_EQ(mix.size(), QSize(3, 1));
         for (int x = 0; x < 3; ++x) EXPECT_EQ(mix.pixel(x, 0) | 0xFF000000u, grey[static_cast<size_t>(x)]) << position;
-        EXPECT_FALSE(main->alp->checked());
+        EXPECT_FALSE(main->alp->isChecked());
     }
 }
 

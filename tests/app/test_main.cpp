@@ -1,7 +1,7 @@
 // The window tests run inside the program's own application object, so that errors escaping a
 // handler reach the exception reporter, whose dialog is read instead of run.
-#include "kit/ZEB_friendlyexception.h"
 #include "kit/application.h"
+#include "kit/error_reporter.h"
 #include "tests/app/app_test_support.h"
 
 #include <QDialog>
@@ -23,11 +23,11 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     pelvanox::KitApplication app(argc, argv);
-    pelvanox::TZEB_friendlyexception::modalRunner = [](QDialog&) {
-        if (QPlainTextEdit* box = pelvanox::TZEB_friendlyexception::openTextBox())
+    pelvanox::ErrorReporter::modalRunner = [](QDialog&) {
+        if (QPlainTextEdit* box = pelvanox::ErrorReporter::openTextBox())
             pelvanox::test::reports().push_back(box->toPlainText().toStdString());
     };
-    pelvanox::TZEB_friendlyexception::terminateProcess = [] { ADD_FAILURE() << "the reporter ended the program"; };
+    pelvanox::ErrorReporter::terminateProcess = [] { ADD_FAILURE() << "the reporter ended the program"; };
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,4 @@
-#include "kit/ZEB_dragdrop.h"
+#include "kit/file_drop_filter.h"
 
 #include "kit/application.h"
 
@@ -23,13 +23,13 @@ QStringList localFiles(const QMimeData* data)
 
 } // namespace
 
-TZEB_dragdrop::TZEB_dragdrop(QWidget* owner) : QObject(owner), owner_(owner)
+FileDropFilter::FileDropFilter(QWidget* owner) : QObject(owner), owner_(owner)
 {
     if (owner_) owner_->installEventFilter(this);
     setActive(active_);
 }
 
-TZEB_dragdrop::~TZEB_dragdrop()
+FileDropFilter::~FileDropFilter()
 {
     // The owner no longer offers drops that nothing would receive.
     if (owner_) {
@@ -38,13 +38,13 @@ TZEB_dragdrop::~TZEB_dragdrop()
     }
 }
 
-void TZEB_dragdrop::setActive(bool v)
+void FileDropFilter::setActive(bool active)
 {
-    active_ = v;
-    if (owner_) owner_->setAcceptDrops(v);
+    active_ = active;
+    if (owner_) owner_->setAcceptDrops(active);
 }
 
-bool TZEB_dragdrop::eventFilter(QObject* watched, QEvent* event)
+bool FileDropFilter::eventFilter(QObject* watched, QEvent* event)
 {
     if (!active_ || watched != owner_) return QObject::eventFilter(watched, event);
     switch (event->type()) {
@@ -61,16 +61,16 @@ bool TZEB_dragdrop::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        names_ = localFiles(drop->mimeData());
-        if (names_.isEmpty()) {
+        droppedFiles_ = localFiles(drop->mimeData());
+        if (droppedFiles_.isEmpty()) {
             drop->ignore();
             return true;
         }
         drop->setDropAction(Qt::CopyAction);
         drop->accept();
-        // The handler gets a copy: it may drop again or destroy the receiver while it runs.
-        const QStringList list = names_;
-        if (onfilesdropped) KitApplication::runReporting([&] { onfilesdropped(static_cast<int>(list.size()), list); });
+        // The slots get a copy: they may drop again or destroy the filter while they run.
+        const QStringList list = droppedFiles_;
+        KitApplication::runReporting([&] { emit filesDropped(list); });
         return true;
     }
     default:

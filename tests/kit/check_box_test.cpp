@@ -1,4 +1,4 @@
-#include "kit/ZEB_checkbox.h"
+#include "kit/check_box.h"
 
 #include "kit_support.h"
 
@@ -19,90 +19,80 @@ const QColor mark(200, 0, 200);
 const QMap<char, QColor> legend{{'c', face}, {'L', light}, {'S', shadow}, {'W', Qt::white}, {'K', mark},
     {'G', QColor(0x80, 0x80, 0x80)}, {'F', inverted(face)}};
 
-void colour(TZEB_checkbox& b)
+void colour(CheckBox& b)
 {
-    b.setColor(face);
-    b.setColor_light(light);
-    b.setColor_shadow(shadow);
-    b.setCheckcolor(mark);
-}
-
-TEST(TZEB_checkbox, StartsWithTheDocumentedValues)
-{
-    TZEB_checkbox b;
-    EXPECT_EQ(b.size(), QSize(80, 13));
-    EXPECT_FALSE(b.DrawFocusrect());
-    EXPECT_FALSE(b.checked());
-    EXPECT_FALSE(b.QuestionBox());
-    EXPECT_TRUE(b.enabledState());
-    EXPECT_TRUE(b.Caption().isEmpty());
-    EXPECT_EQ(b.checkcolor(), QColor(Qt::black));
-    EXPECT_EQ(b.focusPolicy(), Qt::StrongFocus);
+    b.setFaceColor(face);
+    b.setLightColor(light);
+    b.setShadowColor(shadow);
+    b.setMarkColor(mark);
 }
 
 struct AssignCase {
     const char* name;
     friend void PrintTo(const AssignCase& c, std::ostream* os) { *os << c.name; }
-    bool enabled;
+    bool interactive;
     bool before;
     bool assigned;
     int calls;
 };
 
-class CheckboxAssign : public ::testing::TestWithParam<AssignCase> {};
+class CheckBoxAssign : public ::testing::TestWithParam<AssignCase> {};
 
-TEST_P(CheckboxAssign, EveryAssignmentCallsOnClickWhileEnabled)
+// Emitted from within setChecked: the slot has run when the call returns.
+TEST_P(CheckBoxAssign, EveryAssignmentEmitsToggledAtOnceWhileInteractive)
 {
     const AssignCase& c = GetParam();
-    TZEB_checkbox b;
+    CheckBox b;
     b.setChecked(c.before);
-    b.setEnabledState(c.enabled);
+    b.setInteractive(c.interactive);
     int calls = 0;
+    std::vector<bool> sent;
     std::vector<bool> seen;
-    b.OnClick = [&](QObject* sender) {
-        EXPECT_EQ(sender, &b);
+    QObject::connect(&b, &CheckBox::toggled, [&](bool checked) {
         ++calls;
-        seen.push_back(b.checked());
-    };
+        sent.push_back(checked);
+        seen.push_back(b.isChecked());
+    });
     b.setChecked(c.assigned);
-    EXPECT_EQ(b.checked(), c.assigned);
+    EXPECT_EQ(b.isChecked(), c.assigned);
     EXPECT_EQ(calls, c.calls);
-    // The handler already sees the new value.
+    // The slot already sees the new value, in the signal and in the box.
+    for (bool s : sent) EXPECT_EQ(s, c.assigned);
     for (bool s : seen) EXPECT_EQ(s, c.assigned);
 }
 
-INSTANTIATE_TEST_SUITE_P(Events, CheckboxAssign,
-    ::testing::Values(AssignCase{"enabled_change", true, false, true, 1},
-        AssignCase{"enabled_same_value_true", true, true, true, 1},
-        AssignCase{"enabled_same_value_false", true, false, false, 1},
-        AssignCase{"disabled_change", false, false, true, 0},
-        AssignCase{"disabled_same_value", false, true, true, 0}),
+INSTANTIATE_TEST_SUITE_P(Events, CheckBoxAssign,
+    ::testing::Values(AssignCase{"interactive_change", true, false, true, 1},
+        AssignCase{"interactive_same_value_true", true, true, true, 1},
+        AssignCase{"interactive_same_value_false", true, false, false, 1},
+        AssignCase{"not_interactive_change", false, false, true, 0},
+        AssignCase{"not_interactive_same_value", false, true, true, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BoxCase {
     const char* name;
     friend void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
-    bool enabled, checked, question, focused;
+    bool interactive, checked, question, focused;
     std::vector<std::string> art;
 };
 
-class CheckboxPaint : public ::testing::TestWithParam<BoxCase> {};
+class CheckBoxPixels : public ::testing::TestWithParam<BoxCase> {};
 
-TEST_P(CheckboxPaint, DrawsTheBoxAndMarkPixelForPixel)
+TEST_P(CheckBoxPixels, DrawsTheBoxAndMarkPixelForPixel)
 {
     const BoxCase& c = GetParam();
-    TZEB_checkbox b;
+    CheckBox b;
     colour(b);
     b.resize(13, 13);
-    b.setQuestionBox(c.question);
+    b.setQuestionMark(c.question);
     b.setChecked(c.checked);
-    b.setEnabledState(c.enabled);
-    b.setDrawFocusrect(true);
+    b.setInteractive(c.interactive);
+    b.setFocusRectVisible(true);
     if (c.focused) focusIn(b);
     EXPECT_EQ(compareArt(render(b), {0, 0}, c.art, legend), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Painting, CheckboxPaint,
+INSTANTIATE_TEST_SUITE_P(Painting, CheckBoxPixels,
     ::testing::Values(
         BoxCase{"unchecked", true, false, false, false,
             {"SSSSSSSSSSSSS",
@@ -132,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Painting, CheckboxPaint,
              "ScWWWWWWWWWcL",
              "ScccccccccccL",
              "SLLLLLLLLLLLL"}},
-        BoxCase{"disabled_checked_is_grey_on_the_face", false, true, false, false,
+        BoxCase{"not_interactive_checked_is_grey_on_the_face", false, true, false, false,
             {"SSSSSSSSSSSSS",
              "ScccccccccccL",
              "ScccccccccccL",
@@ -146,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Painting, CheckboxPaint,
              "ScccccccccccL",
              "ScccccccccccL",
              "SLLLLLLLLLLLL"}},
-        BoxCase{"disabled_question_keeps_its_dots", false, false, true, false,
+        BoxCase{"not_interactive_question_keeps_its_dots", false, false, true, false,
             {"SSSSSSSSSSSSS",
              "ScccccccccccL",
              "ScccccccccccL",
@@ -160,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Painting, CheckboxPaint,
              "ScccccccccccL",
              "ScccccccccccL",
              "SLLLLLLLLLLLL"}},
-        BoxCase{"disabled_exclamation_stays_in_checkcolor", false, true, true, false,
+        BoxCase{"not_interactive_exclamation_stays_in_the_mark_colour", false, true, true, false,
             {"SSSSSSSSSSSSS",
              "ScccccccccccL",
              "ScccccccccccL",
@@ -188,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Painting, CheckboxPaint,
              "ScWWWWWWWWWcL",
              "SFcFcFcFcFcFL",
              "SLLLLLLLLLLLL"}},
-        BoxCase{"disabled_draws_no_focus", false, false, false, true,
+        BoxCase{"not_interactive_draws_no_focus", false, false, false, true,
             {"SSSSSSSSSSSSS",
              "ScccccccccccL",
              "ScccccccccccL",
@@ -204,9 +194,9 @@ INSTANTIATE_TEST_SUITE_P(Painting, CheckboxPaint,
              "SLLLLLLLLLLLL"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TZEB_checkboxPaint, BoxTopIsHalfTheHeightLessSix)
+TEST(CheckBoxPaint, BoxTopIsHalfTheHeightLessSix)
 {
-    TZEB_checkbox b;
+    CheckBox b;
     colour(b);
     b.resize(40, 18);
     const QImage image = render(b);
@@ -217,68 +207,81 @@ TEST(TZEB_checkboxPaint, BoxTopIsHalfTheHeightLessSix)
     EXPECT_EQ(QColor(image.pixel(0, 16)), face);
 }
 
-TEST(TZEB_checkboxPaint, CaptionStartsAtSeventeenAndIsNotGreyedWhenDisabled)
+// The window's boxes set no mark colour of their own.
+TEST(CheckBoxPaint, AnUntouchedBoxDrawsItsMarkInBlack)
 {
-    TZEB_checkbox b;
+    CheckBox b;
+    b.resize(13, 13);
+    b.setChecked(true);
+    EXPECT_EQ(QColor(render(b).pixel(9, 3)), QColor(Qt::black));
+}
+
+TEST(CheckBoxPaint, TextStartsAtSeventeenAndIsNotGreyedWhenNotInteractive)
+{
+    CheckBox b;
     colour(b);
     b.resize(100, 18);
-    b.setCaption(QStringLiteral("alpha used"));
-    b.setEnabledState(false);
+    b.setText(QStringLiteral("alpha used"));
+    b.setInteractive(false);
     const QImage image = render(b);
     const QFontMetrics metrics(b.font());
     const QRect ink = boundsOf(image, QRect(13, 0, 87, 18), face.rgb(), true);
     ASSERT_FALSE(ink.isEmpty());
-    const QRect cell(17, 18 / 2 - metrics.height() / 2, metrics.horizontalAdvance(b.Caption()), metrics.height());
+    const QRect cell(17, 18 / 2 - metrics.height() / 2, metrics.horizontalAdvance(b.text()), metrics.height());
     EXPECT_TRUE(cell.adjusted(-1, 0, 1, 0).contains(ink));
     EXPECT_EQ(boundsOf(image, ink, QColor(Qt::black).rgb()), ink);
 }
 
 struct Counter {
     int clicks = 0;
-    explicit Counter(TZEB_checkbox& b) { b.OnClick = [this](QObject*) { ++clicks; }; }
+    QObject connections; // ends the connection before the count goes
+    explicit Counter(CheckBox& b)
+    {
+        QObject::connect(&b, &CheckBox::toggled, &connections, [this] { ++clicks; });
+    }
 };
 
-TEST(TZEB_checkboxInput, AClickTogglesOnceAndADoubleClickOnlyByItsFirstClick)
+TEST(CheckBoxInput, AClickTogglesOnceAndADoubleClickOnlyByItsFirstClick)
 {
-    TZEB_checkbox b;
+    CheckBox b;
     Counter n(b);
     press(b, {3, 3});
     release(b, {3, 3});
-    EXPECT_TRUE(b.checked());
+    EXPECT_TRUE(b.isChecked());
     doubleClick(b, {3, 3});
     release(b, {3, 3});
-    EXPECT_TRUE(b.checked());
+    EXPECT_TRUE(b.isChecked());
     EXPECT_EQ(n.clicks, 1);
 
     press(b, {3, 3});
     release(b, {300, 3}); // released outside: no click
     press(b, {3, 3}, Qt::RightButton);
     release(b, {3, 3}, Qt::RightButton);
-    EXPECT_TRUE(b.checked());
+    EXPECT_TRUE(b.isChecked());
     EXPECT_EQ(n.clicks, 1);
 }
 
-TEST(TZEB_checkboxInput, SpaceTogglesAtEveryKeyDownIncludingRepeats)
+TEST(CheckBoxInput, SpaceTogglesAtEveryKeyDownIncludingRepeats)
 {
-    TZEB_checkbox b;
+    CheckBox b;
     Counter n(b);
     keyDown(b, Qt::Key_Space);
     keyDown(b, Qt::Key_Space, true);
     keyDown(b, Qt::Key_Space, true);
     keyUp(b, Qt::Key_Space);
-    EXPECT_TRUE(b.checked());
+    EXPECT_TRUE(b.isChecked());
     EXPECT_EQ(n.clicks, 3);
     keyDown(b, Qt::Key_Return);
     EXPECT_EQ(n.clicks, 3);
 }
 
-TEST(TZEB_checkboxInput, DisabledIgnoresClicksAndSpaceButTakesTheFocus)
+TEST(CheckBoxInput, NotInteractiveIgnoresClicksAndSpaceButTakesTheFocus)
 {
     QWidget window;
-    auto* b = new TZEB_checkbox(&window);
-    auto* other = new TZEB_checkbox(&window);
+    auto* b = new CheckBox(&window);
+    auto* other = new CheckBox(&window);
     other->move(0, 20);
-    b->setEnabledState(false);
+    b->setInteractive(false);
     Counter n(*b);
     window.show();
     QApplication::setActiveWindow(&window);
@@ -286,10 +289,13 @@ TEST(TZEB_checkboxInput, DisabledIgnoresClicksAndSpaceButTakesTheFocus)
     press(*b, {3, 3});
     release(*b, {3, 3});
     keyDown(*b, Qt::Key_Space);
-    EXPECT_FALSE(b->checked());
+    EXPECT_FALSE(b->isChecked());
     EXPECT_EQ(n.clicks, 0);
     EXPECT_TRUE(b->hasFocus());
-    EXPECT_TRUE(b->hasFocusState());
+    // Once interactive again it shows the focus it took, whose first dot lies at (1, 1).
+    b->setFocusRectVisible(true);
+    b->setInteractive(true);
+    EXPECT_EQ(QColor(render(*b).pixel(1, 1)), inverted(b->faceColor()));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "kit/ZEB_dragdrop.h"
+#include "kit/file_drop_filter.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -15,10 +15,12 @@ using namespace pelvanox;
 namespace {
 
 struct Drops {
-    std::vector<std::pair<int, QStringList>> calls;
-    explicit Drops(TZEB_dragdrop& receiver)
+    std::vector<QStringList> calls;
+    QObject connections; // ends the connection before the records go
+    explicit Drops(FileDropFilter& receiver)
     {
-        receiver.onfilesdropped = [this](int n, const QStringList& list) { calls.emplace_back(n, list); };
+        QObject::connect(&receiver, &FileDropFilter::filesDropped, &connections,
+            [this](const QStringList& paths) { calls.push_back(paths); });
     }
 };
 
@@ -63,11 +65,10 @@ bool drop(QWidget& owner, const QMimeData& data, const QMimeData* dropped = null
     return true;
 }
 
-TEST(TZEB_dragdrop, ActiveDecidesWhetherTheOwnerAcceptsDrops)
+TEST(FileDropFilter, ActiveDecidesWhetherTheOwnerAcceptsDrops)
 {
     QWidget owner;
-    TZEB_dragdrop receiver(&owner);
-    EXPECT_FALSE(receiver.active());
+    FileDropFilter receiver(&owner);
     EXPECT_FALSE(owner.acceptDrops());
     receiver.setActive(true);
     EXPECT_TRUE(owner.acceptDrops());
@@ -78,10 +79,10 @@ TEST(TZEB_dragdrop, ActiveDecidesWhetherTheOwnerAcceptsDrops)
     EXPECT_FALSE(dragEnter(owner, *data));
 }
 
-TEST(TZEB_dragdrop, ReportsEveryFileOfADropInOrderAndWhole)
+TEST(FileDropFilter, ReportsEveryFileOfADropInOrderAndWhole)
 {
     QWidget owner;
-    TZEB_dragdrop receiver(&owner);
+    FileDropFilter receiver(&owner);
     receiver.setActive(true);
     Drops drops(receiver);
     // Longer than the 254 characters an old shell buffer held.
@@ -90,29 +91,28 @@ TEST(TZEB_dragdrop, ReportsEveryFileOfADropInOrderAndWhole)
     const auto data = filesData(paths, {QUrl(QStringLiteral("https://example.org/remote.txd"))});
     drop(owner, *data);
     ASSERT_EQ(drops.calls.size(), 1u);
-    EXPECT_EQ(drops.calls[0].first, 3);
-    EXPECT_EQ(drops.calls[0].second, paths);
-    EXPECT_EQ(drops.calls[0].second[1].size(), longPath.size());
-    EXPECT_EQ(receiver.names(), paths);
+    EXPECT_EQ(drops.calls[0], paths);
+    EXPECT_EQ(drops.calls[0][1].size(), longPath.size());
+    EXPECT_EQ(receiver.droppedFiles(), paths);
 }
 
-TEST(TZEB_dragdrop, TheListHoldsOnlyTheLatestDrop)
+TEST(FileDropFilter, TheListHoldsOnlyTheLatestDrop)
 {
     QWidget owner;
-    TZEB_dragdrop receiver(&owner);
+    FileDropFilter receiver(&owner);
     receiver.setActive(true);
     Drops drops(receiver);
     drop(owner, *filesData({QStringLiteral("/a"), QStringLiteral("/b")}));
     drop(owner, *filesData({QStringLiteral("/c")}));
     ASSERT_EQ(drops.calls.size(), 2u);
-    EXPECT_EQ(drops.calls[1], std::make_pair(1, QStringList{QStringLiteral("/c")}));
-    EXPECT_EQ(receiver.names(), QStringList{QStringLiteral("/c")});
+    EXPECT_EQ(drops.calls[1], QStringList{QStringLiteral("/c")});
+    EXPECT_EQ(receiver.droppedFiles(), QStringList{QStringLiteral("/c")});
 }
 
-TEST(TZEB_dragdrop, ADropWithoutFilesClearsTheListAndCallsNothing)
+TEST(FileDropFilter, ADropWithoutFilesClearsTheListAndCallsNothing)
 {
     QWidget owner;
-    TZEB_dragdrop receiver(&owner);
+    FileDropFilter receiver(&owner);
     receiver.setActive(true);
     Drops drops(receiver);
     drop(owner, *filesData({QStringLiteral("/a")}));
@@ -123,21 +123,21 @@ TEST(TZEB_dragdrop, ADropWithoutFilesClearsTheListAndCallsNothing)
     QMimeData remote;
     remote.setUrls({QUrl(QStringLiteral("https://example.org/x.txd"))});
     EXPECT_FALSE(drop(owner, remote));
-    EXPECT_EQ(receiver.names(), QStringList{QStringLiteral("/a")});
+    EXPECT_EQ(receiver.droppedFiles(), QStringList{QStringLiteral("/a")});
 
     // A drop whose data carries no file once it arrives.
     EXPECT_TRUE(drop(owner, *filesData({QStringLiteral("/b")}), &remote));
     EXPECT_EQ(drops.calls.size(), 1u);
-    EXPECT_TRUE(receiver.names().isEmpty());
+    EXPECT_TRUE(receiver.droppedFiles().isEmpty());
 }
 
-TEST(TZEB_dragdrop, InactiveOrGoneReceiversDeliverNothing)
+TEST(FileDropFilter, InactiveOrGoneReceiversDeliverNothing)
 {
     QWidget owner;
     int calls = 0;
     {
-        TZEB_dragdrop receiver(&owner);
-        receiver.onfilesdropped = [&](int, const QStringList&) { ++calls; };
+        FileDropFilter receiver(&owner);
+        QObject::connect(&receiver, &FileDropFilter::filesDropped, &owner, [&] { ++calls; });
         EXPECT_FALSE(drop(owner, *filesData({QStringLiteral("/a")})));
         EXPECT_EQ(calls, 0);
         receiver.setActive(true);
@@ -148,15 +148,30 @@ TEST(TZEB_dragdrop, InactiveOrGoneReceiversDeliverNothing)
     drop(owner, *filesData({QStringLiteral("/a")}));
     EXPECT_EQ(calls, 0);
 
-    TZEB_dragdrop orphan(nullptr);
+    FileDropFilter orphan(nullptr);
     orphan.setActive(true);
-    EXPECT_TRUE(orphan.active());
+    EXPECT_TRUE(orphan.isActive());
 }
 
-TEST(TZEB_dragdrop, DiesWithItsOwner)
+TEST(FileDropFilter, ASlotMayDestroyTheFilterWhileTheDropRuns)
+{
+    QWidget owner;
+    auto* receiver = new FileDropFilter(&owner);
+    receiver->setActive(true);
+    QStringList got;
+    QObject::connect(receiver, &FileDropFilter::filesDropped, &owner, [&](const QStringList& paths) {
+        delete receiver;
+        got = paths;
+    });
+    EXPECT_TRUE(drop(owner, *filesData({QStringLiteral("/a"), QStringLiteral("/b")})));
+    EXPECT_EQ(got, (QStringList{QStringLiteral("/a"), QStringLiteral("/b")}));
+    EXPECT_FALSE(owner.acceptDrops());
+}
+
+TEST(FileDropFilter, DiesWithItsOwner)
 {
     auto owner = std::make_unique<QWidget>();
-    QPointer<TZEB_dragdrop> receiver = new TZEB_dragdrop(owner.get());
+    QPointer<FileDropFilter> receiver = new FileDropFilter(owner.get());
     receiver->setActive(true);
     owner.reset();
     EXPECT_TRUE(receiver.isNull());

@@ -1,6 +1,6 @@
-#include "kit/ZEB_friendlyexception.h"
+#include "kit/error_reporter.h"
 
-#include "kit/Vornabtn.h"
+#include "kit/push_button.h"
 #include "kit/paint.h"
 
 #include <QDialog>
@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QScreen>
 
@@ -22,8 +23,8 @@ static void initKitResources()
 
 namespace pelvanox {
 
-std::function<void(QDialog&)> TZEB_friendlyexception::modalRunner = [](QDialog& dialog) { dialog.exec(); };
-std::function<void()> TZEB_friendlyexception::terminateProcess = [] { std::_Exit(0); };
+std::function<void(QDialog&)> ErrorReporter::modalRunner = [](QDialog& dialog) { dialog.exec(); };
+std::function<void()> ErrorReporter::terminateProcess = [] { std::_Exit(0); };
 
 namespace {
 
@@ -62,37 +63,37 @@ QString withPlainLineBreaks(QString text)
 
 } // namespace
 
-TZEB_friendlyexception::TZEB_friendlyexception(QObject* owner) : QObject(owner)
+ErrorReporter::ErrorReporter(QObject* owner) : QObject(owner)
 {
     initKitResources();
     previousHandler_ = KitApplication::errorHandler();
     previousOwner_ = KitApplication::errorHandlerOwner();
-    KitApplication::setErrorHandler([this](const QString& message) { DisplayException(message); }, this);
+    KitApplication::setErrorHandler([this](const QString& message) { showError(message); }, this);
 }
 
-TZEB_friendlyexception::~TZEB_friendlyexception()
+ErrorReporter::~ErrorReporter()
 {
     if (KitApplication::errorHandlerOwner() == this)
         KitApplication::setErrorHandler(std::move(previousHandler_), previousOwner_);
 }
 
-bool TZEB_friendlyexception::ReportOpen()
+bool ErrorReporter::isDialogOpen()
 {
     return reportOpen;
 }
 
-QPlainTextEdit* TZEB_friendlyexception::openTextBox()
+QPlainTextEdit* ErrorReporter::openTextBox()
 {
     return reportOpen ? openBox.data() : nullptr;
 }
 
-void TZEB_friendlyexception::DisplayException(const QString& text)
+void ErrorReporter::showError(const QString& text)
 {
     if (reportOpen) {
         if (openBox) openBox->appendPlainText(withPlainLineBreaks(text));
         return;
     }
-    if (IgnoreExceptions_) return;
+    if (ignoresErrors_) return;
 
     reportOpen = true;
     try {
@@ -123,21 +124,25 @@ void TZEB_friendlyexception::DisplayException(const QString& text)
         box->setPlainText(withPlainLineBreaks(text));
         openBox = box;
 
-        auto* close = new TVornabtn(dialog.get());
+        auto* close = new PushButton(dialog.get());
         close->setObjectName(QStringLiteral("close"));
         close->setGeometry(287, 142, 79, 22);
-        close->setCaption(QStringLiteral("close"));
+        close->setText(QStringLiteral("close"));
         QDialog* run = dialog.get();
-        close->OnClick = [run](QObject*) { run->done(QDialog::Accepted); };
+        QObject::connect(close, &PushButton::clicked, run, [run] { run->done(QDialog::Accepted); },
+                         Qt::DirectConnection);
 
-        if (TerminateButton_) {
-            auto* terminate = new TVornabtn(dialog.get());
+        if (terminateButtonShown_) {
+            auto* terminate = new PushButton(dialog.get());
             terminate->setObjectName(QStringLiteral("terminate"));
             terminate->setGeometry(170, 142, 110, 22);
-            terminate->setCaption(QStringLiteral("terminate program"));
-            terminate->OnClick = [](QObject*) {
-                if (terminateProcess) terminateProcess();
-            };
+            terminate->setText(QStringLiteral("terminate program"));
+            QObject::connect(
+                terminate, &PushButton::clicked, terminate,
+                [] {
+                    if (terminateProcess) terminateProcess();
+                },
+                Qt::DirectConnection);
         }
         // Tab order follows creation; "close" is the control that has the focus.
         close->setFocus(Qt::OtherFocusReason);

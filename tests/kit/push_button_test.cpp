@@ -1,4 +1,4 @@
-#include "kit/Vornabtn.h"
+#include "kit/push_button.h"
 
 #include "kit_support.h"
 
@@ -24,44 +24,51 @@ const QColor lightText(0, 90, 90);  // the system button highlight colour in the
 const QMap<char, QColor> legend{
     {'.', face}, {'B', border}, {'L', light}, {'S', shadow}, {'F', inverted(face)}};
 
-void colour(TVornabtn& b)
+void colour(PushButton& b)
 {
-    b.setColor(face);
-    b.setColor_light(light);
-    b.setColor_shadow(shadow);
-    b.setBordercolor(border);
+    b.setFaceColor(face);
+    b.setLightColor(light);
+    b.setShadowColor(shadow);
+    b.setBorderColor(border);
     QPalette pal = b.palette();
     pal.setColor(QPalette::Dark, darkText);
     pal.setColor(QPalette::Light, lightText);
     b.setPalette(pal);
 }
 
-TEST(TVornabtn, StartsWithTheDocumentedValues)
+// The tool bar's buttons set no colours of their own: they rely on the classic frame and on the down look
+// that leaves out the lower edges.
+TEST(PushButton, AnUntouchedButtonDrawsTheClassicFrame)
 {
-    TVornabtn b;
-    EXPECT_EQ(b.size(), QSize(83, 23));
-    EXPECT_EQ(b.InflateFocusRect(), 0);
-    EXPECT_TRUE(b.NoBottomDownBorder());
-    EXPECT_EQ(b.Spacer(), 0);
-    EXPECT_FALSE(b.DrawFocusrect());
-    EXPECT_FALSE(b.Down());
-    EXPECT_FALSE(b.Checkbox());
-    EXPECT_TRUE(b.Caption().isEmpty());
-    EXPECT_EQ(b.Color_light(), QColor(0xE8, 0xE8, 0xE8));
-    EXPECT_EQ(b.Color_shadow(), QColor(0x8C, 0x8C, 0x8C));
-    EXPECT_EQ(b.Bordercolor(), QColor(Qt::black));
-    EXPECT_EQ(b.ClickPopup(), nullptr);
-    EXPECT_TRUE(b.enabledState());
-    EXPECT_FALSE(b.Roundededges());
-    EXPECT_FALSE(b.Flat());
-    EXPECT_TRUE(b.Glyph().isNull());
-    EXPECT_EQ(b.focusPolicy(), Qt::StrongFocus);
+    PushButton b;
+    b.resize(8, 6);
+    const QMap<char, QColor> classic{
+        {'.', b.faceColor()}, {'B', Qt::black}, {'L', QColor(0xE8, 0xE8, 0xE8)}, {'S', QColor(0x8C, 0x8C, 0x8C)}};
+    EXPECT_EQ(compareArt(render(b), {0, 0},
+                  {"BBBBBBBB",
+                   "BLLLLL.B",
+                   "BL....SB",
+                   "BL....SB",
+                   "B.SSSSSB",
+                   "BBBBBBBB"},
+                  classic),
+        "");
+    b.setDown(true);
+    EXPECT_EQ(compareArt(render(b), {0, 0},
+                  {"BBBBBBBB",
+                   "BSSSSS.B",
+                   "BS.....B",
+                   "BS.....B",
+                   "B......B",
+                   "BBBBBBBB"},
+                  classic),
+        "");
 }
 
 struct FrameCase {
     const char* name;
     friend void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
-    bool flat, down, noBottomDownBorder, rounded, focused, drawFocus, enabled;
+    bool flat, down, lowerEdgesHiddenWhenDown, rounded, focused, drawFocus, interactive;
     int inflate;
     QSize size;
     std::vector<std::string> art;
@@ -72,16 +79,16 @@ class ButtonFrame : public ::testing::TestWithParam<FrameCase> {};
 TEST_P(ButtonFrame, DrawsTheFrameLinesCornersAndFocusRectangle)
 {
     const FrameCase& c = GetParam();
-    TVornabtn b;
+    PushButton b;
     b.resize(c.size);
     colour(b);
     b.setFlat(c.flat);
     b.setDown(c.down);
-    b.setNoBottomDownBorder(c.noBottomDownBorder);
-    b.setRoundededges(c.rounded);
-    b.setDrawFocusrect(c.drawFocus);
-    b.setInflateFocusRect(c.inflate);
-    b.setEnabledState(c.enabled);
+    b.setLowerEdgesHiddenWhenDown(c.lowerEdgesHiddenWhenDown);
+    b.setRoundedCorners(c.rounded);
+    b.setFocusRectVisible(c.drawFocus);
+    b.setFocusRectInflation(c.inflate);
+    b.setInteractive(c.interactive);
     if (c.focused) focusIn(b);
     EXPECT_EQ(compareArt(render(b), {0, 0}, c.art, legend), "");
 }
@@ -152,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Painting, ButtonFrame,
              "BL.F.F.F.FSB",
              "B.SSSSSSSSSB",
              "BBBBBBBBBBBB"}},
-        FrameCase{"focused_without_drawfocusrect", false, false, true, false, true, false, true, 0, {12, 10},
+        FrameCase{"focused_without_focus_rect", false, false, true, false, true, false, true, 0, {12, 10},
             {"BBBBBBBBBBBB",
              "BLLLLLLLLL.B",
              "BL........SB",
@@ -163,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Painting, ButtonFrame,
              "BL........SB",
              "B.SSSSSSSSSB",
              "BBBBBBBBBBBB"}},
-        FrameCase{"disabled_draws_no_focus", false, false, true, false, true, true, false, 0, {12, 10},
+        FrameCase{"not_interactive_draws_no_focus", false, false, true, false, true, true, false, 0, {12, 10},
             {"BBBBBBBBBBBB",
              "BLLLLLLLLL.B",
              "BL........SB",
@@ -176,18 +183,18 @@ INSTANTIATE_TEST_SUITE_P(Painting, ButtonFrame,
              "BBBBBBBBBBBB"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-QRect inkOf(TVornabtn& b)
+QRect inkOf(PushButton& b)
 {
     const QImage image = render(b);
     return boundsOf(image, QRect(2, 2, b.width() - 4, b.height() - 4), face.rgb(), true);
 }
 
-TEST(TVornabtnCaption, IsCentredFromTheFontMetricsAndShiftedBySpacer)
+TEST(PushButtonText, IsCentredFromTheFontMetricsAndShiftedByTheIconSpacing)
 {
-    TVornabtn b;
+    PushButton b;
     colour(b);
     b.resize(75, 22);
-    b.setCaption(QStringLiteral("OKAY"));
+    b.setText(QStringLiteral("OKAY"));
     const QFontMetrics metrics(b.font());
     const int tw = metrics.horizontalAdvance(QStringLiteral("OKAY"));
     const int th = metrics.height();
@@ -196,20 +203,20 @@ TEST(TVornabtnCaption, IsCentredFromTheFontMetricsAndShiftedBySpacer)
     const QRect cell(75 / 2 - tw / 2, 22 / 2 - th / 2, tw, th);
     EXPECT_TRUE(cell.adjusted(-1, 0, 1, 0).contains(centred)) << "ink outside the text cell";
 
-    b.setSpacer(2);
+    b.setIconSpacing(2);
     EXPECT_EQ(inkOf(b), centred.translated(2, 0));
     b.setDown(true);
     EXPECT_EQ(inkOf(b), centred.translated(3, 1));
 }
 
-TEST(TVornabtnCaption, DisabledCaptionIsShadowThenHighlightOnePixelRightAndDown)
+TEST(PushButtonText, NonInteractiveTextIsShadowThenHighlightOnePixelRightAndDown)
 {
-    TVornabtn b;
+    PushButton b;
     colour(b);
     b.resize(75, 22);
-    b.setCaption(QStringLiteral("Export"));
+    b.setText(QStringLiteral("Export"));
     const QRect normal = inkOf(b);
-    b.setEnabledState(false);
+    b.setInteractive(false);
     const QImage image = render(b);
     const QRect area(2, 2, 71, 18);
     const QRect all = boundsOf(image, area, face.rgb(), true);
@@ -233,13 +240,13 @@ QImage smallGlyph()
     return g;
 }
 
-TEST(TVornabtnGlyph, IsPlacedLeftWithItsTransparentColourInTheBackground)
+TEST(PushButtonGlyph, IsPlacedLeftWithItsTransparentColourInTheBackground)
 {
-    TVornabtn b;
+    PushButton b;
     colour(b);
     b.resize(20, 11);
     b.setGlyph(smallGlyph());
-    EXPECT_EQ(b.Spacer(), 2);
+    EXPECT_EQ(b.iconSpacing(), 2);
     // No caption: x = 20/2 - 4/2 - 2 = 6, y = 11/2 - 3/2 = 4.
     const QColor olive(100, 150, 50);
     const QColor dark(5, 0, 0);
@@ -257,71 +264,74 @@ TEST(TVornabtnGlyph, IsPlacedLeftWithItsTransparentColourInTheBackground)
     EXPECT_EQ(QColor(render(b).pixel(8, 5)), olive);
 }
 
-TEST(TVornabtnGlyph, IsGreyWhenDisabled)
+TEST(PushButtonGlyph, IsGreyWhenNotInteractive)
 {
-    TVornabtn b;
+    PushButton b;
     colour(b);
     b.resize(20, 11);
     b.setGlyph(smallGlyph());
-    b.setEnabledState(false);
+    b.setInteractive(false);
     EXPECT_EQ(compareArt(render(b), {6, 4}, {".g..", "..h.", "...w"},
                   {{'.', face}, {'g', QColor(124, 124, 124)}, {'h', QColor(2, 2, 2)}, {'w', QColor(255, 255, 255)}}),
         "");
 }
 
-TEST(TVornabtnGlyph, ColourSettersPutSpacerBackToTwoWhenAGlyphIsPresent)
+TEST(PushButtonGlyph, ColourSettersPutTheIconSpacingBackToTwoWhenAGlyphIsPresent)
 {
-    using Setter = void (*)(TVornabtn&);
+    using Setter = void (*)(PushButton&);
     const Setter setters[] = {
-        [](TVornabtn& b) { b.setColor(Qt::red); },
-        [](TVornabtn& b) { b.setColor_light(Qt::red); },
-        [](TVornabtn& b) { b.setColor_shadow(Qt::red); },
+        [](PushButton& b) { b.setFaceColor(Qt::red); },
+        [](PushButton& b) { b.setLightColor(Qt::red); },
+        [](PushButton& b) { b.setShadowColor(Qt::red); },
     };
     for (const Setter set : setters) {
-        TVornabtn with;
+        PushButton with;
         with.setGlyph(smallGlyph());
-        with.setSpacer(5);
+        with.setIconSpacing(5);
         set(with);
-        EXPECT_EQ(with.Spacer(), 2);
+        EXPECT_EQ(with.iconSpacing(), 2);
 
-        TVornabtn without;
-        without.setSpacer(5);
+        PushButton without;
+        without.setIconSpacing(5);
         set(without);
-        EXPECT_EQ(without.Spacer(), 5);
+        EXPECT_EQ(without.iconSpacing(), 5);
     }
-    TVornabtn cleared;
-    cleared.setSpacer(5);
+    PushButton cleared;
+    cleared.setIconSpacing(5);
     cleared.setGlyph(QImage());
-    EXPECT_EQ(cleared.Spacer(), 5);
+    EXPECT_EQ(cleared.iconSpacing(), 5);
 }
 
 // Records what a button reports.
 struct Recorder {
+    using MouseReport = std::pair<Qt::MouseButton, QPoint>;
     int clicks = 0;
-    int downs = 0;
-    int ups = 0;
-    std::vector<QPoint> popups;
+    std::vector<MouseReport> presses;
+    std::vector<MouseReport> releases;
+    std::vector<QPoint> menus;
     std::vector<bool> downDuringClick;
+    QObject connections; // ends the connections before the records go
 
-    explicit Recorder(TVornabtn& b)
+    explicit Recorder(PushButton& b)
     {
-        b.OnClick = [this, &b](QObject* sender) {
-            EXPECT_EQ(sender, &b);
+        QObject::connect(&b, &PushButton::clicked, &connections, [this, &b] {
             ++clicks;
-            downDuringClick.push_back(b.Down());
-        };
-        b.OnMouseDown = [this](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ++downs; };
-        b.OnMouseUp = [this](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ++ups; };
-        TVornabtn::popupRunner = [this](QMenu&, const QPoint& at) { popups.push_back(at); };
+            downDuringClick.push_back(b.isDown());
+        });
+        QObject::connect(&b, &PushButton::mousePressed, &connections,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint at) { presses.emplace_back(button, at); });
+        QObject::connect(&b, &PushButton::mouseReleased, &connections,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint at) { releases.emplace_back(button, at); });
+        PushButton::menuRunner = [this](QMenu&, const QPoint& at) { menus.push_back(at); };
     }
-    ~Recorder() { TVornabtn::popupRunner = nullptr; }
+    ~Recorder() { PushButton::menuRunner = nullptr; }
 };
 
 struct MouseCase {
     const char* name;
     friend void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
     bool toggle;
-    bool enabled;
+    bool interactive;
     Qt::MouseButton button;
     QPoint releaseAt;
     bool downAfterPress;
@@ -334,18 +344,25 @@ class ButtonMouse : public ::testing::TestWithParam<MouseCase> {};
 TEST_P(ButtonMouse, PressAndRelease)
 {
     const MouseCase& c = GetParam();
-    TVornabtn b;
-    b.setCheckbox(c.toggle);
-    b.setEnabledState(c.enabled);
-    Recorder r(b);
-    press(b, {10, 10}, c.button);
-    EXPECT_EQ(b.Down(), c.downAfterPress);
-    EXPECT_EQ(b.hasFocusState(), c.enabled);
-    release(b, c.releaseAt, c.button);
-    EXPECT_EQ(b.Down(), c.downAfterRelease);
+    QWidget window;
+    auto* b = new PushButton(&window);
+    auto* other = new PushButton(&window);
+    other->move(0, 30);
+    b->setCheckable(c.toggle);
+    b->setInteractive(c.interactive);
+    Recorder r(*b);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    other->setFocus();
+    press(*b, {10, 10}, c.button);
+    EXPECT_EQ(b->isDown(), c.downAfterPress);
+    EXPECT_EQ(b->hasFocus(), c.interactive);
+    release(*b, c.releaseAt, c.button);
+    EXPECT_EQ(b->isDown(), c.downAfterRelease);
     EXPECT_EQ(r.clicks, c.clicks);
-    EXPECT_EQ(r.downs, 1);
-    EXPECT_EQ(r.ups, 1);
+    // Reported whether or not the button is interactive.
+    EXPECT_EQ(r.presses, (std::vector<Recorder::MouseReport>{{c.button, QPoint(10, 10)}}));
+    EXPECT_EQ(r.releases, (std::vector<Recorder::MouseReport>{{c.button, c.releaseAt}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Input, ButtonMouse,
@@ -355,64 +372,64 @@ INSTANTIATE_TEST_SUITE_P(Input, ButtonMouse,
         MouseCase{"push_right_button", false, true, Qt::RightButton, {20, 10}, false, false, 0},
         MouseCase{"toggle_inside", true, true, Qt::LeftButton, {20, 10}, true, true, 1},
         MouseCase{"toggle_release_outside", true, true, Qt::LeftButton, {-5, 10}, true, true, 1},
-        MouseCase{"disabled_push", false, false, Qt::LeftButton, {20, 10}, false, false, 0},
-        MouseCase{"disabled_toggle", true, false, Qt::LeftButton, {20, 10}, false, false, 0}),
+        MouseCase{"not_interactive_push", false, false, Qt::LeftButton, {20, 10}, false, false, 0},
+        MouseCase{"not_interactive_toggle", true, false, Qt::LeftButton, {20, 10}, false, false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TVornabtnMouse, ToggleFlipsAtEachPressAndADoubleClickCountsTwice)
+TEST(PushButtonMouse, ToggleFlipsAtEachPressAndADoubleClickCountsTwice)
 {
-    TVornabtn toggle;
-    toggle.setCheckbox(true);
+    PushButton toggle;
+    toggle.setCheckable(true);
     Recorder r(toggle);
     press(toggle, {5, 5});
     release(toggle, {5, 5});
     doubleClick(toggle, {5, 5});
     release(toggle, {5, 5});
-    EXPECT_FALSE(toggle.Down());
+    EXPECT_FALSE(toggle.isDown());
     EXPECT_EQ(r.clicks, 2);
     EXPECT_EQ(r.downDuringClick, (std::vector<bool>{true, false}));
 
-    TVornabtn push;
+    PushButton push;
     Recorder p(push);
     press(push, {5, 5});
     release(push, {5, 5});
     doubleClick(push, {5, 5});
     release(push, {5, 5});
     EXPECT_EQ(p.clicks, 2);
-    EXPECT_EQ(p.downs, 2);
+    EXPECT_EQ(p.presses.size(), 2u);
     EXPECT_EQ(p.downDuringClick, (std::vector<bool>{false, false}));
 }
 
-TEST(TVornabtnMouse, ReleaseOfAnyButtonOpensThePopupUnderTheButton)
+TEST(PushButtonMouse, ReleaseOfAnyButtonOpensTheMenuUnderTheButton)
 {
     QWidget window;
-    auto* b = new TVornabtn(&window);
+    auto* b = new PushButton(&window);
     b->move(30, 40);
     QMenu menu;
-    b->setClickPopup(&menu);
+    b->setMenu(&menu);
     Recorder r(*b);
     press(*b, {5, 5}, Qt::RightButton);
     release(*b, {5, 5}, Qt::RightButton);
     EXPECT_EQ(r.clicks, 0);
-    ASSERT_EQ(r.popups.size(), 1u);
-    EXPECT_EQ(r.popups[0], b->mapToGlobal(QPoint(0, 23)));
+    ASSERT_EQ(r.menus.size(), 1u);
+    EXPECT_EQ(r.menus[0], b->mapToGlobal(QPoint(0, 23)));
 
     press(*b, {5, 5});
     release(*b, {5, 5});
     EXPECT_EQ(r.clicks, 1);
-    EXPECT_EQ(r.popups.size(), 2u);
+    EXPECT_EQ(r.menus.size(), 2u);
 
-    b->setEnabledState(false);
+    b->setInteractive(false);
     press(*b, {5, 5});
     release(*b, {5, 5});
-    EXPECT_EQ(r.popups.size(), 2u);
+    EXPECT_EQ(r.menus.size(), 2u);
 }
 
 struct KeyCase {
     const char* name;
     friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
     bool toggle;
-    bool enabled;
+    bool interactive;
     bool downWhileHeld;
     bool downAfter;
     int clicksWhileHeld;
@@ -425,33 +442,36 @@ class ButtonSpace : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(ButtonSpace, ClicksOnceAtReleaseHoweverLongTheKeyIsHeld)
 {
     const KeyCase& c = GetParam();
-    TVornabtn b;
-    b.setCheckbox(c.toggle);
-    b.setEnabledState(c.enabled);
+    PushButton b;
+    b.setCheckable(c.toggle);
+    b.setInteractive(c.interactive);
     Recorder r(b);
     keyDown(b, Qt::Key_Space);
     for (int i = 0; i < 3; ++i) {
         keyUp(b, Qt::Key_Space, true);
         keyDown(b, Qt::Key_Space, true);
     }
-    EXPECT_EQ(b.Down(), c.downWhileHeld);
+    EXPECT_EQ(b.isDown(), c.downWhileHeld);
     EXPECT_EQ(r.clicks, c.clicksWhileHeld);
     keyUp(b, Qt::Key_Space);
-    EXPECT_EQ(b.Down(), c.downAfter);
+    EXPECT_EQ(b.isDown(), c.downAfter);
     EXPECT_EQ(r.clicks, c.clicksAfter);
-    EXPECT_FALSE(b.spaceHeld());
+    // The release ended the hold: the next press and release click again.
+    keyDown(b, Qt::Key_Space);
+    keyUp(b, Qt::Key_Space);
+    EXPECT_EQ(r.clicks, 2 * c.clicksAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Input, ButtonSpace,
     ::testing::Values(KeyCase{"push", false, true, true, false, 0, 1},
         KeyCase{"toggle", true, true, true, true, 0, 1},
-        KeyCase{"disabled", false, false, false, false, 0, 0},
-        KeyCase{"disabled_toggle", true, false, false, false, 0, 0}),
+        KeyCase{"not_interactive", false, false, false, false, 0, 0},
+        KeyCase{"not_interactive_toggle", true, false, false, false, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TVornabtnKeys, EnterClicksAtEveryKeyDownWithoutThePressedLook)
+TEST(PushButtonKeys, EnterClicksAtEveryKeyDownWithoutThePressedLook)
 {
-    TVornabtn b;
+    PushButton b;
     Recorder r(b);
     keyDown(b, Qt::Key_Return);
     keyDown(b, Qt::Key_Return, true);
@@ -459,52 +479,62 @@ TEST(TVornabtnKeys, EnterClicksAtEveryKeyDownWithoutThePressedLook)
     keyUp(b, Qt::Key_Return);
     EXPECT_EQ(r.clicks, 3);
     EXPECT_EQ(r.downDuringClick, (std::vector<bool>{false, false, false}));
-    EXPECT_FALSE(b.Down());
+    EXPECT_FALSE(b.isDown());
 
-    b.setEnabledState(false);
+    b.setInteractive(false);
     keyDown(b, Qt::Key_Return);
     EXPECT_EQ(r.clicks, 3);
 }
 
-TEST(TVornabtnKeys, EnterAndSpaceOpenThePopupOnlyWhenEnabled)
+TEST(PushButtonKeys, EnterAndSpaceOpenTheMenuOnlyWhenInteractive)
 {
-    TVornabtn b;
+    PushButton b;
     QMenu menu;
-    b.setClickPopup(&menu);
+    b.setMenu(&menu);
     Recorder r(b);
     keyDown(b, Qt::Key_Return);
     keyDown(b, Qt::Key_Space);
     keyUp(b, Qt::Key_Space);
-    EXPECT_EQ(r.popups.size(), 2u);
-    b.setEnabledState(false);
+    EXPECT_EQ(r.menus.size(), 2u);
+    b.setInteractive(false);
     keyDown(b, Qt::Key_Return);
     keyDown(b, Qt::Key_Space);
     keyUp(b, Qt::Key_Space);
-    EXPECT_EQ(r.popups.size(), 2u);
+    EXPECT_EQ(r.menus.size(), 2u);
 }
 
-TEST(TVornabtnFocus, ADisabledButtonStillTakesTheFocusByTab)
+// Whether the button shows its focus rectangle, whose first dot lies at (3, 3).
+bool showsFocusRect(PushButton& b)
+{
+    return QColor(render(b).pixel(3, 3)) == inverted(b.faceColor());
+}
+
+TEST(PushButtonFocus, ANonInteractiveButtonStillTakesTheFocusByTab)
 {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
-    auto* first = new TVornabtn;
-    auto* second = new TVornabtn;
+    auto* first = new PushButton;
+    auto* second = new PushButton;
     layout->addWidget(first);
     layout->addWidget(second);
-    second->setEnabledState(false);
+    first->setFocusRectVisible(true);
+    second->setFocusRectVisible(true);
+    second->setInteractive(false);
     window.show();
     window.activateWindow();
     QApplication::setActiveWindow(&window);
     first->setFocus();
     ASSERT_TRUE(first->hasFocus());
-    EXPECT_TRUE(first->hasFocusState());
+    EXPECT_TRUE(showsFocusRect(*first));
 
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(first, &tab);
     EXPECT_TRUE(second->hasFocus());
-    EXPECT_TRUE(second->hasFocusState());
-    EXPECT_FALSE(first->hasFocusState());
     EXPECT_TRUE(second->isEnabled());
+    EXPECT_FALSE(showsFocusRect(*first));
+    // It keeps the focus it took while not interactive.
+    second->setInteractive(true);
+    EXPECT_TRUE(showsFocusRect(*second));
 }
 
 } // namespace

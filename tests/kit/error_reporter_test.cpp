@@ -1,9 +1,9 @@
-#include "kit/ZEB_friendlyexception.h"
+#include "kit/error_reporter.h"
 
-#include "kit/Vornabtn.h"
-#include "kit/ZEB_checkbox.h"
-#include "kit/positionbar.h"
 #include "kit/application.h"
+#include "kit/check_box.h"
+#include "kit/position_bar.h"
+#include "kit/push_button.h"
 #include "kit_support.h"
 
 #include <QApplication>
@@ -56,29 +56,29 @@ struct Shown {
     bool readOnly = false;
     bool alwaysScroll = false;
     QRect closeGeometry;
-    QString closeCaption;
+    QString closeText;
     bool closeHasFocus = false;
     bool hasTerminate = false;
     QRect terminateGeometry;
-    QString terminateCaption;
+    QString terminateText;
 };
 
-class ExceptionReporter : public ::testing::Test {
+class ErrorReporterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedRunner = TZEB_friendlyexception::modalRunner;
-        savedTerminate = TZEB_friendlyexception::terminateProcess;
-        TZEB_friendlyexception::modalRunner = [this](QDialog& d) {
+        savedRunner = ErrorReporter::modalRunner;
+        savedTerminate = ErrorReporter::terminateProcess;
+        ErrorReporter::modalRunner = [this](QDialog& d) {
             shown.push_back(describe(d));
             if (during) during(d);
         };
-        TZEB_friendlyexception::terminateProcess = [this] { ++terminations; };
+        ErrorReporter::terminateProcess = [this] { ++terminations; };
     }
     void TearDown() override
     {
-        TZEB_friendlyexception::modalRunner = savedRunner;
-        TZEB_friendlyexception::terminateProcess = savedTerminate;
+        ErrorReporter::modalRunner = savedRunner;
+        ErrorReporter::terminateProcess = savedTerminate;
     }
 
     static Shown describe(QDialog& d)
@@ -101,15 +101,15 @@ protected:
             s.readOnly = box->isReadOnly();
             s.alwaysScroll = box->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
         }
-        if (auto* close = d.findChild<TVornabtn*>(QStringLiteral("close"))) {
+        if (auto* close = d.findChild<PushButton*>(QStringLiteral("close"))) {
             s.closeGeometry = close->geometry();
-            s.closeCaption = close->Caption();
+            s.closeText = close->text();
             s.closeHasFocus = d.focusWidget() == close;
         }
-        if (auto* terminate = d.findChild<TVornabtn*>(QStringLiteral("terminate"))) {
+        if (auto* terminate = d.findChild<PushButton*>(QStringLiteral("terminate"))) {
             s.hasTerminate = true;
             s.terminateGeometry = terminate->geometry();
-            s.terminateCaption = terminate->Caption();
+            s.terminateText = terminate->text();
         }
         return s;
     }
@@ -123,7 +123,7 @@ private:
     std::function<void()> savedTerminate;
 };
 
-TEST_F(ExceptionReporter, TheApplicationRoutesEscapedErrorsToTheInstalledHandler)
+TEST_F(ErrorReporterTest, TheApplicationRoutesEscapedErrorsToTheInstalledHandler)
 {
     std::vector<QString> messages;
     KitApplication::setErrorHandler([&](const QString& m) { messages.push_back(m); });
@@ -137,7 +137,7 @@ TEST_F(ExceptionReporter, TheApplicationRoutesEscapedErrorsToTheInstalledHandler
     EXPECT_EQ(messages, (std::vector<QString>{QStringLiteral("File not found"), QStringLiteral("unknown error")}));
 }
 
-TEST_F(ExceptionReporter, AFailingHandlerDoesNotLetTheErrorLeaveTheEventLoop)
+TEST_F(ErrorReporterTest, AFailingHandlerDoesNotLetTheErrorLeaveTheEventLoop)
 {
     KitApplication::setErrorHandler([](const QString&) { throw std::runtime_error("again"); });
     FailingWidget w;
@@ -145,12 +145,12 @@ TEST_F(ExceptionReporter, AFailingHandlerDoesNotLetTheErrorLeaveTheEventLoop)
     KitApplication::setErrorHandler(nullptr);
 }
 
-TEST_F(ExceptionReporter, InstallsItsHandlerAndPutsThePreviousOneBack)
+TEST_F(ErrorReporterTest, InstallsItsHandlerAndPutsThePreviousOneBack)
 {
     int previous = 0;
     KitApplication::setErrorHandler([&](const QString&) { ++previous; });
     {
-        TZEB_friendlyexception reporter;
+        ErrorReporter reporter;
         FailingWidget w;
         raiseIn(w);
         EXPECT_EQ(previous, 0);
@@ -163,7 +163,7 @@ TEST_F(ExceptionReporter, InstallsItsHandlerAndPutsThePreviousOneBack)
     // A handler installed after the reporter stays when the reporter goes.
     int later = 0;
     {
-        TZEB_friendlyexception reporter;
+        ErrorReporter reporter;
         KitApplication::setErrorHandler([&](const QString&) { ++later; });
     }
     KitApplication::reportError(QStringLiteral("y"));
@@ -171,11 +171,11 @@ TEST_F(ExceptionReporter, InstallsItsHandlerAndPutsThePreviousOneBack)
     KitApplication::setErrorHandler(nullptr);
 }
 
-TEST_F(ExceptionReporter, TheDialogIsLaidOutAsDesigned)
+TEST_F(ErrorReporterTest, TheDialogIsLaidOutAsDesigned)
 {
-    TZEB_friendlyexception reporter;
-    reporter.setTerminateButton(true);
-    reporter.DisplayException(QStringLiteral("Read beyond end of file"));
+    ErrorReporter reporter;
+    reporter.setTerminateButtonShown(true);
+    reporter.showError(QStringLiteral("Read beyond end of file"));
     ASSERT_EQ(shown.size(), 1u);
     const Shown& s = shown[0];
     EXPECT_EQ(s.title, QStringLiteral("Pelvanox 2.8"));
@@ -190,27 +190,27 @@ TEST_F(ExceptionReporter, TheDialogIsLaidOutAsDesigned)
     EXPECT_TRUE(s.readOnly);
     EXPECT_TRUE(s.alwaysScroll);
     EXPECT_EQ(s.closeGeometry, QRect(287, 142, 79, 22));
-    EXPECT_EQ(s.closeCaption, QStringLiteral("close"));
+    EXPECT_EQ(s.closeText, QStringLiteral("close"));
     EXPECT_TRUE(s.closeHasFocus);
     EXPECT_TRUE(s.hasTerminate);
     EXPECT_EQ(s.terminateGeometry, QRect(170, 142, 110, 22));
-    EXPECT_EQ(s.terminateCaption, QStringLiteral("terminate program"));
-    EXPECT_FALSE(TZEB_friendlyexception::ReportOpen());
+    EXPECT_EQ(s.terminateText, QStringLiteral("terminate program"));
+    EXPECT_FALSE(ErrorReporter::isDialogOpen());
 }
 
-TEST_F(ExceptionReporter, WithoutTerminateButtonOnlyCloseIsShownAtTheSamePlace)
+TEST_F(ErrorReporterTest, WithoutTerminateButtonOnlyCloseIsShownAtTheSamePlace)
 {
-    TZEB_friendlyexception reporter;
-    reporter.DisplayException(QStringLiteral("Disk full"));
+    ErrorReporter reporter;
+    reporter.showError(QStringLiteral("Disk full"));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_FALSE(shown[0].hasTerminate);
     EXPECT_EQ(shown[0].closeGeometry, QRect(287, 142, 79, 22));
 }
 
-TEST_F(ExceptionReporter, ThePictureIsTheErrorSignOnATransparentBackground)
+TEST_F(ErrorReporterTest, ThePictureIsTheErrorSignOnATransparentBackground)
 {
-    TZEB_friendlyexception reporter;
-    reporter.DisplayException(QStringLiteral("e"));
+    ErrorReporter reporter;
+    reporter.showError(QStringLiteral("e"));
     ASSERT_EQ(shown.size(), 1u);
     const QImage& p = shown[0].picture;
     ASSERT_EQ(p.size(), QSize(16, 16));
@@ -223,136 +223,136 @@ TEST_F(ExceptionReporter, ThePictureIsTheErrorSignOnATransparentBackground)
     EXPECT_EQ(p.pixel(4, 4), qRgba(255, 255, 255, 255));
 }
 
-TEST_F(ExceptionReporter, LineBreaksInTheTextStartNewLines)
+TEST_F(ErrorReporterTest, LineBreaksInTheTextStartNewLines)
 {
-    TZEB_friendlyexception reporter;
-    reporter.DisplayException(QStringLiteral("one\r\ntwo\nthree\rfour"));
+    ErrorReporter reporter;
+    reporter.showError(QStringLiteral("one\r\ntwo\nthree\rfour"));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, QStringLiteral("one\ntwo\nthree\nfour"));
 }
 
-TEST_F(ExceptionReporter, AReportWhileADialogIsOpenAddsALineToIt)
+TEST_F(ErrorReporterTest, AReportWhileADialogIsOpenAddsALineToIt)
 {
-    TZEB_friendlyexception reporter;
+    ErrorReporter reporter;
     QString textAtEnd;
     during = [&](QDialog& d) {
-        EXPECT_TRUE(TZEB_friendlyexception::ReportOpen());
-        EXPECT_NE(TZEB_friendlyexception::openTextBox(), nullptr);
+        EXPECT_TRUE(ErrorReporter::isDialogOpen());
+        EXPECT_NE(ErrorReporter::openTextBox(), nullptr);
         // An error of a window behind the dialog, while the dialog runs.
         FailingWidget behind;
         behind.fail = [] { throw std::runtime_error("File access denied"); };
         raiseIn(behind);
-        reporter.DisplayException(QStringLiteral("I/O error 5"));
+        reporter.showError(QStringLiteral("I/O error 5"));
         textAtEnd = d.findChild<QPlainTextEdit*>(QStringLiteral("text"))->toPlainText();
     };
-    reporter.DisplayException(QStringLiteral("File not found"));
+    reporter.showError(QStringLiteral("File not found"));
     EXPECT_EQ(shown.size(), 1u);
     EXPECT_EQ(textAtEnd, QStringLiteral("File not found\nFile access denied\nI/O error 5"));
-    EXPECT_FALSE(TZEB_friendlyexception::ReportOpen());
-    EXPECT_EQ(TZEB_friendlyexception::openTextBox(), nullptr);
+    EXPECT_FALSE(ErrorReporter::isDialogOpen());
+    EXPECT_EQ(ErrorReporter::openTextBox(), nullptr);
 }
 
-TEST_F(ExceptionReporter, TwoReportsInARowOpenTwoDialogs)
+TEST_F(ErrorReporterTest, TwoReportsInARowOpenTwoDialogs)
 {
-    TZEB_friendlyexception reporter;
-    reporter.DisplayException(QStringLiteral("first"));
-    reporter.DisplayException(QStringLiteral("second"));
+    ErrorReporter reporter;
+    reporter.showError(QStringLiteral("first"));
+    reporter.showError(QStringLiteral("second"));
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].text, QStringLiteral("first"));
     EXPECT_EQ(shown[1].text, QStringLiteral("second"));
 }
 
-TEST_F(ExceptionReporter, IgnoreExceptionsLeavesNoTrace)
+TEST_F(ErrorReporterTest, IgnoredErrorsLeaveNoTrace)
 {
-    TZEB_friendlyexception reporter;
-    reporter.setIgnoreExceptions(true);
+    ErrorReporter reporter;
+    reporter.setIgnoreErrors(true);
     FailingWidget w;
     raiseIn(w);
-    reporter.DisplayException(QStringLiteral("x"));
+    reporter.showError(QStringLiteral("x"));
     EXPECT_TRUE(shown.empty());
-    EXPECT_FALSE(TZEB_friendlyexception::ReportOpen());
+    EXPECT_FALSE(ErrorReporter::isDialogOpen());
 }
 
-TEST_F(ExceptionReporter, AFailingDialogIsDroppedAndTheNextReportShowsAgain)
+TEST_F(ErrorReporterTest, AFailingDialogIsDroppedAndTheNextReportShowsAgain)
 {
-    TZEB_friendlyexception reporter;
+    ErrorReporter reporter;
     during = [](QDialog&) { throw std::runtime_error("no screen"); };
-    EXPECT_NO_THROW(reporter.DisplayException(QStringLiteral("one")));
-    EXPECT_FALSE(TZEB_friendlyexception::ReportOpen());
+    EXPECT_NO_THROW(reporter.showError(QStringLiteral("one")));
+    EXPECT_FALSE(ErrorReporter::isDialogOpen());
     during = nullptr;
-    reporter.DisplayException(QStringLiteral("two"));
+    reporter.showError(QStringLiteral("two"));
     EXPECT_EQ(shown.size(), 2u);
 }
 
-TEST_F(ExceptionReporter, OnlyTheButtonsEndTheDialog)
+TEST_F(ErrorReporterTest, OnlyTheButtonsEndTheDialog)
 {
     struct Step {
         const char* name;
-        std::function<void(QDialog&, TVornabtn&)> act;
+        std::function<void(QDialog&, PushButton&)> act;
         bool closes;
     };
     const Step steps[] = {
-        {"escape", [](QDialog&, TVornabtn& close) { keyDown(close, Qt::Key_Escape); }, false},
+        {"escape", [](QDialog&, PushButton& close) { keyDown(close, Qt::Key_Escape); }, false},
         {"escape to the dialog",
-            [](QDialog& d, TVornabtn&) {
+            [](QDialog& d, PushButton&) {
                 QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                 QApplication::sendEvent(&d, &e);
             },
             false},
-        {"window close request", [](QDialog& d, TVornabtn&) { d.close(); }, false},
-        {"enter", [](QDialog&, TVornabtn& close) { keyDown(close, Qt::Key_Return); }, true},
+        {"window close request", [](QDialog& d, PushButton&) { d.close(); }, false},
+        {"enter", [](QDialog&, PushButton& close) { keyDown(close, Qt::Key_Return); }, true},
         {"space",
-            [](QDialog&, TVornabtn& close) {
+            [](QDialog&, PushButton& close) {
                 keyDown(close, Qt::Key_Space);
                 keyUp(close, Qt::Key_Space);
             },
             true},
         {"click",
-            [](QDialog&, TVornabtn& close) {
+            [](QDialog&, PushButton& close) {
                 press(close, {5, 5});
                 release(close, {5, 5});
             },
             true},
     };
     for (const Step& step : steps) {
-        TZEB_friendlyexception reporter;
+        ErrorReporter reporter;
         bool visibleAfter = true;
         int result = -1;
         during = [&](QDialog& d) {
             d.show();
-            auto* close = d.findChild<TVornabtn*>(QStringLiteral("close"));
+            auto* close = d.findChild<PushButton*>(QStringLiteral("close"));
             ASSERT_NE(close, nullptr);
             step.act(d, *close);
             visibleAfter = d.isVisible();
             result = d.result();
             d.hide();
         };
-        reporter.DisplayException(QStringLiteral("x"));
+        reporter.showError(QStringLiteral("x"));
         EXPECT_EQ(!visibleAfter, step.closes) << step.name;
         EXPECT_EQ(result == QDialog::Accepted, step.closes) << step.name;
     }
 }
 
-TEST_F(ExceptionReporter, TerminateProgramEndsTheProcess)
+TEST_F(ErrorReporterTest, TerminateProgramEndsTheProcess)
 {
-    TZEB_friendlyexception reporter;
-    reporter.setTerminateButton(true);
+    ErrorReporter reporter;
+    reporter.setTerminateButtonShown(true);
     during = [](QDialog& d) {
-        auto* terminate = d.findChild<TVornabtn*>(QStringLiteral("terminate"));
+        auto* terminate = d.findChild<PushButton*>(QStringLiteral("terminate"));
         ASSERT_NE(terminate, nullptr);
         press(*terminate, {5, 5});
         release(*terminate, {5, 5});
     };
-    reporter.DisplayException(QStringLiteral("x"));
+    reporter.showError(QStringLiteral("x"));
     EXPECT_EQ(terminations, 1);
 }
 
-TEST(ExceptionReporterProcess, TheDefaultTerminateEndsAtOnceWithExitCodeZero)
+TEST(ErrorReporterProcess, TheDefaultTerminateEndsAtOnceWithExitCodeZero)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            TZEB_friendlyexception::terminateProcess();
+            ErrorReporter::terminateProcess();
             std::exit(3);
         },
         ::testing::ExitedWithCode(0), "");
@@ -360,9 +360,9 @@ TEST(ExceptionReporterProcess, TheDefaultTerminateEndsAtOnceWithExitCodeZero)
 
 } // namespace
 
-// A handler that fails during the user's input is reported by the control itself, without the
+// A slot that fails during the user's input is reported by the control itself, without the
 // error passing through Qt's event delivery: the events below go straight to the controls'
-// event() and bypass the application object. Set from code, a check box's failing handler fails
+// event() and bypass the application object. Set from code, a check box's failing slot fails
 // into the code that set it.
 namespace {
 
@@ -380,22 +380,22 @@ TEST(ControlErrors, InputHandlersReportAndAssignmentsFromCodeThrow)
 {
     std::vector<QString> messages;
     KitApplication::setErrorHandler([&](const QString& m) { messages.push_back(m); });
-    auto fail = [](QObject*) { throw std::runtime_error("Disk full"); };
+    auto fail = [] { throw std::runtime_error("Disk full"); };
 
-    TVornabtn button;
-    button.OnClick = fail;
+    PushButton button;
+    QObject::connect(&button, &PushButton::clicked, fail);
     deliver(button, mouse(QEvent::MouseButtonPress, {5, 5}));
     deliver(button, mouse(QEvent::MouseButtonRelease, {5, 5}));
     deliver(button, QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
 
-    TZEB_checkbox box;
-    box.OnClick = fail;
+    CheckBox box;
+    QObject::connect(&box, &CheckBox::toggled, fail);
     deliver(box, mouse(QEvent::MouseButtonPress, {3, 3}));
     deliver(box, mouse(QEvent::MouseButtonRelease, {3, 3}));
     deliver(box, QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
 
-    Tpositionbar bar;
-    bar.Ononchange = fail;
+    PositionBar bar;
+    QObject::connect(&bar, &PositionBar::valueChanged, fail);
     deliver(bar, mouse(QEvent::MouseButtonPress, {40, 5}));
     deliver(bar, QMouseEvent(QEvent::MouseMove, QPointF(60, 5), QPointF(60, 5), Qt::NoButton, Qt::LeftButton, Qt::NoModifier));
 
