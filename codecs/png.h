@@ -17,9 +17,10 @@ extern const char* const kInvalidPngText;  // "PNG image is not valid"
 // past a short palette black, each entry's alpha in its flags (from tRNS, 255 where tRNS gives
 // none), pixels as indices. Every other PNG reads as a Bits32 picture of blue, green, red, alpha;
 // 16-bit samples are rounded to 8 bits, tRNS colour keys become alpha 0. hasAlpha() says whether
-// the file has an alpha channel or a tRNS chunk. Anything not a valid PNG (a bad CRC included)
-// throws std::runtime_error(kInvalidPngText), and so does a picture larger than the file could
-// fill or than kMaxBitmapBytes; a file that cannot be opened throws InOutError.
+// the file has an alpha channel or a tRNS chunk. Anything not a valid PNG (a bad CRC or a
+// missing IEND included) throws std::runtime_error(kInvalidPngText), and so does a picture
+// larger than the file could fill or than kMaxBitmapBytes, before anything is allocated for it;
+// a file that cannot be opened throws InOutError.
 Bitmap decodePng(std::string_view bytes);
 Bitmap loadPng(const std::string& path);
 
