@@ -17,6 +17,8 @@ namespace pelvanox {
 // other compressions) and holds no pixel bytes.
 enum class PixelFormat { Bits1, Bits4, Bits8, Bits16, Bits24, Bits32, Other };
 
+// `flags` is 0 in pictures read from BMP files; in pictures read from PNG files it holds the
+// entry's alpha (255 opaque), and the PNG writer takes it as such.
 struct PaletteEntry {
     uint8_t red = 0, green = 0, blue = 0, flags = 0;
     bool operator==(const PaletteEntry&) const = default;
@@ -60,6 +62,12 @@ public:
     Palette& palette() { return palette_; }
     const Palette& palette() const { return palette_; }
 
+    // Whether the picture's source carried alpha (a PNG with an alpha channel or tRNS), so that
+    // a colour-and-alpha source can be told from an opaque one. False unless a reader sets it;
+    // a reshape leaves it as it is.
+    bool hasAlpha() const { return hasAlpha_; }
+    void setHasAlpha(bool hasAlpha) { hasAlpha_ = hasAlpha; }
+
     // Red, green and blue of pixel (x, y); indexed formats through the palette. The position
     // must lie inside the picture. An Other picture reports black.
     Rgb colorAt(int x, int y) const;
@@ -73,6 +81,7 @@ private:
     int stride_ = 0;
     std::vector<uint8_t> data_;
     Palette palette_{};
+    bool hasAlpha_ = false;
 };
 
 }  // namespace pelvanox
