@@ -1,14 +1,15 @@
 #include "platform/association.h"
 
+#include "platform/dictionary_file.h"
 #include "platform/errors.h"
+#include "platform/posix_file.h"
 #include "platform/process.h"
+#include "platform/staged_file.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <pwd.h>
@@ -26,130 +27,23 @@ using keyfile::setKey;
 using keyfile::splitList;
 
 // Nothing the association reads is anywhere near this; a larger file is not one of its pieces.
-constexpr off_t kMaxPieceSize = 16 << 20;
+constexpr size_t kMaxPieceSize = 16 << 20;
 
 [[noreturn]] void fail(int err) { throw InOutError::fromErrno(err); }
 
-struct Fd {
-    int fd = -1;
-    ~Fd()
-    {
-        if (fd >= 0) ::close(fd);
-    }
-};
+std::optional<std::string> readFile(const std::string& path) { return readWholeFile(path, kMaxPieceSize); }
 
-// The file's bytes, or nullopt when it does not exist. Any other failure throws.
-std::optional<std::string> readFile(const std::string& path)
-{
-    Fd f;
-    do {
-        f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (f.fd < 0 && errno == EINTR);
-    if (f.fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-        fail(errno);
-    }
-    struct stat st;
-    if (::fstat(f.fd, &st) != 0) fail(errno);
-    if (S_ISDIR(st.st_mode)) fail(EISDIR);
-    if (st.st_size > kMaxPieceSize) fail(EFBIG);
-    std::string out;
-    char buf[8192];
-    for (;;) {
-        ssize_t n = ::read(f.fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
-        if (static_cast<off_t>(out.size()) > kMaxPieceSize) fail(EFBIG);
-    }
-    return out;
-}
-
-// Creates the folder and its missing parents.
-void makeFolders(const std::string& path)
-{
-    std::string part;
-    size_t at = 0;
-    while (at <= path.size()) {
-        size_t next = path.find('/', at);
-        if (next == std::string::npos) next = path.size();
-        part = path.substr(0, next);
-        at = next + 1;
-        if (part.empty()) continue;
-        if (::mkdir(part.c_str(), 0755) == 0) continue;
-        int err = errno;
-        struct stat st;
-        if (err == EEXIST || err == EACCES || err == EROFS) {
-            if (::stat(part.c_str(), &st) == 0) {
-                if (S_ISDIR(st.st_mode)) continue;
-                fail(ENOTDIR);
-            }
-        }
-        fail(err);
-    }
-}
-
-std::string parentOf(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-// Replaces the file with `bytes` as a whole: written beside it and renamed over it, so a failure
-// never leaves a half-written piece. A symbolic link is followed, so a linked mimeapps.list keeps
-// its link. The file keeps its permission bits; a new one gets 0644.
+// Replaces the file with `bytes` as a whole, so a failure never leaves a half-written piece. A
+// symbolic link is followed, so a linked mimeapps.list keeps its link; missing folders are made.
 void writeFile(const std::string& path, const std::string& bytes)
 {
-    std::string target = path;
-    char resolved[PATH_MAX];
-    struct stat lst;
-    if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) &&
-        ::realpath(path.c_str(), resolved) != nullptr)
-        target = resolved;
-
-    const std::string folder = parentOf(target);
-    makeFolders(folder);
-    mode_t mode = 0644;
-    struct stat st;
-    if (::stat(target.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) fail(EISDIR);
-        mode = st.st_mode & 07777;
-    }
-
-    std::string temp = folder + "/.pelvanox-XXXXXX";
-    Fd f;
-    f.fd = ::mkstemp(temp.data());
-    if (f.fd < 0) fail(errno);
-    try {
-        for (size_t put = 0; put < bytes.size();) {
-            ssize_t n = ::write(f.fd, bytes.data() + put, bytes.size() - put);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                fail(errno);
-            }
-            if (n == 0) fail(ENOSPC);
-            put += static_cast<size_t>(n);
-        }
-        if (::fchmod(f.fd, mode) != 0) fail(errno);
-        if (::fsync(f.fd) != 0) fail(errno);
-        int fd = f.fd;
-        f.fd = -1;
-        if (::close(fd) != 0) fail(errno);
-        if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno);
-    } catch (...) {
-        ::unlink(temp.c_str());
-        throw;
-    }
-}
-
-// Removes a file; a missing one is fine. Returns the error of a file that stays, or 0.
-int removeFile(const std::string& path)
-{
-    if (::unlink(path.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR) return 0;
-    return errno;
+    const std::string target = fileBehindLinks(path);
+    makeFolders(parentFolder(target));
+    StagedReplacement staged(target, StagedReplacement::Start::Empty);
+    DictionaryFile file = DictionaryFile::open(staged.path());
+    file.write(bytes.data(), bytes.size());
+    file.close();
+    staged.commit();
 }
 
 std::string applicationsFolder(const Locations& w) { return w.dataHome + "/applications"; }
@@ -279,12 +173,6 @@ std::optional<std::string> findTool(const std::string& name)
             return candidate;
     }
     return std::nullopt;
-}
-
-bool isFolder(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // The caches are conveniences of the desktop: a tool that fails leaves the pieces valid, and the
