@@ -2,37 +2,32 @@
 // clean results or exceptions, memory bounded by the file.
 #include "codecs/display.h"
 #include "dictionary/opening.h"
+#include "platform/dictionary_file.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 using namespace pelvanox;
 
 namespace {
 
-// The file each input is written to, removed when the fuzzer ends.
-struct Scratch {
-    std::string path = "/tmp/pelvanox-fuzz-" + std::to_string(::getpid()) + ".txd";
-    ~Scratch() { std::remove(path.c_str()); }
-};
-
-const std::string& scratchPath()
+// Each input lives in one memory file, reached by the readers through its reopen path, so a
+// fuzzer that is stopped leaves nothing behind.
+DictionaryFile& scratch()
 {
-    static const Scratch scratch;
-    return scratch.path;
+    static DictionaryFile file = DictionaryFile::openMemory({});
+    return file;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& path = scratchPath();
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-    std::fclose(f);
+    DictionaryFile& file = scratch();
+    file.seek(0);
+    file.truncate();
+    file.write(data, size);
+    const std::string path = file.reopenPath();
 
     OpenResult opened = indexDictionary(path, [](int64_t) { return false; });
     size_t rows = 0;

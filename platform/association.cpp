@@ -1,14 +1,15 @@
 #include "platform/association.h"
 
+#include "platform/dictionary_file.h"
 #include "platform/errors.h"
+#include "platform/posix_file.h"
 #include "platform/process.h"
+#include "platform/staged_file.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <pwd.h>
@@ -20,266 +21,30 @@ namespace pelvanox::association {
 namespace {
 
 namespace fs = std::filesystem;
+using keyfile::dropKey;
+using keyfile::readKey;
+using keyfile::setKey;
+using keyfile::splitList;
 
 // Nothing the association reads is anywhere near this; a larger file is not one of its pieces.
-constexpr off_t kMaxPieceSize = 16 << 20;
+constexpr size_t kMaxPieceSize = 16 << 20;
 
 [[noreturn]] void fail(int err) { throw InOutError::fromErrno(err); }
 
-struct Fd {
-    int fd = -1;
-    ~Fd()
-    {
-        if (fd >= 0) ::close(fd);
-    }
-};
+std::optional<std::string> readFile(const std::string& path) { return readWholeFile(path, kMaxPieceSize); }
 
-// The file's bytes, or nullopt when it does not exist. Any other failure throws.
-std::optional<std::string> readFile(const std::string& path)
-{
-    Fd f;
-    do {
-        f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (f.fd < 0 && errno == EINTR);
-    if (f.fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-        fail(errno);
-    }
-    struct stat st;
-    if (::fstat(f.fd, &st) != 0) fail(errno);
-    if (S_ISDIR(st.st_mode)) fail(EISDIR);
-    if (st.st_size > kMaxPieceSize) fail(EFBIG);
-    std::string out;
-    char buf[8192];
-    for (;;) {
-        ssize_t n = ::read(f.fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
-        if (static_cast<off_t>(out.size()) > kMaxPieceSize) fail(EFBIG);
-    }
-    return out;
-}
-
-// Creates the folder and its missing parents.
-void makeFolders(const std::string& path)
-{
-    std::string part;
-    size_t at = 0;
-    while (at <= path.size()) {
-        size_t next = path.find('/', at);
-        if (next == std::string::npos) next = path.size();
-        part = path.substr(0, next);
-        at = next + 1;
-        if (part.empty()) continue;
-        if (::mkdir(part.c_str(), 0755) == 0) continue;
-        int err = errno;
-        struct stat st;
-        if (err == EEXIST || err == EACCES || err == EROFS) {
-            if (::stat(part.c_str(), &st) == 0) {
-                if (S_ISDIR(st.st_mode)) continue;
-                fail(ENOTDIR);
-            }
-        }
-        fail(err);
-    }
-}
-
-std::string parentOf(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-// Replaces the file with `bytes` as a whole: written beside it and renamed over it, so a failure
-// never leaves a half-written piece. A symbolic link is followed, so a linked mimeapps.list keeps
-// its link. The file keeps its permission bits; a new one gets 0644.
+// Replaces the file with `bytes` as a whole, so a failure never leaves a half-written piece. A
+// symbolic link is followed, so a linked mimeapps.list keeps its link; missing folders are made.
 void writeFile(const std::string& path, const std::string& bytes)
 {
-    std::string target = path;
-    char resolved[PATH_MAX];
-    struct stat lst;
-    if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) &&
-        ::realpath(path.c_str(), resolved) != nullptr)
-        target = resolved;
-
-    const std::string folder = parentOf(target);
-    makeFolders(folder);
-    mode_t mode = 0644;
-    struct stat st;
-    if (::stat(target.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) fail(EISDIR);
-        mode = st.st_mode & 07777;
-    }
-
-    std::string temp = folder + "/.pelvanox-XXXXXX";
-    Fd f;
-    f.fd = ::mkstemp(temp.data());
-    if (f.fd < 0) fail(errno);
-    try {
-        for (size_t put = 0; put < bytes.size();) {
-            ssize_t n = ::write(f.fd, bytes.data() + put, bytes.size() - put);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                fail(errno);
-            }
-            if (n == 0) fail(ENOSPC);
-            put += static_cast<size_t>(n);
-        }
-        if (::fchmod(f.fd, mode) != 0) fail(errno);
-        if (::fsync(f.fd) != 0) fail(errno);
-        int fd = f.fd;
-        f.fd = -1;
-        if (::close(fd) != 0) fail(errno);
-        if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno);
-    } catch (...) {
-        ::unlink(temp.c_str());
-        throw;
-    }
+    const std::string target = fileBehindLinks(path);
+    makeFolders(parentFolder(target));
+    StagedReplacement staged(target, StagedReplacement::Start::Empty);
+    DictionaryFile file = DictionaryFile::open(staged.path());
+    file.write(bytes.data(), bytes.size());
+    file.close();
+    staged.commit();
 }
-
-// Removes a file; a missing one is fine. Returns the error of a file that stays, or 0.
-int removeFile(const std::string& path)
-{
-    if (::unlink(path.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR) return 0;
-    return errno;
-}
-
-// --- key files (desktop entries, mimeapps.list) ---
-
-std::string trim(const std::string& s)
-{
-    size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
-}
-
-std::vector<std::string> splitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t nl = text.find('\n', at);
-        if (nl == std::string::npos) nl = text.size();
-        lines.push_back(text.substr(at, nl - at));
-        at = nl + 1;
-    }
-    return lines;
-}
-
-std::string joinLines(const std::vector<std::string>& lines)
-{
-    std::string out;
-    for (const auto& l : lines) out += l + "\n";
-    return out;
-}
-
-// "[Group]" gives "Group"; other lines nullopt.
-std::optional<std::string> groupOf(const std::string& line)
-{
-    std::string t = trim(line);
-    if (t.size() >= 2 && t.front() == '[' && t.back() == ']') return t.substr(1, t.size() - 2);
-    return std::nullopt;
-}
-
-// The key of a "key=value" line, or "" for comments and other lines.
-std::string keyOf(const std::string& line)
-{
-    std::string t = trim(line);
-    if (t.empty() || t[0] == '#') return "";
-    size_t eq = t.find('=');
-    return eq == std::string::npos ? "" : trim(t.substr(0, eq));
-}
-
-std::string valueOf(const std::string& line)
-{
-    size_t eq = line.find('=');
-    std::string v = line.substr(eq + 1);
-    size_t b = v.find_first_not_of(" \t");
-    v = b == std::string::npos ? "" : v.substr(b);
-    if (!v.empty() && v.back() == '\r') v.pop_back();
-    return v;
-}
-
-std::optional<std::string> readKey(const std::string& text, const std::string& group,
-                                   const std::string& key)
-{
-    std::string current;
-    for (const auto& line : splitLines(text)) {
-        if (auto g = groupOf(line)) {
-            current = *g;
-            continue;
-        }
-        if (current == group && keyOf(line) == key) return valueOf(line);
-    }
-    return std::nullopt;
-}
-
-std::vector<std::string> splitList(const std::string& value)
-{
-    std::vector<std::string> items;
-    std::string item;
-    for (char c : value + ";") {
-        if (c == ';') {
-            if (!trim(item).empty()) items.push_back(trim(item));
-            item.clear();
-        } else {
-            item += c;
-        }
-    }
-    return items;
-}
-
-// Sets key=value in the group, replacing the key's lines there, or adds the group at the end.
-std::string setKey(const std::string& text, const std::string& group, const std::string& key,
-                   const std::string& value)
-{
-    std::vector<std::string> out;
-    std::string current;
-    bool seenGroup = false, placed = false;
-    for (const auto& line : splitLines(text)) {
-        if (auto g = groupOf(line)) {
-            current = *g;
-            out.push_back(line);
-            if (current == group && !seenGroup) {
-                seenGroup = true;
-                out.push_back(key + "=" + value);
-                placed = true;
-            }
-            continue;
-        }
-        if (current == group && keyOf(line) == key) continue;
-        out.push_back(line);
-    }
-    if (!placed) {
-        if (!out.empty() && !trim(out.back()).empty()) out.push_back("");
-        out.push_back("[" + group + "]");
-        out.push_back(key + "=" + value);
-    }
-    return joinLines(out);
-}
-
-// Drops every line of the key, in any group. nullopt when there was none.
-std::optional<std::string> dropKey(const std::string& text, const std::string& key)
-{
-    std::vector<std::string> out;
-    bool dropped = false;
-    for (const auto& line : splitLines(text)) {
-        if (!groupOf(line) && keyOf(line) == key) {
-            dropped = true;
-            continue;
-        }
-        out.push_back(line);
-    }
-    if (!dropped) return std::nullopt;
-    return joinLines(out);
-}
-
-// --- the pieces ---
 
 std::string applicationsFolder(const Locations& w) { return w.dataHome + "/applications"; }
 std::string mimeFolder(const Locations& w) { return w.dataHome + "/mime"; }
@@ -410,12 +175,6 @@ std::optional<std::string> findTool(const std::string& name)
     return std::nullopt;
 }
 
-bool isFolder(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // The caches are conveniences of the desktop: a tool that fails leaves the pieces valid, and the
 // desktop reads them again at the next login, so its exit status is not an error of ours.
 void refreshCaches(const Locations& w)
@@ -480,44 +239,6 @@ std::string openCommand(const std::string& programPath)
         out += c;
     }
     return out + "\" %f";
-}
-
-std::string escapeValue(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        case ' ': out += i == 0 ? "\\s" : " "; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-std::string unescapeValue(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            out += text[i];
-            continue;
-        }
-        char n = text[++i];
-        switch (n) {
-        case '\\': out += '\\'; break;
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case 's': out += ' '; break;
-        default: out += '\\'; out += n;
-        }
-    }
-    return out;
 }
 
 std::string readOpenCommand(const Locations& where)

@@ -3,6 +3,8 @@
 // application entry for the type. All pieces live in the user's own XDG folders.
 #pragma once
 
+#include "platform/key_file.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,7 +48,7 @@ void write(const Locations& where, const std::string& programPath,
 void remove(const Locations& where);
 
 // Key-file string escaping of a desktop entry value (\\, \n, \t, \r, \s) and its inverse.
-std::string escapeValue(const std::string& text);
-std::string unescapeValue(const std::string& text);
+using keyfile::escapeValue;
+using keyfile::unescapeValue;
 
 }  // namespace pelvanox::association

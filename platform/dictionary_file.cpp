@@ -10,47 +10,13 @@
 
 namespace pelvanox {
 
-namespace faults {
-namespace {
-long g_calls = 0;
-long g_failAt = 0;
-}  // namespace
-
-void failCall(long n)
-{
-    g_calls = 0;
-    g_failAt = n;
-}
-
-void reset()
-{
-    g_calls = 0;
-    g_failAt = 0;
-}
-
-long callsSinceReset() { return g_calls; }
-
-void tick()
-{
-    ++g_calls;
-    if (g_failAt > 0 && g_calls == g_failAt) throw InOutError::fromErrno(EIO);
-}
-}  // namespace faults
-
 namespace {
 
-int openOrThrow(const std::string& path, int flags)
+UniqueFd openFile(const std::string& path, int flags)
 {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) throw InOutError::fromErrno(errno);
+    UniqueFd fd = openFd(path, flags);
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        throw InOutError::fromErrno(EACCES);
-    }
+    if (::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode)) throwErrno(EACCES);
     return fd;
 }
 
@@ -59,21 +25,27 @@ int openOrThrow(const std::string& path, int flags)
 DictionaryFile DictionaryFile::open(const std::string& path)
 {
     faults::tick();
-    return DictionaryFile(openOrThrow(path, O_RDWR));
+    return DictionaryFile(openFile(path, O_RDWR), Kind::ReadWrite);
+}
+
+DictionaryFile DictionaryFile::openReadOnly(const std::string& path)
+{
+    faults::tick();
+    return DictionaryFile(openFile(path, O_RDONLY), Kind::ReadOnly);
 }
 
 DictionaryFile DictionaryFile::create(const std::string& path)
 {
     faults::tick();
-    return DictionaryFile(openOrThrow(path, O_RDWR | O_CREAT | O_TRUNC));
+    return DictionaryFile(openFile(path, O_RDWR | O_CREAT | O_TRUNC), Kind::ReadWrite);
 }
 
 DictionaryFile DictionaryFile::openMemory(std::string_view bytes)
 {
     faults::tick();
-    int fd = ::memfd_create("pelvanox-dictionary", MFD_CLOEXEC);
-    if (fd < 0) throw InOutError::fromErrno(errno);
-    DictionaryFile file(fd);
+    const int fd = ::memfd_create("pelvanox-dictionary", MFD_CLOEXEC);
+    if (fd < 0) throwErrno(errno);
+    DictionaryFile file(UniqueFd(fd), Kind::Memory);
     if (!bytes.empty()) {
         file.write(bytes.data(), bytes.size());
         file.seek(0);
@@ -81,34 +53,33 @@ DictionaryFile DictionaryFile::openMemory(std::string_view bytes)
     return file;
 }
 
-DictionaryFile::DictionaryFile(DictionaryFile&& other) noexcept : fd_(other.fd_), pos_(other.pos_)
+DictionaryFile::DictionaryFile(DictionaryFile&& other) noexcept
+    : fd_(std::move(other.fd_)), kind_(other.kind_), pos_(other.pos_)
 {
-    other.fd_ = -1;
     other.pos_ = 0;
 }
 
 DictionaryFile& DictionaryFile::operator=(DictionaryFile&& other) noexcept
 {
     if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = other.fd_;
+        fd_ = std::move(other.fd_);
+        kind_ = other.kind_;
         pos_ = other.pos_;
-        other.fd_ = -1;
         other.pos_ = 0;
     }
     return *this;
 }
 
-DictionaryFile::~DictionaryFile()
+void DictionaryFile::checkWritable() const
 {
-    if (fd_ >= 0) ::close(fd_);
+    if (kind_ == Kind::ReadOnly) throwErrno(EACCES);
 }
 
 void DictionaryFile::seek(int64_t offset)
 {
     faults::tick();
-    if (fd_ < 0) throw InOutError::fromErrno(EBADF);
-    if (offset < 0) throw InOutError::fromErrno(EINVAL);
+    if (!fd_.valid()) throwErrno(EBADF);
+    if (offset < 0) throwErrno(EINVAL);
     pos_ = offset;
 }
 
@@ -116,63 +87,68 @@ int64_t DictionaryFile::size()
 {
     faults::tick();
     struct stat st;
-    if (::fstat(fd_, &st) != 0) throw InOutError::fromErrno(errno);
+    if (::fstat(fd_.get(), &st) != 0) throwErrno(errno);
     return static_cast<int64_t>(st.st_size);
 }
 
 void DictionaryFile::read(void* buf, size_t n)
 {
     faults::tick();
-    auto* out = static_cast<unsigned char*>(buf);
-    size_t done = 0;
-    while (done < n) {
-        ssize_t got = ::pread(fd_, out + done, n - done, pos_);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            throw InOutError::fromErrno(errno);
-        }
-        if (got == 0) break;
-        done += static_cast<size_t>(got);
-        pos_ += got;
-    }
-    if (done < n) throw InOutError::readBeyondEnd();
+    const size_t got = readAt(fd_.get(), buf, n, pos_);
+    pos_ += static_cast<int64_t>(got);
+    if (got < n) throw InOutError::readBeyondEnd();
 }
 
 void DictionaryFile::write(const void* buf, size_t n)
 {
     faults::tick();
-    const auto* in = static_cast<const unsigned char*>(buf);
-    size_t done = 0;
-    while (done < n) {
-        ssize_t put = ::pwrite(fd_, in + done, n - done, pos_);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            throw InOutError::fromErrno(errno);
-        }
-        if (put == 0) throw InOutError::fromErrno(ENOSPC);
-        done += static_cast<size_t>(put);
-        pos_ += put;
-    }
+    checkWritable();
+    writeAt(fd_.get(), buf, n, pos_);
+    pos_ += static_cast<int64_t>(n);
+}
+
+void DictionaryFile::copyFrom(DictionaryFile& source, int64_t offset, int64_t length)
+{
+    faults::tick();
+    checkWritable();
+    if (!fd_.valid() || !source.fd_.valid()) throwErrno(EBADF);
+    if (offset < 0 || length < 0) throwErrno(EINVAL);
+    if (length > source.size() - offset) throw InOutError::readBeyondEnd();
+    // Memory files take the buffered copy: the kernel's copy between them is not dependable.
+    const bool kernelCopy = kind_ != Kind::Memory && source.kind_ != Kind::Memory;
+    copyRange(source.fd_.get(), offset, fd_.get(), pos_, length, kernelCopy);
+    pos_ += length;
 }
 
 void DictionaryFile::truncate()
 {
     faults::tick();
+    checkWritable();
     int rc;
     do {
-        rc = ::ftruncate(fd_, pos_);
+        rc = ::ftruncate(fd_.get(), pos_);
     } while (rc != 0 && errno == EINTR);
-    if (rc != 0) throw InOutError::fromErrno(errno);
+    if (rc != 0) throwErrno(errno);
+}
+
+void DictionaryFile::sync()
+{
+    faults::tick();
+    if (::fsync(fd_.get()) != 0) throwErrno(errno);
 }
 
 void DictionaryFile::close()
 {
-    if (fd_ < 0) return;
+    if (!fd_.valid()) return;
     faults::tick();
-    int fd = fd_;
-    fd_ = -1;
     pos_ = 0;
-    if (::close(fd) != 0 && errno != EINTR) throw InOutError::fromErrno(errno);
+    fd_.close();
+}
+
+std::string DictionaryFile::reopenPath() const
+{
+    if (!fd_.valid()) throwErrno(EBADF);
+    return "/proc/self/fd/" + std::to_string(fd_.get());
 }
 
 }  // namespace pelvanox

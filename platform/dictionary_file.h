@@ -3,6 +3,9 @@
 // Every failed call throws InOutError with the platform's text; the destructor closes.
 #pragma once
 
+#include "platform/faults.h"
+#include "platform/posix_file.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,6 +17,9 @@ class DictionaryFile {
 public:
     // Opens an existing file for reading and writing.
     static DictionaryFile open(const std::string& path);
+    // Opens an existing file for reading only; every write, cut or copy into it throws
+    // "File access denied".
+    static DictionaryFile openReadOnly(const std::string& path);
     // Creates the file, or empties an existing one, for reading and writing.
     static DictionaryFile create(const std::string& path);
     // An anonymous in-memory file holding `bytes`: the same handle for fuzzing and staging.
@@ -24,9 +30,9 @@ public:
     DictionaryFile& operator=(DictionaryFile&& other) noexcept;
     DictionaryFile(const DictionaryFile&) = delete;
     DictionaryFile& operator=(const DictionaryFile&) = delete;
-    ~DictionaryFile();
+    ~DictionaryFile() = default;
 
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return fd_.valid(); }
 
     // Sets the position; a position past the end is allowed, reading there fails.
     void seek(int64_t offset);
@@ -37,25 +43,29 @@ public:
     // position has moved past them, and "Read beyond end of file" is thrown.
     void read(void* buf, size_t n);
     void write(const void* buf, size_t n);
+    // Writes the bytes [offset, offset + length) of `source` (another file) at the current position
+    // and moves past them; the source's position stays. A range past the source's end throws "Read
+    // beyond end of file" before anything is written. The kernel copies where it can, otherwise a
+    // 1 MiB buffer does, each of its reads and writes counting as a file-layer call.
+    void copyFrom(DictionaryFile& source, int64_t offset, int64_t length);
     // Cuts the file at the current position.
     void truncate();
+    // Flushes the file's bytes to the disk (fsync).
+    void sync();
     // Closes; an error of the close itself throws. Closing a closed file does nothing.
     void close();
 
+    // A name under which this same open file can be opened again while it stays open
+    // (/proc/self/fd/N), for code that takes a path but should read a memory file.
+    std::string reopenPath() const;
+
 private:
-    explicit DictionaryFile(int fd) : fd_(fd) {}
-    int fd_ = -1;
+    enum class Kind { ReadWrite, ReadOnly, Memory };
+    DictionaryFile(UniqueFd fd, Kind kind) : fd_(std::move(fd)), kind_(kind) {}
+    void checkWritable() const;
+    UniqueFd fd_;
+    Kind kind_ = Kind::ReadWrite;
     int64_t pos_ = 0;
 };
-
-// Fault injection for tests: makes the Nth file-layer call from now on (1-based) fail with
-// "I/O error 5". Every public call of DictionaryFile and of StagedReplacement counts.
-namespace faults {
-void failCall(long n);
-void reset();
-long callsSinceReset();
-// Called by the file layer before each operation; throws when the armed call is reached.
-void tick();
-}  // namespace faults
 
 }  // namespace pelvanox

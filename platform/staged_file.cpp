@@ -2,11 +2,14 @@
 
 #include "platform/dictionary_file.h"
 #include "platform/errors.h"
+#include "platform/signal_cleanup.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -15,21 +18,24 @@ namespace pelvanox {
 
 namespace {
 
-struct Fd {
-    int fd = -1;
-    ~Fd()
-    {
-        if (fd >= 0) ::close(fd);
-    }
-};
+constexpr const char* kStagedMark = ".pelvanox-";
+constexpr size_t kUniqueLength = 6;  // the XXXXXX that mkostemp fills
 
-[[noreturn]] void fail(int err) { throw InOutError::fromErrno(err); }
+std::string stagedPrefix(const std::string& name) { return "." + name + kStagedMark; }
 
-std::string resolveTarget(const std::string& path)
+bool isStagedName(const std::string& entry, const std::string& name)
 {
-    char buf[PATH_MAX];
-    if (::realpath(path.c_str(), buf) == nullptr) fail(errno);
-    return buf;
+    const std::string prefix = stagedPrefix(name);
+    if (entry.size() != prefix.size() + kUniqueLength || entry.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+}
+
+std::string inFolder(const std::string& folder, const std::string& name)
+{
+    return (folder == "/" ? folder : folder + "/") + name;
 }
 
 mode_t creationMode()
@@ -39,43 +45,48 @@ mode_t creationMode()
     return 0666 & ~mask;
 }
 
-void copyContents(int from, int to, off_t length)
-{
-    off_t done = 0;
-    bool kernelCopy = true;
-    std::vector<char> buf;
-    while (done < length) {
-        if (kernelCopy) {
-            ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, static_cast<size_t>(length - done), 0);
-            if (n > 0) {
-                done += n;
-                continue;
-            }
-            if (n == 0) break;
-            if (errno == EINTR) continue;
-            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) fail(errno);
-            kernelCopy = false;
-            buf.resize(1 << 20);
-            if (::lseek(from, done, SEEK_SET) < 0 || ::lseek(to, done, SEEK_SET) < 0) fail(errno);
-        }
-        ssize_t got = ::read(from, buf.data(), buf.size());
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
-        }
-        if (got == 0) break;
-        for (ssize_t put = 0; put < got;) {
-            ssize_t n = ::write(to, buf.data() + put, static_cast<size_t>(got - put));
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                fail(errno);
-            }
-            if (n == 0) fail(ENOSPC);
-            put += n;
-        }
-        done += got;
+// Keeps the interrupting signals waiting while a staged file exists but is not yet registered.
+class SignalsHeld {
+public:
+    SignalsHeld()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, sig);
+        ::pthread_sigmask(SIG_BLOCK, &set, &previous_);
     }
-    if (done != length) fail(EIO);
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+// Creates the staged file and takes its lock. A clean-up of left-overs may remove the new file in
+// the moment before the lock is taken; the name is checked once the lock is held, and a file that
+// lost its name is given up for a fresh one.
+UniqueFd createStaged(const std::string& folder, const std::string& name, std::string& copyPath)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string pattern = inFolder(folder, stagedPrefix(name)) + std::string(kUniqueLength, 'X');
+        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0) {
+            const int err = errno;
+            if (err == EACCES || err == EPERM || err == EROFS)
+                throw InOutError("cannot write into the folder " + folder + ": " +
+                                     InOutError::fromErrno(err).what(),
+                                 err);
+            throwErrno(err);
+        }
+        UniqueFd held(fd);
+        lockExclusive(fd, true);
+        if (namesFile(pattern, fd, false)) {
+            copyPath = pattern;
+            return held;
+        }
+    }
+    throwErrno(EAGAIN);
 }
 
 }  // namespace
@@ -83,44 +94,33 @@ void copyContents(int from, int to, off_t length)
 StagedReplacement::StagedReplacement(const std::string& path, Start start)
 {
     faults::tick();
-    Fd src;
+    target_ = fileBehindLinks(path);
     struct stat st {};
-    const bool exists = ::stat(path.c_str(), &st) == 0;
-    if (start == Start::Copy || exists) {
-        target_ = resolveTarget(path);
-        if (start == Start::Copy) {
-            src.fd = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
-            if (src.fd < 0) fail(errno);
-            if (::fstat(src.fd, &st) != 0) fail(errno);
-        }
-        if (!S_ISREG(st.st_mode)) fail(EACCES);
-    } else {
-        target_ = path;
+    bool exists = ::stat(target_.c_str(), &st) == 0;
+    UniqueFd source;
+    if (start == Start::Copy) {
+        source = openFd(target_, O_RDONLY);
+        if (::fstat(source.get(), &st) != 0) throwErrno(errno);
+        exists = true;
+    }
+    if (exists && !S_ISREG(st.st_mode)) throwErrno(EACCES);
+    if (!exists) {
         st.st_mode = creationMode();
         st.st_size = 0;
     }
 
-    auto slash = target_.rfind('/');
-    std::string dir = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
-    std::string name = target_.substr(slash == std::string::npos ? 0 : slash + 1);
-    std::string pattern = dir + "." + name + ".pelvanox-XXXXXX";
-    std::vector<char> tmpl(pattern.begin(), pattern.end());
-    tmpl.push_back('\0');
-    Fd dst;
-    dst.fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (dst.fd < 0) fail(errno);
-    copy_ = tmpl.data();
+    {
+        SignalsHeld held;
+        held_ = createStaged(parentFolder(target_), namePart(target_), copy_);
+        signalSlot_ = signal_cleanup::add(copy_);
+    }
     try {
-        if (::fchmod(dst.fd, st.st_mode & 07777) != 0) fail(errno);
-        if (exists && ::geteuid() == 0) (void)::fchown(dst.fd, st.st_uid, st.st_gid);
-        if (src.fd >= 0) copyContents(src.fd, dst.fd, st.st_size);
-        if (::close(dst.fd) != 0) {
-            dst.fd = -1;
-            fail(errno);
-        }
-        dst.fd = -1;
+        if (::fchmod(held_.get(), st.st_mode & 07777) != 0) throwErrno(errno);
+        if (exists && ::geteuid() == 0) (void)::fchown(held_.get(), st.st_uid, st.st_gid);
+        if (source.valid()) copyRange(source.get(), 0, held_.get(), 0, st.st_size, true);
     } catch (...) {
         ::unlink(copy_.c_str());
+        signal_cleanup::drop(signalSlot_);
         throw;
     }
 }
@@ -128,22 +128,91 @@ StagedReplacement::StagedReplacement(const std::string& path, Start start)
 StagedReplacement::~StagedReplacement()
 {
     if (!committed_ && !copy_.empty()) ::unlink(copy_.c_str());
+    signal_cleanup::drop(signalSlot_);
 }
 
 void StagedReplacement::commit()
 {
     faults::tick();
-    Fd fd;
-    fd.fd = ::open(copy_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd.fd < 0) fail(errno);
-    if (::fsync(fd.fd) != 0) fail(errno);
-    if (::rename(copy_.c_str(), target_.c_str()) != 0) fail(errno);
+    if (::fsync(held_.get()) != 0) throwErrno(errno);
+    if (::rename(copy_.c_str(), target_.c_str()) != 0) throwErrno(errno);
     committed_ = true;
-    auto slash = target_.rfind('/');
-    Fd dir;
-    dir.fd = ::open(slash == std::string::npos ? "." : target_.substr(0, slash + 1).c_str(),
-                    O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir.fd >= 0) (void)::fsync(dir.fd);
+    signal_cleanup::drop(signalSlot_);
+    signalSlot_ = -1;
+    held_.reset();
+    const int dir = ::open(parentFolder(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+}
+
+void replaceFileAtomically(const std::string& path, std::string_view bytes)
+{
+    const std::string target = fileBehindLinks(path);
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0 && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        throwErrno(errno);
+    StagedReplacement staged(target, StagedReplacement::Start::Empty);
+    DictionaryFile file = DictionaryFile::open(staged.path());
+    file.write(bytes.data(), bytes.size());
+    file.close();
+    staged.commit();
+}
+
+int removeStaleStagedFiles(const std::string& target)
+{
+    faults::tick();
+    const std::string file = fileBehindLinks(target);
+    const std::string name = namePart(file);
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(parentFolder(file).c_str()), ::closedir);
+    if (!dir) {
+        if (errno == ENOENT || errno == ENOTDIR) return 0;
+        throwErrno(errno);
+    }
+    std::vector<std::string> candidates;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (isStagedName(entry->d_name, name)) candidates.push_back(entry->d_name);
+    }
+    if (errno != 0) throwErrno(errno);
+
+    const int folder = ::dirfd(dir.get());
+    int removed = 0;
+    for (const std::string& entry : candidates) {
+        struct stat before, byFd;
+        if (::fstatat(folder, entry.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode))
+            continue;
+        UniqueFd fd(::openat(folder, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!fd.valid() || ::fstat(fd.get(), &byFd) != 0) continue;
+        if (byFd.st_dev != before.st_dev || byFd.st_ino != before.st_ino) continue;
+        try {
+            if (!lockExclusive(fd.get(), false)) continue;  // a live writer's copy
+        } catch (const InOutError&) {
+            continue;
+        }
+        // Held now, the file cannot become anyone's copy; it must still be the one under the name.
+        struct stat now;
+        if (::fstatat(folder, entry.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != byFd.st_dev ||
+            now.st_ino != byFd.st_ino)
+            continue;
+        if (::unlinkat(folder, entry.c_str(), 0) == 0) ++removed;
+    }
+    return removed;
+}
+
+WriteAccess writeAccess(const std::string& path)
+{
+    faults::tick();
+    WriteAccess access;
+    const std::string file = fileBehindLinks(path);
+    access.folderPath = parentFolder(file);
+    struct stat st;
+    access.exists = ::stat(file.c_str(), &st) == 0;
+    access.file = access.exists && S_ISREG(st.st_mode) &&
+                  ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
+    access.folder = ::faccessat(AT_FDCWD, access.folderPath.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+    return access;
 }
 
 }  // namespace pelvanox

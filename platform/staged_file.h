@@ -1,9 +1,21 @@
-// StagedReplacement: the whole-file guarantee. A command that changes a dictionary's length runs
-// its write sequence on a copy made beside the file; only commit() puts the copy in the file's
-// place. Until then, and whenever the command fails, the file stays byte for byte as it was.
+// StagedReplacement: the whole-file guarantee. A command that changes a dictionary's length, or
+// an export that replaces a picture, writes into a copy made beside the file; only commit() puts
+// the copy in the file's place. Until then, and whenever the writer fails, the file stays byte for
+// byte as it was.
+//
+// Staged copies are named ".NAME.pelvanox-XXXXXX" beside the file NAME and hold an flock on
+// themselves while they live, so one that matches the pattern and that nobody holds is the
+// left-over of a process that was killed (removeStaleStagedFiles). While a copy lives, SIGINT,
+// SIGTERM and SIGHUP remove it before the process ends (platform/signal_cleanup.h).
+//
+// Hard links: the rename gives the path a new file; the file's other names keep the old content.
+// That is intended (nothing here writes in place into a file with several names).
 #pragma once
 
+#include "platform/posix_file.h"
+
 #include <string>
+#include <string_view>
 
 namespace pelvanox {
 
@@ -14,8 +26,10 @@ public:
         Empty,  // the staged file starts empty; the file need not exist yet
     };
     // Makes the staged file in the target's folder, the target being the file that `path` names
-    // (a symbolic link is followed), with the target's permission bits; a target that does not
-    // exist yet gets the bits a newly created file gets.
+    // (symbolic links followed; a link to a missing file makes that file the target, so the link
+    // stays), with the target's permission bits; a target that does not exist yet gets the bits
+    // a newly created file gets. A folder that takes no new file throws "cannot write into the
+    // folder F: File access denied".
     explicit StagedReplacement(const std::string& path, Start start = Start::Copy);
     StagedReplacement(const StagedReplacement&) = delete;
     StagedReplacement& operator=(const StagedReplacement&) = delete;
@@ -33,7 +47,32 @@ public:
 private:
     std::string target_;
     std::string copy_;
+    UniqueFd held_;  // the copy's own descriptor, holding its flock
+    int signalSlot_ = -1;
     bool committed_ = false;
 };
+
+// Writes `bytes` as the whole new content of the file `path` names, through a staged copy: the
+// file is either what it was or all of `bytes`. A file the user may not write is refused with
+// "File access denied", as opening it for writing would be. A missing file is created (never
+// written in place: the staged copy covers new files too).
+void replaceFileAtomically(const std::string& path, std::string_view bytes);
+
+// Removes the left-over staged copies of `target` (the file it names, links followed): regular
+// files beside it whose name is the target's staged pattern and that no live process holds. Links
+// are never followed and other names never touched. Returns how many were removed; one that cannot
+// be removed is passed over.
+int removeStaleStagedFiles(const std::string& target);
+
+// Whether the file `path` names may be changed: in place (`file`, the file exists and may be
+// written) and by a staged copy (`folder`, its folder takes a new file). `folderPath` names that
+// folder, for the message that says which folder is read-only.
+struct WriteAccess {
+    bool exists = false;
+    bool file = false;
+    bool folder = false;
+    std::string folderPath;
+};
+WriteAccess writeAccess(const std::string& path);
 
 }  // namespace pelvanox

@@ -131,17 +131,6 @@ TEST(Association, OpenCommandQuotesByDesktopEntryRules)
     for (const auto& c : cases) EXPECT_EQ(assoc::openCommand(c.path), c.command) << c.path;
 }
 
-TEST(Association, ValueEscapingRoundTrips)
-{
-    const std::string texts[] = {"plain", R"(back\slash)", "line\nbreak", "tab\there", " leading", "\\n"};
-    for (const auto& t : texts) {
-        const std::string escaped = assoc::escapeValue(t);
-        EXPECT_EQ(escaped.find('\n'), std::string::npos) << t;
-        EXPECT_EQ(assoc::unescapeValue(escaped), t) << escaped;
-    }
-    EXPECT_EQ(assoc::escapeValue(R"("/a\\b" %f)"), R"("/a\\\\b" %f)");
-}
-
 TEST(Association, NothingStoredReadsError)
 {
     TempHome home;

@@ -1,0 +1,34 @@
+#include "platform/faults.h"
+
+#include "platform/errors.h"
+
+#include <cerrno>
+
+namespace pelvanox::faults {
+
+namespace {
+long g_calls = 0;
+long g_failAt = 0;
+}  // namespace
+
+void failCall(long n)
+{
+    g_calls = 0;
+    g_failAt = n;
+}
+
+void reset()
+{
+    g_calls = 0;
+    g_failAt = 0;
+}
+
+long callsSinceReset() { return g_calls; }
+
+void tick()
+{
+    ++g_calls;
+    if (g_failAt > 0 && g_calls == g_failAt) throw InOutError::fromErrno(EIO);
+}
+
+}  // namespace pelvanox::faults
