@@ -25,13 +25,62 @@ void name32(Bytes& b, const std::string& s)
     for (size_t i = 0; i < 32; ++i) b.push_back(i < s.size() ? static_cast<uint8_t>(s[i]) : 0);
 }
 
-constexpr uint32_t kVersion = 0x0800FFFF;
+void header(Bytes& b, uint32_t type, uint32_t size, uint32_t version)
+{
+    u32(b, type);
+    u32(b, size);
+    u32(b, version);
+}
 
+// A pattern generator whose bytes depend on the seed only.
+class Pattern {
+public:
+    explicit Pattern(uint8_t seed) : x_(seed * 2654435761u + 12345u) {}
+    uint8_t next()
+    {
+        x_ = x_ * 1103515245u + 12345u;
+        return static_cast<uint8_t>(x_ >> 16);
+    }
+    Bytes take(uint64_t n)
+    {
+        Bytes b;
+        b.reserve(n);
+        for (uint64_t i = 0; i < n; ++i) b.push_back(next());
+        return b;
+    }
+
+private:
+    uint32_t x_;
+};
+
+// The bytes after the 88 header bytes of texture t's struct.
 Bytes rasterOf(const TextureSpec& t)
 {
-    if (!t.raster.empty()) return t.raster;
-    if (t.depth != 8 && t.depth != 16 && t.depth != 32) return {};
-    return patternRaster(t.depth, t.width, t.height, t.seed);
+    Bytes b = t.palette;
+    if (!t.raster.empty()) {
+        b.insert(b.end(), t.raster.begin(), t.raster.end());
+    } else if (!t.levels.empty()) {
+        for (const LevelSpec& level : t.levels) {
+            u32(b, level.byteCount.value_or(static_cast<uint32_t>(level.bytes.size())));
+            b.insert(b.end(), level.bytes.begin(), level.bytes.end());
+        }
+    } else if (t.palette.empty() && (t.depth == 8 || t.depth == 16 || t.depth == 32)) {
+        b = patternRaster(t.depth, t.width, t.height, t.seed);
+    }
+    return b;
+}
+
+uint32_t nativeVersionOf(const DictionarySpec& spec, const TextureSpec& t) { return t.nativeVersion.value_or(spec.version); }
+uint32_t structVersionOf(const DictionarySpec& spec, const TextureSpec& t) { return t.structVersion.value_or(spec.version); }
+uint32_t extensionVersionOf(const DictionarySpec& spec, const TextureSpec& t)
+{
+    return t.extensionVersion.value_or(spec.version);
+}
+
+void extensionChunk(Bytes& b, const Bytes& data, uint32_t version)
+{
+    header(b, 3, static_cast<uint32_t>(data.size()), version);
+    b.insert(b.end(), data.begin(), data.end());
 }
 
 }  // namespace
@@ -40,51 +89,85 @@ Bytes patternRaster(uint8_t depth, uint16_t width, uint16_t height, uint8_t seed
 {
     Bytes b;
     const uint32_t pixels = static_cast<uint32_t>(width) * height;
-    uint32_t x = seed * 2654435761u + 12345u;
-    auto next = [&]() {
-        x = x * 1103515245u + 12345u;
-        return static_cast<uint8_t>(x >> 16);
+    Pattern pattern(seed);
+    auto append = [&](uint64_t n) {
+        const Bytes part = pattern.take(n);
+        b.insert(b.end(), part.begin(), part.end());
     };
     if (depth == 8) {
-        for (int i = 0; i < 1024; ++i) b.push_back(next());
+        append(1024);
         u32(b, pixels);
-        for (uint32_t i = 0; i < pixels; ++i) b.push_back(next());
+        append(pixels);
     } else if (depth == 16) {
         u32(b, pixels * 2);
-        for (uint32_t i = 0; i < pixels * 2; ++i) b.push_back(next());
+        append(pixels * 2ull);
     } else if (depth == 32) {
         u32(b, pixels * 4);
-        for (uint32_t i = 0; i < pixels * 4; ++i) b.push_back(next());
+        append(pixels * 4ull);
     }
+    return b;
+}
+
+std::vector<LevelSpec> patternLevels(PcFormat format, uint16_t width, uint16_t height, uint8_t levels, uint8_t seed)
+{
+    // Seeded apart from the palette, so that a texture's palette and levels differ.
+    Pattern pattern(static_cast<uint8_t>(seed + 101));
+    std::vector<LevelSpec> out;
+    for (unsigned n = 0; n < levels; ++n) out.push_back({pattern.take(pcLevelBytes(format, width, height, n)), {}});
+    return out;
+}
+
+Bytes patternPalette(PcFormat format, uint8_t seed) { return Pattern(seed).take(pcFormatInfo(format).paletteBytes); }
+
+TextureSpec pcTexture(PcFormat format, std::string name, uint16_t width, uint16_t height, uint8_t levels, uint8_t seed)
+{
+    const PcFormatInfo info = pcFormatInfo(format);
+    TextureSpec t;
+    t.name = std::move(name);
+    t.depth = info.depth;
+    t.width = width;
+    t.height = height;
+    t.hasAlpha = info.alpha ? 1 : 0;
+    t.rasterFormat = info.rasterFormat | (levels > 1 ? 0x8000u : 0u);
+    t.mipCount = levels;
+    t.compression = info.compression;
+    t.seed = seed;
+    t.palette = patternPalette(format, seed);
+    t.levels = patternLevels(format, width, height, levels, seed);
+    return t;
+}
+
+Bytes chunkBytes(uint32_t type, const Bytes& data, uint32_t version)
+{
+    Bytes b;
+    header(b, type, static_cast<uint32_t>(data.size()), version);
+    b.insert(b.end(), data.begin(), data.end());
     return b;
 }
 
 Bytes buildDictionary(const DictionarySpec& spec)
 {
     Bytes b;
-    u32(b, 0x16);
-    u32(b, 0);  // dict_size, set below
-    u32(b, kVersion);
-    u32(b, 1);
-    u32(b, 4);  // struct chunk size
-    u32(b, kVersion);
-    u32(b, spec.countOverride.value_or(static_cast<uint32_t>(spec.textures.size())));
+    header(b, 0x16, 0, spec.version);  // dict_size, set below
+    header(b, 1, 4, spec.version);
+    const uint32_t count = spec.countOverride.value_or(static_cast<uint32_t>(spec.textures.size()));
+    if (spec.deviceId) {
+        u16(b, static_cast<uint16_t>(count));
+        u16(b, *spec.deviceId);
+    } else {
+        u32(b, count);
+    }
     for (size_t i = 0; i < spec.textures.size(); ++i) {
         const TextureSpec& t = spec.textures[i];
-        if (i > 0) {  // the previous texture's empty extension chunk
-            u32(b, 3);
-            u32(b, 0);
-            u32(b, kVersion);
+        if (i > 0) {
+            const TextureSpec& previous = spec.textures[i - 1];
+            extensionChunk(b, previous.extension, extensionVersionOf(spec, previous));
         }
         Bytes raster = rasterOf(t);
         const uint32_t structSize = 88 + static_cast<uint32_t>(raster.size());
-        u32(b, 0x15);
-        u32(b, 12 + structSize + 12);
-        u32(b, kVersion);
-        u32(b, 1);
-        u32(b, structSize);
-        u32(b, kVersion);
-        u32(b, 8);
+        header(b, 0x15, 12 + structSize + 12 + static_cast<uint32_t>(t.extension.size()), nativeVersionOf(spec, t));
+        header(b, 1, structSize, structVersionOf(spec, t));
+        u32(b, t.platformId);
         u32(b, 0x1102);
         name32(b, t.name);
         name32(b, t.alphaName);
@@ -101,11 +184,13 @@ Bytes buildDictionary(const DictionarySpec& spec)
     }
     uint32_t dictSize;
     if (spec.closingBytes) {
-        for (int k = 0; k < 2; ++k) {
-            u32(b, 3);
-            u32(b, 0);
-            u32(b, kVersion);
+        if (spec.textures.empty()) {
+            extensionChunk(b, {}, spec.version);
+        } else {
+            const TextureSpec& last = spec.textures.back();
+            extensionChunk(b, last.extension, extensionVersionOf(spec, last));
         }
+        extensionChunk(b, spec.extension, spec.version);
         dictSize = static_cast<uint32_t>(b.size()) - 12;
     } else {
         dictSize = static_cast<uint32_t>(b.size()) + 12;
@@ -120,12 +205,17 @@ Bytes buildDictionary(const DictionarySpec& spec)
     return b;
 }
 
-int64_t rasterStart(const DictionarySpec& spec, size_t index)
+int64_t nativeOffset(const DictionarySpec& spec, size_t index)
 {
-    int64_t pos = 16;
-    for (size_t i = 0; i < index; ++i) pos += 124 + static_cast<int64_t>(rasterOf(spec.textures[i]).size());
-    return pos + 124;
+    int64_t pos = 28;
+    for (size_t i = 0; i < index; ++i) {
+        const TextureSpec& t = spec.textures[i];
+        pos += 12 + 12 + 88 + static_cast<int64_t>(rasterOf(t).size()) + 12 + static_cast<int64_t>(t.extension.size());
+    }
+    return pos;
 }
+
+int64_t rasterStart(const DictionarySpec& spec, size_t index) { return nativeOffset(spec, index) + 12 + 12 + 88; }
 
 Bytes readFile(const std::string& path)
 {

@@ -1,7 +1,11 @@
 // Test fixtures: a writer of dictionaries with the real chunk structure of a game-written file
-// (chunk headers, count, texture natives, empty extension chunks, the 24 closing bytes), and
-// small file helpers. Options cover trailing bytes, the editor mark, odd depths and raw names.
+// (chunk headers, count, texture natives, extension chunks, the 24 closing bytes), and
+// small file helpers. Options cover trailing bytes, the editor mark, odd depths and raw names, and
+// what real dictionaries hold beyond the modelled raster: mip levels, palettes, plugin chunks, other
+// platforms, device ids and version stamps.
 #pragma once
+
+#include "tests/support/pc_format.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +15,14 @@
 namespace pelvanox::test {
 
 using Bytes = std::vector<uint8_t>;
+
+inline constexpr uint32_t kDefaultStamp = 0x0800FFFF;
+
+// One mip level of a texture struct: the u32 byte count written before it, then its bytes.
+struct LevelSpec {
+    Bytes bytes;
+    std::optional<uint32_t> byteCount;  // as written; default: the length of `bytes`
+};
 
 struct TextureSpec {
     std::string name = "tex";             // written over 32 NULs, cut at 32 bytes
@@ -27,27 +39,55 @@ struct TextureSpec {
     // length, seeded by `seed`. For depths other than 8, 16 and 32 the default is no bytes.
     Bytes raster;
     uint8_t seed = 1;
+    // The bytes after the 88 header bytes are `palette`, then `raster` when given, else `levels`
+    // (each with its byte count); with none of the three, the modelled pattern above.
+    Bytes palette;
+    std::vector<LevelSpec> levels;
+    Bytes extension;                           // data of the texture's extension chunk (plugin chunks)
+    uint32_t platformId = 8;
+    std::optional<uint32_t> nativeVersion;     // stamps of the texture's chunks; default: the dictionary's
+    std::optional<uint32_t> structVersion;
+    std::optional<uint32_t> extensionVersion;
 };
 
 struct DictionarySpec {
     std::vector<TextureSpec> textures;
-    bool closingBytes = true;                // the 24 bytes of two empty extension chunks
+    bool closingBytes = true;                // the last texture's extension chunk and the dictionary's (24 bytes when empty)
     Bytes trailing;                          // after the dictionary (archive fill bytes)
     bool editorMark = false;                 // appended last
     std::optional<uint32_t> countOverride;   // texture_count as written
     std::optional<uint32_t> dictSizeOverride;
+    std::optional<uint16_t> deviceId;        // given: u16 count and u16 device id; else the count as u32
+    uint32_t version = kDefaultStamp;        // stamp of every chunk that a texture does not stamp itself
+    Bytes extension;                         // data of the dictionary's own (closing) extension chunk
 };
 
 // The modelled raster of a texture: palette + level_size + indices (8), level_size + values.
 Bytes patternRaster(uint8_t depth, uint16_t width, uint16_t height, uint8_t seed);
 
-// Bytes of a dictionary. With closingBytes: dict_size = (length of dictionary incl. closing bytes) - 12, as the game's
-// tools write it. Without: dict_size = (length up to the last raster) + 12, as this program
-// leaves a file after a layout change.
+// The levels of a texture of format f, each of the bytes the format needs, filled with a pattern.
+std::vector<LevelSpec> patternLevels(PcFormat format, uint16_t width, uint16_t height, uint8_t levels, uint8_t seed);
+// The palette format f needs (1024 bytes for PAL8, 128 for PAL4, none else), filled with a pattern.
+Bytes patternPalette(PcFormat format, uint8_t seed);
+// A well-formed PC texture of format f: depth, raster format (mip flag with more than one level),
+// compression, alpha flag, palette and levels as a PC writer gives them.
+TextureSpec pcTexture(PcFormat format, std::string name, uint16_t width, uint16_t height, uint8_t levels = 1,
+                      uint8_t seed = 1);
+// A chunk: its 12-byte header, then `data` (a plugin chunk for an extension, or a broken stream's part).
+Bytes chunkBytes(uint32_t type, const Bytes& data, uint32_t version = kDefaultStamp);
+
+// Bytes of a dictionary. Chunk sizes are true: a native chunk holds its struct chunk (88 bytes, then
+// palette and levels) and its extension chunk. The closing bytes are the last texture's extension chunk
+// and the dictionary's (a dictionary without textures gets two empty ones). With closingBytes: dict_size =
+// (length of dictionary incl. closing bytes) - 12, as the game's tools write it. Without: dict_size =
+// (length up to the last raster) + 12, as this program leaves a file after a layout change, and neither
+// the last texture's extension data nor the dictionary's is written.
 Bytes buildDictionary(const DictionarySpec& spec);
 
-// Offset of texture i's raster ("start") in a dictionary built from spec.
+// Offset of texture i's raster ("start", the byte after the 88 header bytes) in a dictionary built from spec.
 int64_t rasterStart(const DictionarySpec& spec, size_t index);
+// Offset of texture i's native chunk header.
+int64_t nativeOffset(const DictionarySpec& spec, size_t index);
 
 Bytes readFile(const std::string& path);
 void writeFile(const std::string& path, const Bytes& bytes);
