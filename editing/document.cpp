@@ -1,33 +1,71 @@
 #include "editing/document.h"
 
-#include "codecs/bmp.h"
-#include "codecs/display.h"
 #include "dictionary/opening.h"
-#include "dictionary/rewrite.h"
 #include "editing/alpha_used.h"
-#include "editing/delete_duplicate.h"
 #include "editing/header_edit.h"
 #include "editing/import_export.h"
 #include "editing/new_texture.h"
 #include "platform/dictionary_file.h"
+#include "platform/dictionary_lock.h"
 #include "platform/errors.h"
+#include "platform/staged_file.h"
 
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <set>
 
 namespace pelvanox {
 
+const char* const kLastTextureMessage = "wanna get shot? you need at least one image!";
 const char* const kChangedOnDiskRefusal =
     "the file was changed by another program since it was read; nothing was written, and its textures have "
     "been read again";
+
+namespace {
+
+std::string platformName(TexturePlatform platform, uint32_t id)
+{
+    switch (platform) {
+    case TexturePlatform::PC: return "PC";
+    case TexturePlatform::D3D9: return "D3D9";
+    case TexturePlatform::Xbox: return "Xbox";
+    case TexturePlatform::PS2: return "PS2";
+    case TexturePlatform::Other: break;
+    }
+    return "platform " + std::to_string(id);
+}
+
+bool sameRecord(const TextureRecord& a, const TextureRecord& b)
+{
+    uint8_t ha[kTextureHeaderSize], hb[kTextureHeaderSize];
+    a.header.pack(ha);
+    b.header.pack(hb);
+    const bool sameChunks = a.chunks.has_value() == b.chunks.has_value() &&
+                            (!a.chunks || (a.chunks->native == b.chunks->native &&
+                                           a.chunks->nativeSize == b.chunks->nativeSize &&
+                                           a.chunks->extension == b.chunks->extension &&
+                                           a.chunks->extensionSize == b.chunks->extensionSize));
+    return a.headerOffset == b.headerOffset && a.rasterOffset == b.rasterOffset && a.rasterLength == b.rasterLength &&
+           sameChunks && std::memcmp(ha, hb, sizeof ha) == 0;
+}
+
+bool sameStream(const std::optional<DictionaryStream>& a, const std::optional<DictionaryStream>& b)
+{
+    if (a.has_value() != b.has_value()) return false;
+    return !a || (a->structVersion == b->structVersion && a->deviceId == b->deviceId &&
+                  a->extension == b->extension && a->extensionSize == b->extensionSize && a->end == b->end);
+}
+
+}  // namespace
+
+// --- opening --------------------------------------------------------------------------------------
 
 std::exception_ptr Document::open(const std::string& path, const TrimQuestion& askTrim)
 {
     path_ = path;
     rows_.clear();
     header_ = {};
+    stream_.reset();
+    walkComplete_ = false;
+    stamp_.reset();
     trailingBytes_.reset();
     trimmed_ = false;
     try {
@@ -44,13 +82,51 @@ std::exception_ptr Document::reload() { return readRows({}); }
 
 std::exception_ptr Document::readRows(const TrimQuestion& askTrim)
 {
+    // The stamp is taken before the walk: a write between the two makes the next change read the
+    // rows again rather than trust them.
+    stamp_ = fileStamp(path_);
     OpenResult opened = indexDictionary(path_, askTrim);
+    if (opened.trimmed) stamp_ = fileStamp(path_);
     rows_ = std::move(opened.rows);
     header_ = opened.header;
+    stream_ = opened.stream;
+    walkComplete_ = !opened.error;
     trailingBytes_ = opened.trailingBytes;
     trimmed_ = opened.trimmed;
     if (reloaded_) reloaded_();
     return opened.error;
+}
+
+// --- the frame of a change ------------------------------------------------------------------------
+
+void Document::underLock(const std::function<void()>& change)
+{
+    // A file the user may not write is refused with the open's own error before anything else.
+    DictionaryFile::open(path_).close();
+    removeStaleStagedFiles(path_);
+    DictionaryLock::Options options;
+    options.waitLimit = hooks_.lockWait;
+    options.now = hooks_.now;
+    options.pause = hooks_.pause;
+    DictionaryLock lock(path_, options);
+    change();
+}
+
+void Document::checkRowsUnchanged()
+{
+    if (stamp_ && fileStamp(path_) == stamp_) return;
+    const std::optional<FileStamp> now = fileStamp(path_);
+    const OpenResult onDisk = indexDictionary(path_, {});
+    bool same = !onDisk.error == walkComplete_ && onDisk.rows.size() == rows_.size() &&
+                sameStream(onDisk.stream, stream_) && onDisk.header.dict_size == header_.dict_size &&
+                onDisk.header.dict_version == header_.dict_version;
+    for (size_t i = 0; same && i < rows_.size(); ++i) same = sameRecord(onDisk.rows[i], rows_[i]);
+    if (same) {
+        stamp_ = now;
+        return;
+    }
+    reload();
+    throw Refusal(kChangedOnDiskRefusal);
 }
 
 void Document::checkHeaderUnchanged(const TextureRecord& row)
@@ -60,9 +136,8 @@ void Document::checkHeaderUnchanged(const TextureRecord& row)
     uint8_t onDisk[kTextureHeaderSize];
     bool same = false;
     {
-        DictionaryFile file = DictionaryFile::open(path_);
-        const int64_t size = file.size();
-        if (row.headerOffset >= 0 && row.headerOffset + static_cast<int64_t>(kTextureHeaderSize) <= size) {
+        DictionaryFile file = DictionaryFile::openReadOnly(path_);
+        if (row.headerOffset >= 0 && row.headerOffset + static_cast<int64_t>(kTextureHeaderSize) <= file.size()) {
             file.seek(row.headerOffset);
             file.read(onDisk, sizeof onDisk);
             same = std::memcmp(held, onDisk, sizeof held) == 0;
@@ -74,101 +149,59 @@ void Document::checkHeaderUnchanged(const TextureRecord& row)
     throw Refusal(kChangedOnDiskRefusal);
 }
 
-// --- pictures -------------------------------------------------------------------------------------
-
-bool Document::picture(size_t index, PictureMode mode, Bitmap& picture, const PictureHooks& hooks) const
+void Document::noteOwnWrite(bool stampWasCurrent)
 {
-    const TextureRecord row = this->row(index);
-    DisplayHooks display;
-    if (hooks.onHeader)
-        display.onHeader = [&](const HeaderInfo& info) { hooks.onHeader(RowHeaderInfo{info.alphaUsed, info.texts}); };
-    display.setViewVisible = hooks.setViewVisible;
-    Palette palette{};
-    return displayTexture(path_, row, mode == PictureMode::Alpha, picture, palette, display);
+    // The document's own in-place write changes the file's stamp, not its rows.
+    if (stampWasCurrent) stamp_ = fileStamp(path_);
 }
 
-std::string Document::savePicture(const Bitmap& picture, const std::string& chosenPath)
+void Document::checkEditable(const TextureRecord& row) const
 {
-    return exportBitmap(picture, chosenPath);
+    const TexturePlatform platform = row.platform();
+    if (platform == TexturePlatform::PC) return;
+    throw Refusal("this is a " + platformName(platform, row.header.platform_id) +
+                  " texture: only PC textures can be changed here, this one can be deleted or duplicated");
 }
 
-std::string Document::exportName(size_t index, const std::string& lastName) const
+void Document::rewrite(const std::function<std::vector<TextureOut>()>& build, bool editorMark)
 {
-    return exportPresetName(row(index), lastName);
+    underLock([&] {
+        checkRowsUnchanged();
+        const LayoutSource source{rows_, header_, stream_};
+        checkRewritable(source, stamp_ ? stamp_->size : DictionaryFile::openReadOnly(path_).size(), walkComplete_);
+        const StreamPlan plan = planLayout(source, build(), editorMark);
+        if (hooks_.beforeWrite) hooks_.beforeWrite();
+        writeStaged(path_, plan);
+    });
+    // The change is in the file; a failure to read it again is still reported.
+    if (const std::exception_ptr error = reload()) std::rethrow_exception(error);
 }
 
-std::string exportFileName(const std::string& name)
+std::vector<TextureOut> Document::unchangedRows() const
 {
-    if (name == "." || name == "..") return "_";
-    std::string out;
-    for (unsigned char c : name) {
-        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F) {
-            out += '_';
-        } else if (c >= 0x80) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
-ExportAllReport Document::exportAll(const std::string& folder, PictureMode mode) const
-{
-    const std::filesystem::path dir(folder);
-    std::filesystem::create_directories(dir);
-    ExportAllReport report;
-    std::set<std::string> used;
-    Bitmap picture;  // one buffer for every row
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        const std::string shown = exportName(i, "texture");
-        try {
-            if (!this->picture(i, mode, picture)) {
-                report.notes.push_back({i, shown, "nothing to export", false});
-                continue;
-            }
-            const std::string stem = exportFileName(shown);
-            std::string name = stem;
-            for (int k = 2; used.count(name) != 0; ++k) name = stem + "-" + std::to_string(k);
-            // Created new: a file or link already standing there is removed first, never written
-            // through.
-            const std::string target = (dir / (name + ".bmp")).string();
-            try {
-                saveBmp(picture, target, SaveMode::CreateNew);
-            } catch (const InOutError& e) {
-                if (e.code() != EEXIST) throw;
-                std::filesystem::remove(target);
-                saveBmp(picture, target, SaveMode::CreateNew);
-            }
-            used.insert(name);
-            report.written.push_back(target);
-        } catch (const std::exception& e) {
-            report.notes.push_back({i, shown, e.what(), true});
-        }
-    }
-    return report;
-}
-
-bool ExportAllReport::failed() const
-{
-    for (const Note& n : notes)
-        if (n.failed) return true;
-    return false;
+    std::vector<TextureOut> textures;
+    textures.reserve(rows_.size() + 1);
+    for (const TextureRecord& r : rows_) textures.push_back(unchanged(r));
+    return textures;
 }
 
 // --- commands -------------------------------------------------------------------------------------
 
 void Document::importPicture(size_t index, const std::string& picturePath, const ImportOptions& options)
 {
-    const ImportResult result = importBitmap({.path = path_,
-                                              .row = row(index),
-                                              .bitmapPath = picturePath,
-                                              .alphaMode = options.mode == PictureMode::Alpha,
-                                              .flip = options.flip,
-                                              .dictSize = header_.dict_size});
-    if (!result.refusal.empty()) throw Refusal(result.refusal);
-    reload();
+    DictionaryFile::open(path_).close();
+    const TextureRecord& target = row(index);
+    checkEditable(target);
+    const Bitmap picture = loadImportPicture(target, picturePath);
+    if (!stream_ && static_cast<int64_t>(header_.contentEnd()) < target.end()) throw Refusal(kImportDamagedRefusal);
+    rewrite(
+        [&] {
+            std::vector<TextureOut> textures = unchangedRows();
+            textures[index] = importedTexture(path_, rows_[index], picture,
+                                              {.alpha = options.mode == PictureMode::Alpha, .flip = options.flip});
+            return textures;
+        },
+        true);
 }
 
 std::string Document::storedName(size_t index, NameKind which) const
@@ -179,39 +212,64 @@ std::string Document::storedName(size_t index, NameKind which) const
 
 bool Document::rename(size_t index, NameKind which, const std::string& name)
 {
-    const TextureRecord& held = row(index);
-    checkHeaderUnchanged(held);
-    const auto written = renameTexture(path_, held, which, [&](const std::string&) { return name; });
-    if (!written) return false;
-    TextureHeader& h = rows_[index].header;
-    (which == NameKind::Texture ? h.texture_name : h.alpha_name) = nameField(*written);
-    return true;
+    checkEditable(row(index));
+    bool written = false;
+    underLock([&] {
+        checkHeaderUnchanged(row(index));
+        const bool current = stamp_ && fileStamp(path_) == stamp_;
+        const auto answer = renameTexture(path_, row(index), which, [&](const std::string&) { return name; });
+        if (!answer) return;
+        TextureHeader& h = rows_[index].header;
+        (which == NameKind::Texture ? h.texture_name : h.alpha_name) = nameField(*answer);
+        noteOwnWrite(current);
+        written = true;
+    });
+    return written;
 }
 
 void Document::setAlphaUsed(size_t index, bool used)
 {
-    checkHeaderUnchanged(row(index));
-    rows_[index].header = pelvanox::setAlphaUsed(path_, row(index), used);
+    checkEditable(row(index));
+    underLock([&] {
+        checkHeaderUnchanged(row(index));
+        const bool current = stamp_ && fileStamp(path_) == stamp_;
+        rows_[index].header = pelvanox::setAlphaUsed(path_, row(index), used);
+        noteOwnWrite(current);
+    });
 }
 
 void Document::deleteTexture(size_t index)
 {
-    const TextureRecord& victim = row(index);
+    row(index);
     if (rows_.size() == 1) throw Refusal(kLastTextureMessage);
-    pelvanox::deleteTexture(path_, victim);
-    reload();
+    rewrite([&] {
+        std::vector<TextureOut> textures = unchangedRows();
+        textures.erase(textures.begin() + static_cast<std::ptrdiff_t>(index));
+        return textures;
+    });
 }
 
 void Document::duplicateTexture(size_t index)
 {
-    pelvanox::duplicateTexture(path_, row(index));
-    reload();
+    row(index);
+    rewrite([&] {
+        std::vector<TextureOut> textures = unchangedRows();
+        textures.push_back(unchanged(rows_[index]));
+        return textures;
+    });
 }
 
 void Document::appendNewImage()
 {
-    pelvanox::appendNewImage(path_);
-    reload();
+    rewrite([&] {
+        std::vector<TextureOut> textures = unchangedRows();
+        // Chunks the write makes carry the dictionary chunk's stamp; the positional layout takes
+        // the template as it stands.
+        const LayoutSource source{rows_, header_, stream_};
+        textures.push_back(placeholderTexture(keepsPositionalLayout(source) ? std::nullopt
+                                                                            : std::optional(header_.dict_version)));
+        return textures;
+    });
 }
 
 std::array<std::string, kInfoFieldCount> Document::headerTexts(size_t index) const
@@ -221,8 +279,13 @@ std::array<std::string, kInfoFieldCount> Document::headerTexts(size_t index) con
 
 void Document::writeHeaderFields(size_t index, const std::array<std::string, kInfoFieldCount>& texts)
 {
-    checkHeaderUnchanged(row(index));
-    rows_[index].header = writeInfoFields(path_, row(index), texts);
+    checkEditable(row(index));
+    underLock([&] {
+        checkHeaderUnchanged(row(index));
+        const bool current = stamp_ && fileStamp(path_) == stamp_;
+        rows_[index].header = writeInfoFields(path_, row(index), texts);
+        noteOwnWrite(current);
+    });
 }
 
 std::string Document::createDictionary(const std::string& chosenPath) { return pelvanox::createDictionary(chosenPath); }

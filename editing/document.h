@@ -7,10 +7,13 @@
 #include "codecs/bitmap.h"
 #include "dictionary/info_fields.h"
 #include "dictionary/layout.h"
+#include "editing/layout_write.h"
 #include "editing/refusal.h"
 #include "editing/rename.h"
+#include "platform/posix_file.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -51,6 +54,15 @@ struct ExportAllReport {
     bool failed() const;
 };
 
+// What a change does while it holds the dictionary's lock; tests use it to stand between the
+// reading and the writing of a change, and to wait without sleeping.
+struct WriteHooks {
+    std::chrono::milliseconds lockWait{5000};                      // how long a second writer waits
+    std::function<std::chrono::steady_clock::time_point()> now;   // the clock of that wait
+    std::function<void(std::chrono::milliseconds)> pause;          // a pause between tries
+    std::function<void()> beforeWrite;                             // the rows are read, nothing written
+};
+
 class Document {
 public:
     using TrimQuestion = std::function<bool(int64_t bytes)>;
@@ -74,8 +86,12 @@ public:
     std::optional<int64_t> trailingBytes() const { return trailingBytes_; }
     bool trimmed() const { return trimmed_; }
 
+    // Whether the rows come from the file's chunks (a well-formed stream) and what it says beyond them.
+    const std::optional<DictionaryStream>& stream() const { return stream_; }
+
     // Called after every reload, so that views rebuild what they show of the rows.
     void setReloadListener(std::function<void()> listener) { reloaded_ = std::move(listener); }
+    void setWriteHooks(WriteHooks hooks) { hooks_ = std::move(hooks); }
 
     // --- pictures -------------------------------------------------------------------------------
     // Fills `picture` with the row's texture as the window shows it; false when the row's depth has
@@ -114,16 +130,32 @@ public:
     static std::string createDictionary(const std::string& chosenPath);
 
 private:
-    // Refuses an in-place write when the header on disk is no longer the one held, and reloads.
-    void checkHeaderUnchanged(const TextureRecord& row);
     std::exception_ptr readRows(const TrimQuestion& askTrim);
+    // The frame of every change: stale staged copies of the dictionary go, the lock is taken, and
+    // `change` runs while it is held.
+    void underLock(const std::function<void()>& change);
+    // Refuses (and reloads) when the file no longer holds the rows the document read.
+    void checkRowsUnchanged();
+    // Refuses (and reloads) an in-place write when the row's header on disk is not the one held.
+    void checkHeaderUnchanged(const TextureRecord& row);
+    // Writes a file of the textures `build` gives (it runs under the lock, on rows known to be the
+    // file's) and reads the rows again.
+    void rewrite(const std::function<std::vector<TextureOut>()>& build, bool editorMark = false);
+    std::vector<TextureOut> unchangedRows() const;
+    // Refuses every change of a texture of another platform than the PC.
+    void checkEditable(const TextureRecord& row) const;
+    void noteOwnWrite(bool stampWasCurrent);
 
     std::string path_;
     std::vector<TextureRecord> rows_;
     DictionaryHeader header_{};
+    std::optional<DictionaryStream> stream_;
+    bool walkComplete_ = false;
+    std::optional<FileStamp> stamp_;
     std::optional<int64_t> trailingBytes_;
     bool trimmed_ = false;
     std::function<void()> reloaded_;
+    WriteHooks hooks_;
 };
 
 // A texture's name as a file name in an export folder: '/', '\', control bytes and the names "."

@@ -1,29 +1,13 @@
-// Import of a BMP file over a texture's colours or alpha, and export of the shown picture.
+// Import of a picture over a texture's colours or alpha, and export of the shown picture.
 #pragma once
 
 #include "codecs/bitmap.h"
 #include "dictionary/layout.h"
+#include "editing/layout_write.h"
 
-#include <cstdint>
 #include <string>
 
 namespace pelvanox {
-
-struct ImportRequest {
-    std::string path;            // the open dictionary
-    TextureRecord row;            // the selected row
-    std::string bitmapPath;      // the BMP file chosen
-    bool alphaMode = false;      // "alpha channel mode": write the alpha, not the colours
-    bool flip = false;           // "flip on import?": the bitmap's bottom row first
-    uint32_t dictSize = 0;       // dict_size of the DictionaryHeader read when the dictionary was opened
-};
-
-// imported: the file was rewritten and the caller reopens it. refusal: the message to show; the
-// file was not touched.
-struct ImportResult {
-    bool imported = false;
-    std::string refusal;
-};
 
 // The refusals, each given before anything is written.
 extern const char* const kImportDepthRefusal;      // "import works only on 8 and 32 bit textures"
@@ -31,14 +15,23 @@ extern const char* const kImportNeeds8Refusal;     // "you need a 8 bit image...
 extern const char* const kImportNeeds32Refusal;    // "not a 32 bit image, please convert it to 32 bit!"
 extern const char* const kImportTooBigRefusal;     // "image is too big, 65535 x 65535 pixels at most"
 extern const char* const kImportDamagedRefusal;    // "this txd is damaged, its size field ends inside the texture"
+extern const char* const kImportAlphaSizeRefusal;  // an alpha picture of another size than the texture
 
-// Loads the bitmap, checks it, and runs the import sequence on a staged copy: cut at the content
-// end, keep the tail behind the old raster, rewrite the header's width and height, encode the
-// palette or level_size and the pixels, write the tail behind the new raster, set dict_size and
-// append EditorMark; then the copy replaces the dictionary. A failure throws and leaves the
-// dictionary byte for byte as it was, without the mark; a bitmap that cannot be loaded changes
-// nothing.
-ImportResult importBitmap(const ImportRequest& request);
+struct ImportMode {
+    bool alpha = false;  // the picture goes into the alpha, the colours stay
+    bool flip = false;   // the picture's bottom row first
+};
+
+// Loads the picture for an import into `row` and checks that it fits the texture's format; the
+// refusals throw Refusal, a file that is no picture the platform's or the codec's error.
+Bitmap loadImportPicture(const TextureRecord& row, const std::string& picturePath);
+
+// The texture `row` becomes with the picture: its header's width and height, its palette and level.
+// An 8-bit texture takes the picture's indices and, over the palette it had, the picture's colours
+// (entry 255 white) or, in alpha mode, their red as the alpha. A 32-bit texture takes the colours
+// (or in alpha mode the red as the alpha) over the pixels it had; at a new size a colour import
+// makes the alpha opaque, and an alpha import is refused. Reads what it keeps from `path`.
+TextureOut importedTexture(const std::string& path, const TextureRecord& row, const Bitmap& picture, ImportMode mode);
 
 // The name the export dialog starts with: the texture name, else the alpha name, else lastName.
 // A name counts up to its first NUL.

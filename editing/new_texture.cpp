@@ -2,7 +2,6 @@
 
 #include "dictionary/layout.h"
 #include "dictionary/rewrite.h"
-#include "editing/staged_edit.h"
 #include "platform/dictionary_file.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
@@ -66,17 +65,18 @@ std::array<uint8_t, 16512> textureTemplate()
 const std::array<uint8_t, 16> NewDictionaryTemplate = dictionaryTemplate();
 const std::array<uint8_t, 16512> NewTextureTemplate = textureTemplate();
 
-void appendNewImage(const std::string& path)
+TextureOut placeholderTexture(std::optional<uint32_t> stamp)
 {
-    StagedEdit edit(path);
-    DictionaryFile& file = edit.file();
-    DictionaryHeader header = readDictionaryHeader(file);
-    cutAtContentEnd(file, header);
-    file.seek(file.size());
-    file.write(NewTextureTemplate.data(), NewTextureTemplate.size());
-    writeDictSize(file, header);
-    writeTextureCount(file, readTextureCount(file) + 1);
-    edit.commit();
+    TextureOut out;
+    out.header = TextureHeader::unpack(NewTextureTemplate.data());
+    if (stamp) {
+        out.header.lead_version = *stamp;
+        out.header.native_version = *stamp;
+        out.header.struct_version = *stamp;
+    }
+    out.raster.emplace(reinterpret_cast<const char*>(NewTextureTemplate.data()) + kTextureHeaderSize,
+                       NewTextureTemplate.size() - kTextureHeaderSize);
+    return out;
 }
 
 std::string createDictionary(const std::string& chosenPath)
@@ -84,13 +84,13 @@ std::string createDictionary(const std::string& chosenPath)
     const std::string path = changeFileExt(chosenPath, ".txd");
     // An existing file must be one the user may write, as creating over it would require.
     if (fileExists(path)) DictionaryFile::open(path).close();
+    const std::vector<TextureRecord> none;
+    const DictionaryHeader header = DictionaryHeader::unpack(NewDictionaryTemplate.data());
+    const std::optional<DictionaryStream> noStream;
+    const StreamPlan plan = planLayout({none, header, noStream}, {placeholderTexture(kVersionStamp)});
     StagedReplacement staged(path, StagedReplacement::Start::Empty);
     DictionaryFile file = DictionaryFile::open(staged.path());
-    file.write(NewDictionaryTemplate.data(), NewDictionaryTemplate.size());
-    file.write(NewTextureTemplate.data(), NewTextureTemplate.size());
-    DictionaryHeader header = readDictionaryHeader(file);
-    writeDictSize(file, header);
-    writeTextureCount(file, 1);
+    for (const StreamPlan::Piece& piece : plan.pieces()) file.write(piece.bytes.data(), piece.bytes.size());
     file.close();
     staged.commit();
     return path;

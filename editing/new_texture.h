@@ -2,15 +2,18 @@
 // pixels, and the two commands.
 #pragma once
 
+#include "editing/layout_write.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace pelvanox {
 
 constexpr size_t kPlaceholderPixelBytes = 64 * 64 * 4;
-// The placeholder picture (editing/placeholder_pixels.cpp, written by tools/gen_placeholder).
+// The placeholder picture (placeholder_pixels.cpp, generated at build time by tools/gen_placeholder).
 extern const std::array<uint8_t, kPlaceholderPixelBytes> kPlaceholderPixels;
 
 // A DictionaryHeader whose dict_size (bytes 4 to 7) is set when the file is written.
@@ -20,9 +23,9 @@ extern const std::array<uint8_t, 16> NewDictionaryTemplate;
 // previous texture's extension chunk belongs.
 extern const std::array<uint8_t, 16512> NewTextureTemplate;
 
-// Appends NewTextureTemplate at the content end, sets dict_size and writes texture_count + 1, on
-// a staged copy; a failure leaves the dictionary as it was.
-void appendNewImage(const std::string& path);
+// The placeholder texture as a new texture of a file: the template's header and raster, its
+// chunks stamped with `stamp` when one is given.
+TextureOut placeholderTexture(std::optional<uint32_t> stamp);
 
 // Writes a new dictionary of one placeholder texture under `chosenPath` with its extension
 // replaced by ".txd" (appended when it has none) and returns that path. The file is written

@@ -13,5 +13,7 @@ public:
 
 // The dictionary on disk no longer holds what the document read from it.
 extern const char* const kChangedOnDiskRefusal;
+// What delete says instead of deleting the only texture of a dictionary.
+extern const char* const kLastTextureMessage;
 
 }  // namespace pelvanox

@@ -189,6 +189,14 @@ bool namesFile(const std::string& path, int fd, bool followLinks)
     return byPath.st_dev == byFd.st_dev && byPath.st_ino == byFd.st_ino;
 }
 
+std::optional<FileStamp> fileStamp(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return FileStamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
+                     static_cast<int64_t>(st.st_mtim.tv_sec), static_cast<int64_t>(st.st_mtim.tv_nsec)};
+}
+
 bool lockExclusive(int fd, bool wait)
 {
     for (;;) {

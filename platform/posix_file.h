@@ -69,6 +69,17 @@ std::string fileBehindLinks(const std::string& path);
 // Whether `path` (symbolic links followed or not) still names the file open on `fd`.
 bool namesFile(const std::string& path, int fd, bool followLinks);
 
+// What tells one state of a file from another without reading it: the file's identity, length and
+// last change. Two equal stamps mean no write went through the file in between.
+struct FileStamp {
+    uint64_t device = 0, inode = 0;
+    int64_t size = 0;
+    int64_t changedSeconds = 0, changedNanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file `path` names (links followed), or nullopt when it cannot be read.
+std::optional<FileStamp> fileStamp(const std::string& path);
+
 // flock(LOCK_EX), retried on EINTR. With `wait` false returns false when another holds it.
 bool lockExclusive(int fd, bool wait);
 

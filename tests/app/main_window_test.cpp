@@ -881,7 +881,7 @@ TEST_F(MainWindowTest, ImportSuccessUnchecksAlphaModeAndReopens)
     EXPECT_EQ(process.starts, (std::vector<std::vector<std::string>>{{RecordingProcess::kExecutable, path}}));
     const Bytes after = readFile(path);
     EXPECT_NE(after, original);
-    EXPECT_EQ(std::string(after.end() - 13, after.end()), "pelvanox 2.8a");
+    EXPECT_EQ(after.size(), u32At(after, 4) + 12u);  // a whole stream, nothing behind it
     // The alpha of the 32-bit texture took the bitmap's red; its colours stayed.
     select(1);
     EXPECT_EQ(shownRow(), (std::vector<QRgb>{0x030201, 0x0780FA}));
@@ -898,8 +898,7 @@ TEST_F(MainWindowTest, ImportReopensEvenWhenTheRedisplayFails)
     const std::string bmp = dir.file("alpha.bmp");
     writeFile(bmp, buildBmp({.width = 3, .height = 1, .bpp = 32, .rows = {Bytes(12, 5)}}));
     start({path});
-    select(1);  // 32 bit, 2 x 1
-    main->alp->setChecked(true);
+    select(1);  // 32 bit, 2 x 1; a colour import of another size
     QObject::disconnect(main->alp, &CheckBox::toggled, nullptr, nullptr);
     QObject::connect(main->alp, &CheckBox::toggled, main.get(), [] { throw InOutError("Disk full", 28); },
                      Qt::DirectConnection);

@@ -2,12 +2,7 @@
 // command either does its work or fails with an error, and a failure leaves the file as it was.
 // The sanitizers catch a crash or a wild read; a block larger than the file is never allocated.
 #include "codecs/bmp.h"
-#include "editing/alpha_used.h"
-#include "editing/delete_duplicate.h"
-#include "editing/header_edit.h"
-#include "editing/import_export.h"
-#include "editing/new_texture.h"
-#include "editing/rename.h"
+#include "editing/document.h"
 #include "tests/editing/editing_fixtures.h"
 
 #include <functional>
@@ -27,26 +22,21 @@ TEST(DamagedDictionary, EveryFlippedByteGivesWorkOrACleanError)
     saveBmp(Bitmap(PixelFormat::Bits8, 3, 1), bmp8);
     saveBmp(Bitmap(PixelFormat::Bits32, 3, 3), bmp32);
 
-    using Command = std::function<void(const OpenResult&, const TextureRecord&)>;
+    using Command = std::function<void(Document&, size_t row)>;
     const struct {
         const char* name;
         bool inPlace;  // writes its 124 bytes with one call; may fail only before that
         Command run;
     } commands[] = {
-        {"import", false, [&](const OpenResult& o, const TextureRecord& row) {
-             importBitmap({.path = path, .row = row, .bitmapPath = row.header.depth == 8 ? bmp8 : bmp32,
-                           .dictSize = o.header.dict_size});
+        {"import", false, [&](Document& d, size_t row) {
+             d.importPicture(row, d.row(row).header.depth == 8 ? bmp8 : bmp32, {});
          }},
-        {"delete", false, [&](const OpenResult&, const TextureRecord& row) { deleteTexture(path, row); }},
-        {"duplicate", false, [&](const OpenResult&, const TextureRecord& row) { duplicateTexture(path, row); }},
-        {"new image", false, [&](const OpenResult&, const TextureRecord&) { appendNewImage(path); }},
-        {"rename", true, [&](const OpenResult&, const TextureRecord& row) {
-             renameTexture(path, row, NameKind::Alpha, [](const std::string&) { return "renamed"; });
-         }},
-        {"alpha used", true, [&](const OpenResult&, const TextureRecord& row) { setAlphaUsed(path, row, false); }},
-        {"header", true, [&](const OpenResult&, const TextureRecord& row) {
-             writeInfoFields(path, row, readInfoTexts(path, row));
-         }},
+        {"delete", false, [&](Document& d, size_t row) { d.deleteTexture(row); }},
+        {"duplicate", false, [&](Document& d, size_t row) { d.duplicateTexture(row); }},
+        {"new image", false, [&](Document& d, size_t) { d.appendNewImage(); }},
+        {"rename", true, [&](Document& d, size_t row) { d.rename(row, NameKind::Alpha, "renamed"); }},
+        {"alpha used", true, [&](Document& d, size_t row) { d.setAlphaUsed(row, false); }},
+        {"header", true, [&](Document& d, size_t row) { d.writeHeaderFields(row, d.headerTexts(row)); }},
     };
     // The bytes the commands read: both headers with the count, and the closing bytes. Raster
     // bytes are only ever copied.
@@ -58,13 +48,16 @@ TEST(DamagedDictionary, EveryFlippedByteGivesWorkOrACleanError)
     for (size_t at : places) {
         Bytes damaged = good;
         damaged[at] ^= 0xFF;
-        writeFile(path, damaged);
-        const OpenResult opened = indexDictionary(path, [](int64_t) { return false; });
         for (const auto& c : commands) {
-            for (const TextureRecord& row : opened.rows) {
+            writeFile(path, damaged);
+            Document probe;
+            probe.open(path);
+            for (size_t row = 0; row < probe.rowCount(); ++row) {
                 writeFile(path, damaged);
+                Document d;
+                d.open(path);
                 try {
-                    c.run(opened, row);
+                    c.run(d, row);
                     ++successes;
                 } catch (const std::exception&) {
                     ++failures;

@@ -1,11 +1,13 @@
-// Import of a BMP file over a texture, and export: whole files compared with the bytes the
-// import sequence gives, each refusal, and a failure at every file call.
+// Import of a picture over a texture, and export: whole files compared with the builder's
+// well-formed file of the imported texture, each refusal, and a failure at every file call.
 #include "codecs/bmp.h"
+#include "editing/document.h"
 #include "editing/import_export.h"
 #include "platform/dictionary_file.h"
 #include "platform/errors.h"
 #include "tests/editing/editing_fixtures.h"
 #include "tests/support/bmp_fixture.h"
+#include "tests/support/strict_reader.h"
 
 #include <functional>
 
@@ -13,8 +15,6 @@ using namespace pelvanox;
 using namespace pelvanox::test;
 
 namespace {
-
-const Bytes kMark = {'p', 'e', 'l', 'v', 'a', 'n', 'o', 'x', ' ', '2', '.', '8', 'a'};
 
 // A picture whose every pixel differs from its neighbours, so a misplaced row or byte shows.
 Bitmap picture32(int w, int h, uint8_t seed = 0)
@@ -41,94 +41,49 @@ Bitmap picture8(int w, int h)
     return b;
 }
 
-// The bytes an import gives, built from the layout it describes: the file cut at the content end;
-// from the texture's start the new raster, then the tail that followed the old raster, then
-// whatever of the cut file lies beyond; dict_size for that length; the mark.
-struct Expectation {
-    Bytes cut;  // the dictionary cut at its content end
-    int64_t start, end;
-    uint16_t width, height;
-
-    // A 32-bit raster: level_size and per pixel the bitmap's colour (or in alpha mode its red as
-    // the alpha) over the 4 bytes the cut file holds there; past its end, those of the pixel before.
-    Bytes raster32(const Bitmap& b, bool alpha, bool flip) const
-    {
-        Bytes r(4);
-        put32(r, 0, uint32_t(width) * height * 4);
-        uint8_t carry[4] = {0, 0, 0, 0};
-        for (int i = 0; i < height; ++i) {
-            const int y = flip ? height - 1 - i : i;
-            for (int x = 0; x < width; ++x) {
-                const size_t at = static_cast<size_t>(start) + r.size();
-                uint8_t px[4];
-                for (size_t k = 0; k < 4; ++k) px[k] = at + k < cut.size() ? cut[at + k] : carry[k];
-                const uint8_t* s = b.scanLine(y) + 4 * x;
-                if (alpha) px[3] = s[2];
-                else std::copy(s, s + 3, px);
-                std::copy(px, px + 4, carry);
-                r.insert(r.end(), px, px + 4);
-            }
+// A 32-bit raster: level_size and per pixel the picture's colour (or in alpha mode its red as the
+// alpha) over the 4 bytes the texture held there; at a new size the alpha is opaque.
+Bytes raster32(const Bytes& oldRaster, const Bitmap& b, bool alpha, bool flip)
+{
+    const int width = b.width(), height = b.height();
+    Bytes r(4);
+    put32(r, 0, uint32_t(width) * height * 4);
+    const bool same = oldRaster.size() == 4 + 4 * size_t(width) * height;
+    for (int i = 0; i < height; ++i) {
+        const int y = flip ? height - 1 - i : i;
+        for (int x = 0; x < width; ++x) {
+            const size_t at = r.size();
+            uint8_t px[4] = {0, 0, 0, 255};
+            if (same) std::copy(oldRaster.begin() + static_cast<long>(at), oldRaster.begin() + static_cast<long>(at) + 4, px);
+            const uint8_t* s = b.scanLine(y) + 4 * x;
+            if (alpha) px[3] = s[2];
+            else std::copy(s, s + 3, px);
+            r.insert(r.end(), px, px + 4);
         }
-        return r;
     }
-    // An 8-bit raster: the palette over the old one (colours with entry 255 white, or the red as
-    // alpha), level_size, the index rows.
-    Bytes raster8(const Bitmap& b, bool alpha, bool flip) const
-    {
-        Bytes r = slice(cut, start, start + 1024);
-        for (int i = 0; i < 256; ++i) {
-            const PaletteEntry& e = b.palette()[i];
-            if (alpha) r[4 * i + 3] = e.red;
-            else if (i < 255) r[4 * i] = e.red, r[4 * i + 1] = e.green, r[4 * i + 2] = e.blue;
-            else r[4 * i] = r[4 * i + 1] = r[4 * i + 2] = 255;
-        }
-        r.resize(1028);
-        put32(r, 1024, uint32_t(width) * height);
-        for (int i = 0; i < height; ++i) {
-            const uint8_t* row = b.scanLine(flip ? height - 1 - i : i);
-            r.insert(r.end(), row, row + width);
-        }
-        return r;
-    }
-    Bytes file(const Bytes& raster) const
-    {
-        Bytes header = slice(cut, start - 124, start);
-        header[116] = uint8_t(width), header[117] = uint8_t(width >> 8);
-        header[118] = uint8_t(height), header[119] = uint8_t(height >> 8);
-        Bytes f = concat(concat(concat(slice(cut, 0, start - 124), header), raster), slice(cut, end, static_cast<int64_t>(cut.size())));
-        if (f.size() < cut.size()) f = concat(f, slice(cut, static_cast<int64_t>(f.size()), static_cast<int64_t>(cut.size())));
-        put32(f, 4, static_cast<uint32_t>(f.size() + 12));
-        return concat(f, kMark);
-    }
-};
+    return r;
+}
 
-struct Dictionary {
-    TempDir dir;
-    std::string path = dir.file("t.txd");
-    std::string bmp = dir.file("in.bmp");
-    Bytes original;
-    OpenResult opened;
-
-    explicit Dictionary(const DictionarySpec& spec) : Dictionary(buildDictionary(spec)) {}
-    explicit Dictionary(Bytes bytes) : original(std::move(bytes))
-    {
-        writeFile(path, original);
-        opened = indexDictionary(path, [](int64_t) { return false; });
+// An 8-bit raster: the palette over the old one (colours with entry 255 white, or the red as
+// alpha), level_size, the index rows.
+Bytes raster8(const Bytes& oldRaster, const Bitmap& b, bool alpha, bool flip)
+{
+    const int width = b.width(), height = b.height();
+    Bytes r(oldRaster.begin(), oldRaster.begin() + 1024);
+    for (int i = 0; i < 256; ++i) {
+        const PaletteEntry& e = b.palette()[i];
+        if (alpha) r[4 * i + 3] = e.red;
+        else if (i < 255) r[4 * i] = e.red, r[4 * i + 1] = e.green, r[4 * i + 2] = e.blue;
+        else r[4 * i] = r[4 * i + 1] = r[4 * i + 2] = 255;
     }
-    ImportRequest request(size_t row, bool alpha = false, bool flip = false) const
-    {
-        return {.path = path, .row = opened.rows.at(row), .bitmapPath = bmp, .alphaMode = alpha, .flip = flip,
-                .dictSize = opened.header.dict_size};
+    r.resize(1028);
+    put32(r, 1024, uint32_t(width) * height);
+    for (int i = 0; i < height; ++i) {
+        const uint8_t* row = b.scanLine(flip ? height - 1 - i : i);
+        r.insert(r.end(), row, row + width);
     }
-    Expectation expect(size_t row, const Bitmap& b) const
-    {
-        const uint32_t contentEnd = opened.header.dict_size - 12;
-        const auto& r = opened.rows.at(row);
-        return {slice(original, 0, std::min<int64_t>(contentEnd, static_cast<int64_t>(original.size()))),
-                r.rasterOffset, r.end(), static_cast<uint16_t>(b.width()),
-                static_cast<uint16_t>(b.height())};
-    }
-};
+    return r;
+}
 
 DictionarySpec fourTextures()
 {
@@ -136,6 +91,42 @@ DictionarySpec fourTextures()
     spec.textures.push_back({.name = "last8", .depth = 8, .width = 3, .height = 2, .seed = 4});
     return spec;
 }
+
+// The builder's well-formed file of `spec`'s textures with texture `row` holding `raster`.
+Bytes importedFile(DictionarySpec spec, size_t row, const Bitmap& picture, const Bytes& raster)
+{
+    spec.closingBytes = true;
+    spec.trailing.clear();
+    spec.editorMark = false;
+    spec.dictSizeOverride.reset();
+    spec.textures[row].width = static_cast<uint16_t>(picture.width());
+    spec.textures[row].height = static_cast<uint16_t>(picture.height());
+    spec.textures[row].raster = raster;
+    return buildDictionary(spec);
+}
+
+struct Dictionary {
+    TempDir dir;
+    std::string path = dir.file("t.txd");
+    std::string bmp = dir.file("in.bmp");
+    Bytes original;
+    Document document;
+
+    explicit Dictionary(const DictionarySpec& spec) : original(buildDictionary(spec))
+    {
+        writeFile(path, original);
+        document.open(path);
+    }
+    Bytes rasterOf(size_t row) const
+    {
+        const TextureRecord& r = document.row(row);
+        return slice(original, r.rasterOffset, r.end());
+    }
+    void import(size_t row, bool alpha = false, bool flip = false)
+    {
+        document.importPicture(row, bmp, {.mode = alpha ? PictureMode::Alpha : PictureMode::Colour, .flip = flip});
+    }
+};
 
 }  // namespace
 
@@ -146,7 +137,7 @@ TEST(Import, WholeFilesAfterAnImport)
     marked.editorMark = true;
     DictionarySpec trailing = fourTextures();
     trailing.trailing = Bytes(50, 0xEE);
-    // damaged size fields whose content end lies past the end of the file: nothing is cut
+    // damaged size fields whose content end lies past the end of the file: read by position
     DictionarySpec sizePastEnd = fourTextures();
     sizePastEnd.dictSizeOverride = 1000000;
     DictionarySpec sizeBelow12 = fourTextures();
@@ -157,41 +148,34 @@ TEST(Import, WholeFilesAfterAnImport)
         size_t row;
         Bitmap bitmap;
         bool alpha, flip;
-        std::optional<int64_t> lengthChange;  // when the case pins it
     } cases[] = {
-        {"same size into a file ending with the mark", marked, 1, picture32(3, 3), false, false, 0},
-        {"same size into a game-written file", fourTextures(), 1, picture32(3, 3), false, false, 13 - 24},
-        {"trailing bytes go with the cut", trailing, 1, picture32(3, 3), false, false, 13 - 24 - 50},
-        {"larger: later textures move", fourTextures(), 1, picture32(5, 4), false, false, 13 - 24 + 4 * (20 - 9)},
-        {"smaller: the file keeps its length", fourTextures(), 1, picture32(2, 1), false, false, 13 - 24},
-        {"alpha mode over 32 bits", fourTextures(), 1, picture32(3, 3, 9), true, false, {}},
-        {"flip over 32 bits", fourTextures(), 1, picture32(3, 3), false, true, {}},
-        {"8 bits, colours", fourTextures(), 0, picture8(4, 2), false, false, {}},
-        {"8 bits, alpha mode", fourTextures(), 0, picture8(4, 2), true, false, {}},
-        {"8 bits, flipped and larger", fourTextures(), 0, picture8(6, 5), false, true, {}},
-        {"last texture, tail empty", fourTextures(), 3, picture8(3, 2), false, false, 13 - 24},
-        {"a raster that grows past the end of the file", marked, 1, picture32(40, 30), false, false, {}},
-        {"empty picture", fourTextures(), 1, picture32(0, 0), false, false, {}},
-        {"content end past the end of the file", sizePastEnd, 1, picture32(3, 3), false, false, 13},
-        {"content end wrapped by a size field below 12", sizeBelow12, 3, picture8(3, 2), false, false, 13},
+        {"same size into a file an earlier version left", marked, 1, picture32(3, 3), false, false},
+        {"same size into a game-written file", fourTextures(), 1, picture32(3, 3), false, false},
+        {"trailing bytes go", trailing, 1, picture32(3, 3), false, false},
+        {"larger: later textures move, the alpha is opaque", fourTextures(), 1, picture32(5, 4), false, false},
+        {"smaller", fourTextures(), 1, picture32(2, 1), false, false},
+        {"alpha mode over 32 bits", fourTextures(), 1, picture32(3, 3, 9), true, false},
+        {"flip over 32 bits", fourTextures(), 1, picture32(3, 3), false, true},
+        {"8 bits, colours", fourTextures(), 0, picture8(4, 2), false, false},
+        {"8 bits, alpha mode", fourTextures(), 0, picture8(4, 2), true, false},
+        {"8 bits, flipped and larger", fourTextures(), 0, picture8(6, 5), false, true},
+        {"last texture", fourTextures(), 3, picture8(3, 2), false, false},
+        {"empty picture", fourTextures(), 1, picture32(0, 0), false, false},
+        {"content end past the end of the file", sizePastEnd, 1, picture32(3, 3), false, false},
+        {"content end wrapped by a size field below 12", sizeBelow12, 3, picture8(3, 2), false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Dictionary d(c.spec);
         saveBmp(c.bitmap, d.bmp);
         const Bitmap loaded = loadBmp(d.bmp);
-        const Expectation e = d.expect(c.row, loaded);
         const bool eight = c.bitmap.pixelFormat() == PixelFormat::Bits8;
-        const Bytes expected = e.file(eight ? e.raster8(loaded, c.alpha, c.flip) : e.raster32(loaded, c.alpha, c.flip));
-
-        const ImportResult r = importBitmap(d.request(c.row, c.alpha, c.flip));
-        EXPECT_TRUE(r.imported);
-        EXPECT_EQ(r.refusal, "");
+        const Bytes raster = eight ? raster8(d.rasterOf(c.row), loaded, c.alpha, c.flip)
+                                   : raster32(d.rasterOf(c.row), loaded, c.alpha, c.flip);
+        d.import(c.row, c.alpha, c.flip);
         const Bytes after = readFile(d.path);
-        EXPECT_EQ(after, expected);
-        if (c.lengthChange) {
-            EXPECT_EQ(static_cast<int64_t>(after.size()) - static_cast<int64_t>(d.original.size()), *c.lengthChange);
-        }
+        EXPECT_EQ(after, importedFile(c.spec, c.row, loaded, raster));
+        EXPECT_EQ(d.document.row(c.row).header.width, loaded.width());
         EXPECT_EQ(d.dir.entries(), (std::vector<std::string>{"in.bmp", "t.txd"}));
     }
 }
@@ -211,11 +195,9 @@ TEST(Import, ShortColourTableOverAnEightBitPalette)
         SCOPED_TRACE(alpha ? "alpha mode" : "colour mode");
         Dictionary d(fourTextures());
         writeFile(d.bmp, buildBmp(bmp));
-        const int64_t start = d.opened.rows[0].rasterOffset;
-        // the game-written file loses its 24 closing bytes and gets the mark
-        Bytes expected = slice(d.original, 0, static_cast<int64_t>(d.original.size()) - 24);
+        Bytes raster = slice(d.rasterOf(0), 0, 1024);
         for (size_t i = 0; i < 256; ++i) {
-            uint8_t* e = &expected[static_cast<size_t>(start) + 4 * i];
+            uint8_t* e = &raster[4 * i];
             const uint8_t red = i == 0 ? 0x30 : i == 1 ? 0x60 : 0;
             if (alpha) {
                 e[3] = red;
@@ -227,78 +209,43 @@ TEST(Import, ShortColourTableOverAnEightBitPalette)
                 e[2] = i == 0 ? 0x10 : i == 1 ? 0x40 : 0;
             }
         }
-        const Bytes indices = {0, 1, 1, 0, 1, 0, 0, 1};
-        put32(expected, static_cast<size_t>(start) + 1024, 8);  // level_size
-        std::copy(indices.begin(), indices.end(), expected.begin() + start + 1028);
-        put32(expected, 4, static_cast<uint32_t>(expected.size() + 12));
-        expected = concat(expected, kMark);
-
-        ASSERT_TRUE(importBitmap(d.request(0, alpha)).imported);
-        EXPECT_EQ(readFile(d.path), expected);
-    }
-}
-
-TEST(Import, ReopenedListShowsTheMovedTextures)
-{
-    Dictionary d(fourTextures());
-    saveBmp(picture32(5, 4), d.bmp);
-    ASSERT_TRUE(importBitmap(d.request(1)).imported);
-    const auto rows = rowsOf(d.path);
-    ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[1].header.width, 5);
-    EXPECT_EQ(rows[1].header.height, 4);
-    EXPECT_EQ(rows[1].rasterLength, 84);
-    const int64_t growth = 4 * (20 - 9);
-    for (size_t i = 2; i < 4; ++i) {
-        EXPECT_EQ(rows[i].rasterOffset, d.opened.rows[i].rasterOffset + growth);
-        EXPECT_EQ(nameText(rows[i].header.texture_name), nameText(d.opened.rows[i].header.texture_name));
-    }
-    // the file ends at its content end plus the mark: no trailing-bytes offer
-    EXPECT_EQ(readFile(d.path).size(), get32(readFile(d.path), 4) + 1);
-}
-
-TEST(Import, ColourModeKeepsAlphaAndAlphaModeKeepsColour)
-{
-    Dictionary d(fourTextures());
-    const int64_t start = d.opened.rows[1].rasterOffset;
-    const Bitmap pic = picture32(3, 3);
-    saveBmp(pic, d.bmp);
-    ASSERT_TRUE(importBitmap(d.request(1, true)).imported);
-    Bytes after = readFile(d.path);
-    for (int i = 0; i < 9; ++i) {
-        const size_t p = static_cast<size_t>(start + 4 + 4 * i);
-        EXPECT_EQ(slice(after, p, p + 3), slice(d.original, p, p + 3));
-        EXPECT_EQ(after[p + 3], pic.scanLine(i / 3)[4 * (i % 3) + 2]);
+        raster = concat(raster, {8, 0, 0, 0, 0, 1, 1, 0, 1, 0, 0, 1});  // level_size, the indices
+        d.import(0, alpha);
+        EXPECT_EQ(readFile(d.path), importedFile(fourTextures(), 0, loadBmp(d.bmp), raster));
     }
 }
 
 TEST(Import, RefusalsLeaveTheFileAlone)
 {
-    DictionarySpec spec = fourTextures();
+    DictionarySpec damaged = fourTextures();
+    damaged.dictSizeOverride = 200;  // the content end lies inside the second texture
     const struct {
         const char* what;
+        DictionarySpec spec;
         size_t row;
         Bitmap bitmap;
-        std::optional<uint32_t> dictSize;
+        bool alpha;
         const char* message;
     } cases[] = {
-        {"16-bit texture", 2, picture32(2, 2), {}, kImportDepthRefusal},
-        {"24-bit bitmap over 32", 1, Bitmap(PixelFormat::Bits24, 3, 3), {}, kImportNeeds32Refusal},
-        {"8-bit bitmap over 32", 1, picture8(3, 3), {}, kImportNeeds32Refusal},
-        {"32-bit bitmap over 8", 0, picture32(4, 2), {}, kImportNeeds8Refusal},
-        {"wider than 65535", 1, picture32(65536, 1), {}, kImportTooBigRefusal},
-        {"taller than 65535", 1, picture32(1, 65536), {}, kImportTooBigRefusal},
-        {"size field ends inside the texture", 1, picture32(3, 3), 200, kImportDamagedRefusal},
+        {"16-bit texture", fourTextures(), 2, picture32(2, 2), false, kImportDepthRefusal},
+        {"24-bit bitmap over 32", fourTextures(), 1, Bitmap(PixelFormat::Bits24, 3, 3), false, kImportNeeds32Refusal},
+        {"8-bit bitmap over 32", fourTextures(), 1, picture8(3, 3), false, kImportNeeds32Refusal},
+        {"32-bit bitmap over 8", fourTextures(), 0, picture32(4, 2), false, kImportNeeds8Refusal},
+        {"wider than 65535", fourTextures(), 1, picture32(65536, 1), false, kImportTooBigRefusal},
+        {"taller than 65535", fourTextures(), 1, picture32(1, 65536), false, kImportTooBigRefusal},
+        {"size field ends inside the texture", damaged, 1, picture32(3, 3), false, kImportDamagedRefusal},
+        {"an alpha of another size", fourTextures(), 1, picture32(4, 3), true, kImportAlphaSizeRefusal},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Dictionary d(spec);
+        Dictionary d(c.spec);
         saveBmp(c.bitmap, d.bmp);
-        ImportRequest req = d.request(c.row);
-        if (c.dictSize) req.dictSize = *c.dictSize;
-        const ImportResult r = importBitmap(req);
-        EXPECT_FALSE(r.imported);
-        EXPECT_EQ(r.refusal, c.message);
+        try {
+            d.import(c.row, c.alpha);
+            ADD_FAILURE() << "imported";
+        } catch (const Refusal& r) {
+            EXPECT_STREQ(r.what(), c.message);
+        }
         EXPECT_EQ(readFile(d.path), d.original);
         EXPECT_EQ(d.dir.entries(), (std::vector<std::string>{"in.bmp", "t.txd"}));
     }
@@ -318,10 +265,8 @@ TEST(Import, BitmapThatCannotBeLoadedChangesNothing)
         std::string error;
     } cases[] = {{d.dir.file("missing.bmp"), "File not found"}, {d.dir.file("junk.bmp"), kInvalidBitmapText}};
     for (const auto& c : cases) {
-        ImportRequest req = d.request(1);
-        req.bitmapPath = c.bitmap;
         try {
-            importBitmap(req);
+            d.document.importPicture(1, c.bitmap, {});
             ADD_FAILURE() << "imported " << c.bitmap;
         } catch (const std::exception& e) {
             EXPECT_EQ(e.what(), c.error);
@@ -341,16 +286,26 @@ TEST(Import, EveryFailingCallLeavesTheDictionaryAsItWas)
         Dictionary d(fourTextures());
         saveBmp(c.bitmap, d.bmp);
         faults::reset();
-        ASSERT_TRUE(importBitmap(d.request(c.row, c.alpha)).imported);
+        d.import(c.row, c.alpha);
         const long calls = faults::callsSinceReset();
+        const Bytes changed = readFile(d.path);
         ASSERT_GT(calls, 5);
         for (long n = 1; n <= calls; ++n) {
             SCOPED_TRACE(n);
             writeFile(d.path, d.original);
+            d.document.open(d.path);
             faults::failCall(n);
-            EXPECT_THROW(importBitmap(d.request(c.row, c.alpha)), InOutError);
+            bool threw = false;
+            try {
+                d.import(c.row, c.alpha);
+            } catch (const InOutError&) {
+                threw = true;
+            }
             faults::reset();
-            EXPECT_EQ(readFile(d.path), d.original);
+            // The old bytes, or the new ones when only the reading after the change failed.
+            const Bytes after = readFile(d.path);
+            EXPECT_TRUE(after == d.original || after == changed);
+            EXPECT_TRUE(threw || after == changed);
             EXPECT_EQ(d.dir.entries(), (std::vector<std::string>{"in.bmp", "t.txd"}));
         }
     }

@@ -1,11 +1,15 @@
-// Delete, duplicate, new image and new dictionary: the whole files they leave, and the guarantee
-// that a failure at any file call leaves the dictionary as it was.
-#include "editing/delete_duplicate.h"
+// Delete, duplicate, new image and new dictionary: the whole files they leave (well-formed streams
+// that a strict reader takes, every untouched texture byte for byte), the positional layout of the
+// largest dictionaries, and the guarantee that a failure at any file call leaves the file as it was.
+#include "editing/document.h"
 #include "editing/new_texture.h"
 #include "editing/row_texts.h"
 #include "platform/dictionary_file.h"
+#include "platform/dictionary_lock.h"
 #include "platform/errors.h"
 #include "tests/editing/editing_fixtures.h"
+#include "tests/support/independent_fixtures.h"
+#include "tests/support/strict_reader.h"
 
 #include <filesystem>
 #include <functional>
@@ -17,180 +21,215 @@ using namespace pelvanox::test;
 
 namespace {
 
-Bytes templateBytes() { return Bytes(NewTextureTemplate.begin(), NewTextureTemplate.end()); }
+Document opened(const std::string& path)
+{
+    Document d;
+    if (auto error = d.open(path)) std::rethrow_exception(error);
+    return d;
+}
+
+// What a texture is, as the strict reader sees it: all that a layout change must carry across.
+struct Carried {
+    uint32_t nativeVersion, structVersion, extensionVersion;
+    Bytes structData, extension;
+    bool operator==(const Carried&) const = default;
+};
+
+Carried carried(const StrictTexture& t)
+{
+    return {t.nativeVersion, t.structVersion, t.extensionVersion, t.structData, t.extension};
+}
+
+std::vector<Carried> texturesOf(const Bytes& file)
+{
+    std::vector<Carried> out;
+    for (const StrictTexture& t : readStrict(file).textures) out.push_back(carried(t));
+    return out;
+}
+
+Bytes independent(const std::string& name) { return readFile(independentFixturesDir() + "/" + name); }
+
+// The placeholder as the strict reader returns it: the template's struct bytes and raster.
+Bytes placeholderStruct() { return Bytes(NewTextureTemplate.begin() + 36, NewTextureTemplate.end()); }
 
 }  // namespace
 
-TEST(Delete, FirstMiddleAndLastTexture)
+// Files of other writers, with mip chains, plugin extensions, other stamps: after each change a
+// strict reader takes the file, and every texture the change did not touch is what it was.
+TEST(LayoutChange, IndependentDictionariesStayWellFormed)
 {
-    const DictionarySpec spec = threeTextures();
-    for (size_t victim = 0; victim < 3; ++victim) {
-        SCOPED_TRACE(victim);
-        TempDir dir;
-        // trailing bytes and the mark go with the cut at the content end
-        DictionarySpec onDisk = spec;
-        onDisk.trailing = Bytes(40, 0xEE);
-        onDisk.editorMark = true;
-        writeFile(dir.file("t.txd"), buildDictionary(onDisk));
-        deleteTexture(dir.file("t.txd"), rowsOf(dir.file("t.txd"))[victim]);
-
-        DictionarySpec rest = spec;
-        rest.textures.erase(rest.textures.begin() + static_cast<long>(victim));
-        Bytes expected = rewritten(rest);
-        if (victim == 0) {
-            // the next texture's lead bytes moved to 16..27; the count overwrote 24..27
-            put32(expected, 16, 3);
-            put32(expected, 20, 0);
+    for (const char* name : {"mix.txd", "sext.txd", "pair_spal4_s565.txd", "spal8mip.txd"}) {
+        const Bytes original = independent(name);
+        const StrictDictionary before = readStrict(original);
+        const std::vector<Carried> textures = texturesOf(original);
+        for (size_t row = 0; row < textures.size(); ++row) {
+            struct Case {
+                const char* what;
+                std::function<void(Document&)> run;
+                std::vector<Carried> expected;
+            };
+            std::vector<Carried> deleted = textures, duplicated = textures;
+            deleted.erase(deleted.begin() + static_cast<long>(row));
+            duplicated.push_back(textures[row]);
+            std::vector<Case> cases = {{"duplicate", [&](Document& d) { d.duplicateTexture(row); }, duplicated}};
+            if (textures.size() > 1) cases.push_back({"delete", [&](Document& d) { d.deleteTexture(row); }, deleted});
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(name) + " row " + std::to_string(row + 1) + " " + c.what);
+                TempDir dir;
+                writeFile(dir.file("t.txd"), original);
+                Document d = opened(dir.file("t.txd"));
+                c.run(d);
+                const Bytes after = readFile(dir.file("t.txd"));
+                const StrictDictionary strict = readStrict(after);
+                EXPECT_EQ(texturesOf(after), c.expected);
+                EXPECT_EQ(strict.version, before.version);
+                EXPECT_EQ(strict.structVersion, before.structVersion);
+                EXPECT_EQ(strict.extension, before.extension);
+                EXPECT_EQ(d.rowCount(), c.expected.size());
+            }
         }
-        EXPECT_EQ(readFile(dir.file("t.txd")), expected);
-        EXPECT_EQ(dir.entries(), std::vector<std::string>{"t.txd"});
     }
 }
 
-TEST(Delete, TextureOfAnUnmodelledDepthTakesItsHeaderAlone)
+TEST(LayoutChange, NewImageIsStampedLikeTheDictionary)
 {
-    TempDir dir;
     DictionarySpec spec;
-    spec.textures = {{.name = "a", .depth = 32, .width = 1, .height = 1},
-                     {.name = "odd", .depth = 24, .width = 9, .height = 9},
-                     {.name = "b", .depth = 8, .width = 1, .height = 1}};
-    spec.closingBytes = false;  // read by the positional walk, which does not model depth 24
+    spec.textures = {pcTexture(PcFormat::R8888, "a", 4, 4, 3), pcTexture(PcFormat::Pal8, "b", 8, 2),
+                     pcTexture(PcFormat::Dxt1, "c", 8, 8, 2)};
+    spec.version = 0x00000310;
+    spec.deviceId = 2;
+    TempDir dir;
     writeFile(dir.file("t.txd"), buildDictionary(spec));
-    const auto rows = rowsOf(dir.file("t.txd"));
-    ASSERT_FALSE(rows[1].rasterLength);
-    deleteTexture(dir.file("t.txd"), rows[1]);
-    spec.textures.erase(spec.textures.begin() + 1);
-    EXPECT_EQ(readFile(dir.file("t.txd")), rewritten(spec));
-}
-
-TEST(Duplicate, FirstTextureKeepsTheLeadBytesItHadAtOffset16)
-{
-    TempDir dir;
-    const DictionarySpec spec = threeTextures();
-    const Bytes before = buildDictionary(spec);
-    writeFile(dir.file("t.txd"), before);
-    duplicateTexture(dir.file("t.txd"), rowsOf(dir.file("t.txd"))[0]);
-
-    const int64_t firstEnd = rasterStart(spec, 1) - 124;
-    Bytes expected = concat(rewritten(spec), slice(before, 16, firstEnd));
-    put32(expected, 4, static_cast<uint32_t>(expected.size() + 12));
-    put32(expected, 24, 4);
-    const Bytes after = readFile(dir.file("t.txd"));
-    EXPECT_EQ(after, expected);
-    // the copy's lead bytes: struct chunk size 4, its version, and the count before the increment
-    EXPECT_EQ(get32(after, before.size() - 24 + 8), 3u);
-
-    const auto rows = rowsOf(dir.file("t.txd"));
-    ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(nameText(rows[3].header.texture_name), "road");
-    EXPECT_EQ(*rows[3].rasterLength, *rows[0].rasterLength);
-}
-
-TEST(Duplicate, WorksOnAOneRowList)
-{
-    TempDir dir;
-    DictionarySpec spec;
-    spec.textures = {{.name = "only", .depth = 32, .width = 2, .height = 1}};
-    writeFile(dir.file("t.txd"), buildDictionary(spec));
-    duplicateTexture(dir.file("t.txd"), rowsOf(dir.file("t.txd"))[0]);
-    const auto rows = rowsOf(dir.file("t.txd"));
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(nameText(rows[1].header.texture_name), "only");
-}
-
-TEST(Duplicate, BlockPastTheEndIsRefusedBeforeAllocating)
-{
-    TempDir dir;
-    DictionarySpec spec;
-    spec.textures = {{.name = "big", .depth = 32, .width = 4, .height = 4}};
-    const Bytes bytes = buildDictionary(spec);
-    writeFile(dir.file("t.txd"), bytes);
-    TextureRecord row = rowsOf(dir.file("t.txd"))[0];
-    row.rasterLength = 2000000000;  // a size no file of this length can hold
-    try {
-        duplicateTexture(dir.file("t.txd"), row);
-        FAIL() << "no error";
-    } catch (const InOutError& e) {
-        EXPECT_STREQ(e.what(), "Read beyond end of file");
+    const std::vector<Carried> before = texturesOf(readFile(dir.file("t.txd")));
+    Document d = opened(dir.file("t.txd"));
+    d.appendNewImage();
+    d.appendNewImage();
+    const StrictDictionary after = readStrict(readFile(dir.file("t.txd")));
+    ASSERT_EQ(after.textures.size(), 5u);
+    EXPECT_EQ(after.deviceId, 2);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(carried(after.textures[i]), before[i]);
+    for (size_t i = 3; i < 5; ++i) {
+        const StrictTexture& t = after.textures[i];
+        EXPECT_EQ(t.nativeVersion, 0x00000310u);
+        EXPECT_EQ(t.structVersion, 0x00000310u);
+        EXPECT_EQ(t.extensionVersion, 0x00000310u);
+        EXPECT_TRUE(t.extension.empty());
+        EXPECT_EQ(t.structData, placeholderStruct());
     }
-    EXPECT_EQ(readFile(dir.file("t.txd")), bytes);
+    EXPECT_EQ(nameText(d.row(4).header.alpha_name), "new_image_alpha");
 }
 
-TEST(NewImage, TwoInARowAppendTwoPlaceholders)
+// The builder's game-written dictionary and the same textures as an earlier version of the editor
+// left them (no closing chunks, dict_size = length + 12, the mark): both come out as the builder's
+// well-formed file of the remaining textures.
+TEST(LayoutChange, GameWrittenAndPositionalFilesBecomeTheWellFormedFile)
 {
-    TempDir dir;
-    const DictionarySpec spec = threeTextures();
-    DictionarySpec onDisk = spec;
-    onDisk.trailing = Bytes(7, 0x11);
-    writeFile(dir.file("t.txd"), buildDictionary(onDisk));
-    appendNewImage(dir.file("t.txd"));
-    appendNewImage(dir.file("t.txd"));
-
-    Bytes expected = concat(concat(rewritten(spec), templateBytes()), templateBytes());
-    put32(expected, 4, static_cast<uint32_t>(expected.size() + 12));
-    put32(expected, 24, 5);
-    EXPECT_EQ(readFile(dir.file("t.txd")), expected);
-    const auto rows = rowsOf(dir.file("t.txd"));
-    ASSERT_EQ(rows.size(), 5u);
-    EXPECT_EQ(nameText(rows[3].header.texture_name), "new_image");
-    EXPECT_EQ(nameText(rows[4].header.texture_name), "new_image");
-    EXPECT_EQ(nameText(rows[4].header.alpha_name), "new_image_alpha");
-}
-
-// A damaged size field that puts the content end past the end of the file: the cut takes
-// nothing (it never grows the file), so the closing bytes stay, as content like the rest.
-TEST(LayoutChange, SizeFieldPastTheEndCutsNothing)
-{
-    DictionarySpec spec = threeTextures();
-    spec.dictSizeOverride = 0xFFFFFF00u;
-    const Bytes before = buildDictionary(spec);
-    const int64_t block1 = rasterStart(spec, 1) - 124, block2 = rasterStart(spec, 2) - 124;
-    const struct {
-        const char* what;
-        std::function<void(const std::string&)> run;
-        Bytes expected;  // dict_size not yet set
-        uint32_t count;
-    } cases[] = {
-        {"new image", [](const std::string& p) { appendNewImage(p); }, concat(before, templateBytes()), 4},
-        {"duplicate", [](const std::string& p) { duplicateTexture(p, rowsOf(p)[1]); },
-         concat(before, slice(before, block1, block2)), 4},
-        {"delete", [](const std::string& p) { deleteTexture(p, rowsOf(p)[1]); },
-         concat(slice(before, 0, block1), slice(before, block2, static_cast<int64_t>(before.size()))), 2},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    DictionarySpec game = threeTextures();
+    game.trailing = Bytes(40, 0xEE);
+    DictionarySpec earlier = threeTextures();
+    earlier.closingBytes = false;
+    earlier.editorMark = true;
+    for (const DictionarySpec* source : {&game, &earlier}) {
+        for (size_t victim = 0; victim < 3; ++victim) {
+            SCOPED_TRACE(testing::Message() << (source == &game ? "game-written" : "positional") << " " << victim);
+            TempDir dir;
+            writeFile(dir.file("t.txd"), buildDictionary(*source));
+            Document d = opened(dir.file("t.txd"));
+            d.deleteTexture(victim);
+            DictionarySpec rest = threeTextures();
+            rest.textures.erase(rest.textures.begin() + static_cast<long>(victim));
+            EXPECT_EQ(readFile(dir.file("t.txd")), buildDictionary(rest));
+            EXPECT_EQ(dir.entries(), std::vector<std::string>{"t.txd"});
+        }
         TempDir dir;
-        writeFile(dir.file("t.txd"), before);
-        c.run(dir.file("t.txd"));
-        Bytes expected = c.expected;
-        put32(expected, 4, static_cast<uint32_t>(expected.size() + 12));
-        put32(expected, 24, c.count);
-        EXPECT_EQ(readFile(dir.file("t.txd")), expected);
+        writeFile(dir.file("t.txd"), buildDictionary(*source));
+        Document d = opened(dir.file("t.txd"));
+        d.duplicateTexture(0);
+        DictionarySpec more = threeTextures();
+        more.textures.push_back(more.textures[0]);
+        EXPECT_EQ(readFile(dir.file("t.txd")), buildDictionary(more));
     }
 }
 
-TEST(NewDictionary, Writes16528BytesThatIndexAsOnePlaceholder)
+// A file the positional walk reads, whose rows do not all lie inside it, can't be written back.
+TEST(LayoutChange, DamagedPositionalFilesAreRefused)
+{
+    DictionarySpec cut = threeTextures();
+    cut.closingBytes = false;
+    Bytes cutBytes = buildDictionary(cut);
+    cutBytes.resize(cutBytes.size() - 5);  // the last raster runs past the end
+    DictionarySpec counted = threeTextures();
+    counted.closingBytes = false;
+    counted.countOverride = 4;  // a fourth header that is not there
+    DictionarySpec shortSize = threeTextures();
+    shortSize.closingBytes = false;
+    shortSize.dictSizeOverride = 200;  // the content end lies inside the textures
+    for (const Bytes& bytes : {cutBytes, buildDictionary(counted), buildDictionary(shortSize)}) {
+        for (int command = 0; command < 3; ++command) {
+            SCOPED_TRACE(command);
+            TempDir dir;
+            writeFile(dir.file("t.txd"), bytes);
+            Document d;
+            d.open(dir.file("t.txd"));
+            ASSERT_GE(d.rowCount(), 2u);
+            try {
+                if (command == 0) d.deleteTexture(1);
+                if (command == 1) d.duplicateTexture(0);
+                if (command == 2) d.appendNewImage();
+                ADD_FAILURE() << "written";
+            } catch (const Refusal& r) {
+                EXPECT_STREQ(r.what(), kDamagedLayoutRefusal);
+            }
+            EXPECT_EQ(readFile(dir.file("t.txd")), bytes);
+        }
+    }
+}
+
+// More textures than a 16-bit count holds: the positional layout and its rewrite rule stay.
+TEST(LayoutChange, LargestDictionariesKeepThePositionalLayout)
+{
+    DictionarySpec spec;
+    spec.textures.assign(65536, TextureSpec{.name = "t", .depth = 32, .width = 1, .height = 1});
+    spec.textures[1].name = "second";
+    spec.closingBytes = false;
+    const Bytes original = buildDictionary(spec);
+    TempDir dir;
+    writeFile(dir.file("t.txd"), original);
+    Document d = opened(dir.file("t.txd"));
+    ASSERT_EQ(d.rowCount(), 65536u);
+    EXPECT_FALSE(d.stream());
+    d.duplicateTexture(1);
+    Bytes expected = concat(original, slice(original, d.row(1).headerOffset, d.row(1).end()));
+    put32(expected, 4, static_cast<uint32_t>(expected.size() + 12));
+    put32(expected, 24, 65537);
+    EXPECT_EQ(readFile(dir.file("t.txd")), expected);
+    EXPECT_EQ(nameText(d.row(65536).header.texture_name), "second");
+}
+
+TEST(NewDictionary, AWellFormedFileOfOnePlaceholder)
 {
     TempDir dir;
-    const std::string path = createDictionary(dir.file("fresh.bmp"));
+    const std::string path = Document::createDictionary(dir.file("fresh.bmp"));
     EXPECT_EQ(path, dir.file("fresh.txd"));
-
-    Bytes expected = {0x16, 0, 0, 0, 0x9C, 0x40, 0, 0, 0xFF, 0xFF, 0x00, 0x08, 1, 0, 0, 0};
-    expected = concat(expected, templateBytes());
-    put32(expected, 24, 1);
-    EXPECT_EQ(readFile(path), expected);
+    const Bytes bytes = readFile(path);
+    const StrictDictionary strict = readStrict(bytes);
+    EXPECT_EQ(strict.version, 0x0800FFFFu);
+    EXPECT_EQ(strict.structVersion, 0x0800FFFFu);
+    EXPECT_EQ(strict.deviceId, 0);
+    ASSERT_EQ(strict.textures.size(), 1u);
+    EXPECT_EQ(strict.textures[0].structData, placeholderStruct());
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"fresh.txd"});
 
+    Document d;
     std::optional<int64_t> asked;
-    OpenResult r = indexDictionary(path, [&](int64_t n) {
+    EXPECT_FALSE(d.open(path, [&](int64_t n) {
         asked = n;
         return false;
-    });
-    EXPECT_FALSE(r.error);
+    }));
     EXPECT_FALSE(asked);
-    ASSERT_EQ(r.rows.size(), 1u);
-    EXPECT_EQ(rowTexts(r.rows[0]), (std::array<std::string, kRowColumnCount>{
-                                       "new_image", "new_image_alpha", "32", "64", "64", "140", "16388", "16528"}));
+    ASSERT_EQ(d.rowCount(), 1u);
+    EXPECT_EQ(rowTexts(d.row(0)), (std::array<std::string, kRowColumnCount>{
+                                      "new_image", "new_image_alpha", "32", "64", "64", "140", "16388", "16528"}));
 }
 
 TEST(NewDictionary, ExtensionRule)
@@ -204,7 +243,7 @@ TEST(NewDictionary, ExtensionRule)
         {"already.txd", "already.txd"},
         {"two.dots.x", "two.dots.txd"},
     };
-    for (const auto& c : cases) EXPECT_EQ(createDictionary(dir.file(c.chosen)), dir.file(c.written));
+    for (const auto& c : cases) EXPECT_EQ(Document::createDictionary(dir.file(c.chosen)), dir.file(c.written));
 }
 
 TEST(NewDictionary, ReplacesAnExistingFileThroughItsLinkKeepingItsMode)
@@ -213,9 +252,9 @@ TEST(NewDictionary, ReplacesAnExistingFileThroughItsLinkKeepingItsMode)
     writeFile(dir.file("real.txd"), Bytes(100, 0xAB));
     ::chmod(dir.file("real.txd").c_str(), 0640);
     std::filesystem::create_symlink("real.txd", dir.file("link.txd"));
-    createDictionary(dir.file("link.txd"));
+    Document::createDictionary(dir.file("link.txd"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.txd")));
-    EXPECT_EQ(readFile(dir.file("real.txd")).size(), 16528u);
+    EXPECT_NO_THROW(readStrict(readFile(dir.file("real.txd"))));
     struct stat st;
     ASSERT_EQ(::stat(dir.file("real.txd").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -226,38 +265,52 @@ TEST(NewDictionary, ReplacesAnExistingFileThroughItsLinkKeepingItsMode)
 // new dictionary, the file it would replace) byte for byte as it was and no copy behind.
 TEST(WholeFileGuarantee, EveryFailingCallLeavesTheDictionaryAsItWas)
 {
-    DictionarySpec spec = threeTextures();
-    spec.trailing = Bytes(30, 0x5A);
-    const Bytes original = buildDictionary(spec);
+    DictionarySpec game = threeTextures();
+    game.trailing = Bytes(30, 0x5A);
+    DictionarySpec earlier = threeTextures();
+    earlier.closingBytes = false;
     const struct {
         const char* name;
-        std::function<void(const std::string& path, const std::vector<TextureRecord>& rows)> run;
+        std::function<void(Document&)> run;
     } commands[] = {
-        {"delete first", [](auto& p, auto& rows) { deleteTexture(p, rows[0]); }},
-        {"delete last", [](auto& p, auto& rows) { deleteTexture(p, rows[2]); }},
-        {"duplicate", [](auto& p, auto& rows) { duplicateTexture(p, rows[1]); }},
-        {"new image", [](auto& p, auto&) { appendNewImage(p); }},
-        {"new dictionary over it", [](auto& p, auto&) { createDictionary(p); }},
+        {"delete first", [](Document& d) { d.deleteTexture(0); }},
+        {"delete last", [](Document& d) { d.deleteTexture(2); }},
+        {"duplicate", [](Document& d) { d.duplicateTexture(1); }},
+        {"new image", [](Document& d) { d.appendNewImage(); }},
+        {"new dictionary over it", [](Document& d) { Document::createDictionary(d.path()); }},
     };
-    for (const auto& c : commands) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        const std::string path = dir.file("t.txd");
-        writeFile(path, original);
-        const auto rows = rowsOf(path);
-        faults::reset();
-        c.run(path, rows);
-        const long calls = faults::callsSinceReset();
-        ASSERT_GT(calls, 3);
-        ASSERT_NE(readFile(path), original);
-        for (long n = 1; n <= calls; ++n) {
-            SCOPED_TRACE(n);
+    for (const DictionarySpec* spec : {&game, &earlier}) {
+        const Bytes original = buildDictionary(*spec);
+        for (const auto& c : commands) {
+            SCOPED_TRACE(c.name);
+            TempDir dir;
+            const std::string path = dir.file("t.txd");
             writeFile(path, original);
-            faults::failCall(n);
-            EXPECT_THROW(c.run(path, rows), InOutError);
+            Document first = opened(path);
             faults::reset();
-            EXPECT_EQ(readFile(path), original);
-            EXPECT_EQ(dir.entries(), std::vector<std::string>{"t.txd"});
+            c.run(first);
+            const long calls = faults::callsSinceReset();
+            const Bytes changed = readFile(path);
+            ASSERT_GT(calls, 3);
+            ASSERT_NE(changed, original);
+            for (long n = 1; n <= calls; ++n) {
+                SCOPED_TRACE(n);
+                writeFile(path, original);
+                Document d = opened(path);
+                faults::failCall(n);
+                bool threw = false;
+                try {
+                    c.run(d);
+                } catch (const InOutError&) {
+                    threw = true;
+                }
+                faults::reset();
+                // The old bytes, or the new ones when only the reading after the change failed.
+                const Bytes after = readFile(path);
+                EXPECT_TRUE(after == original || after == changed);
+                EXPECT_TRUE(threw || after == changed);
+                EXPECT_EQ(dir.entries(), std::vector<std::string>{"t.txd"});
+            }
         }
     }
 }
@@ -268,14 +321,14 @@ TEST(WholeFileGuarantee, ReadOnlyDictionaryIsRefusedWithTheOpenError)
     const std::string path = dir.file("t.txd");
     const Bytes original = buildDictionary(threeTextures());
     writeFile(path, original);
-    const auto rows = rowsOf(path);
+    Document d = opened(path);
     ::chmod(path.c_str(), 0444);
     if (::access(path.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore file modes";
     const std::function<void()> commands[] = {
-        [&] { deleteTexture(path, rows[1]); },
-        [&] { duplicateTexture(path, rows[1]); },
-        [&] { appendNewImage(path); },
-        [&] { createDictionary(path); },
+        [&] { d.deleteTexture(1); },
+        [&] { d.duplicateTexture(1); },
+        [&] { d.appendNewImage(); },
+        [&] { Document::createDictionary(path); },
     };
     for (const auto& run : commands) {
         try {
@@ -293,15 +346,68 @@ TEST(WholeFileGuarantee, NewDictionaryThatFailsLeavesNoFile)
 {
     TempDir dir;
     faults::reset();
-    createDictionary(dir.file("fresh"));
+    Document::createDictionary(dir.file("fresh"));
     const long calls = faults::callsSinceReset();
     ASSERT_GT(calls, 3);
     std::filesystem::remove(dir.file("fresh.txd"));
     for (long n = 1; n <= calls; ++n) {
         SCOPED_TRACE(n);
         faults::failCall(n);
-        EXPECT_THROW(createDictionary(dir.file("fresh")), InOutError);
+        EXPECT_THROW(Document::createDictionary(dir.file("fresh")), InOutError);
         faults::reset();
         EXPECT_EQ(dir.entries(), std::vector<std::string>{});
     }
+}
+
+// Two writers of one file: the first is held between reading and writing while the second tries;
+// the second fails cleanly, the file ends as the first left it, and the second, trying again, finds
+// rows that are no longer the file's and refuses with them read again.
+TEST(TwoWriters, TheSecondFailsCleanlyAndTheFileIsTheFirstsResult)
+{
+    TempDir dir;
+    const std::string path = dir.file("t.txd");
+    writeFile(path, buildDictionary(threeTextures()));
+    Document first = opened(path), second = opened(path);
+    auto clock = std::chrono::steady_clock::time_point{};
+    second.setWriteHooks({.lockWait = std::chrono::milliseconds(5000),
+                          .now = [&] { return clock; },
+                          .pause = [&](std::chrono::milliseconds ms) { clock += ms; }});
+    std::string secondError;
+    first.setWriteHooks({.beforeWrite = [&] {
+        try {
+            second.appendNewImage();
+        } catch (const DictionaryBusyError& e) {
+            secondError = e.what();
+        }
+    }});
+    first.deleteTexture(0);
+    EXPECT_EQ(secondError, "the dictionary is being changed by another program");
+    DictionarySpec expected = threeTextures();
+    expected.textures.erase(expected.textures.begin());
+    EXPECT_EQ(readFile(path), buildDictionary(expected));
+
+    second.setWriteHooks({});
+    try {
+        second.appendNewImage();
+        ADD_FAILURE() << "written over rows it did not read";
+    } catch (const Refusal& r) {
+        EXPECT_STREQ(r.what(), kChangedOnDiskRefusal);
+    }
+    EXPECT_EQ(readFile(path), buildDictionary(expected));
+    EXPECT_EQ(second.rowCount(), 2u);
+    second.appendNewImage();
+    EXPECT_EQ(second.rowCount(), 3u);
+}
+
+// A staged copy that a killed change left behind goes with the next change of the dictionary.
+TEST(StagedCopies, ALeftOverCopyGoesWithTheNextChange)
+{
+    TempDir dir;
+    const std::string path = dir.file("t.txd");
+    writeFile(path, buildDictionary(threeTextures()));
+    writeFile(dir.file(".t.txd.pelvanox-Ab12Cd"), Bytes(100, 1));
+    writeFile(dir.file(".other.txd.pelvanox-Ab12Cd"), Bytes(100, 1));
+    Document d = opened(path);
+    d.duplicateTexture(0);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{".other.txd.pelvanox-Ab12Cd", "t.txd"}));
 }

@@ -143,6 +143,6 @@ TEST(TxdtoolEdit, NewWritesTheDictionaryUnderItsTxdName)
     const ProcessResult r = txdtool({"new", dir.file("made.bmp")});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, dir.file("made.txd") + "\n");
-    EXPECT_EQ(readFile(dir.file("made.txd")).size(), 16528u);
+    EXPECT_EQ(readFile(dir.file("made.txd")).size(), 16552u);  // one placeholder in a well-formed stream
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"made.txd"});
 }

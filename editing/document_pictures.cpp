@@ -1,0 +1,96 @@
+// The document's pictures: the display of a row, and export of one row or of every row.
+#include "editing/document.h"
+
+#include "codecs/bmp.h"
+#include "codecs/display.h"
+#include "editing/import_export.h"
+#include "platform/errors.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <set>
+
+namespace pelvanox {
+
+bool Document::picture(size_t index, PictureMode mode, Bitmap& picture, const PictureHooks& hooks) const
+{
+    const TextureRecord row = this->row(index);
+    DisplayHooks display;
+    if (hooks.onHeader)
+        display.onHeader = [&](const HeaderInfo& info) { hooks.onHeader(RowHeaderInfo{info.alphaUsed, info.texts}); };
+    display.setViewVisible = hooks.setViewVisible;
+    Palette palette{};
+    return displayTexture(path_, row, mode == PictureMode::Alpha, picture, palette, display);
+}
+
+std::string Document::savePicture(const Bitmap& picture, const std::string& chosenPath)
+{
+    return exportBitmap(picture, chosenPath);
+}
+
+std::string Document::exportName(size_t index, const std::string& lastName) const
+{
+    return exportPresetName(row(index), lastName);
+}
+
+std::string exportFileName(const std::string& name)
+{
+    if (name == "." || name == "..") return "_";
+    std::string out;
+    for (unsigned char c : name) {
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F) {
+            out += '_';
+        } else if (c >= 0x80) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+ExportAllReport Document::exportAll(const std::string& folder, PictureMode mode) const
+{
+    const std::filesystem::path dir(folder);
+    std::filesystem::create_directories(dir);
+    ExportAllReport report;
+    std::set<std::string> used;
+    Bitmap picture;  // one buffer for every row
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const std::string shown = exportName(i, "texture");
+        try {
+            if (!this->picture(i, mode, picture)) {
+                report.notes.push_back({i, shown, "nothing to export", false});
+                continue;
+            }
+            const std::string stem = exportFileName(shown);
+            std::string name = stem;
+            for (int k = 2; used.count(name) != 0; ++k) name = stem + "-" + std::to_string(k);
+            // Created new: a file or link already standing there is removed first, never written
+            // through.
+            const std::string target = (dir / (name + ".bmp")).string();
+            try {
+                saveBmp(picture, target, SaveMode::CreateNew);
+            } catch (const InOutError& e) {
+                if (e.code() != EEXIST) throw;
+                std::filesystem::remove(target);
+                saveBmp(picture, target, SaveMode::CreateNew);
+            }
+            used.insert(name);
+            report.written.push_back(target);
+        } catch (const std::exception& e) {
+            report.notes.push_back({i, shown, e.what(), true});
+        }
+    }
+    return report;
+}
+
+bool ExportAllReport::failed() const
+{
+    for (const Note& n : notes)
+        if (n.failed) return true;
+    return false;
+}
+
+}  // namespace pelvanox

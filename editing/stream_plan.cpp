@@ -1,0 +1,71 @@
+#include "editing/stream_plan.h"
+
+#include "platform/dictionary_file.h"
+#include "platform/errors.h"
+#include "platform/staged_file.h"
+
+namespace pelvanox {
+
+void StreamPlan::copy(int64_t from, int64_t length)
+{
+    if (length == 0) return;
+    // Runs that follow each other in the file cross as one.
+    if (!pieces_.empty()) {
+        Piece& last = pieces_.back();
+        if (last.length > 0 && last.from + last.length == from) {
+            last.length += length;
+            size_ += length;
+            return;
+        }
+    }
+    pieces_.push_back({from, length, {}});
+    size_ += length;
+}
+
+size_t StreamPlan::append(std::string bytes)
+{
+    size_ += static_cast<int64_t>(bytes.size());
+    pieces_.push_back({0, 0, std::move(bytes)});
+    return pieces_.size() - 1;
+}
+
+void writeStaged(const std::string& path, const StreamPlan& plan)
+{
+    DictionaryFile source = DictionaryFile::open(path);
+    const int64_t sourceSize = source.size();
+    for (const StreamPlan::Piece& p : plan.pieces())
+        if (p.length > 0 && (p.from < 0 || p.length < 0 || p.from + p.length > sourceSize))
+            throw InOutError::readBeyondEnd();
+
+    StagedReplacement staged(path, StagedReplacement::Start::Empty);
+    DictionaryFile out = DictionaryFile::open(staged.path());
+    for (const StreamPlan::Piece& p : plan.pieces()) {
+        if (p.length == 0)
+            out.write(p.bytes.data(), p.bytes.size());
+        else
+            out.copyFrom(source, p.from, p.length);
+    }
+    out.close();
+    source.close();
+    staged.commit();
+}
+
+void appendU32(std::string& bytes, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(v >> (8 * i)));
+}
+
+void appendU16(std::string& bytes, uint16_t v)
+{
+    bytes.push_back(static_cast<char>(v));
+    bytes.push_back(static_cast<char>(v >> 8));
+}
+
+void appendChunkHeader(std::string& bytes, uint32_t type, uint32_t size, uint32_t version)
+{
+    appendU32(bytes, type);
+    appendU32(bytes, size);
+    appendU32(bytes, version);
+}
+
+}  // namespace pelvanox
