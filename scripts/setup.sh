@@ -3,7 +3,7 @@
 # commands of the README.
 set -euo pipefail
 
-pelvanox_packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev)
+pelvanox_packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev pkg-config libsquish-dev)
 
 pelvanox_install_missing() {
   local missing=()
