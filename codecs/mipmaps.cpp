@@ -3,6 +3,7 @@
 #include "codecs/raster_format.h"
 
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 namespace pelvanox {
@@ -15,27 +16,57 @@ void requireBgra(const Bitmap& picture)
         throw std::invalid_argument("mip levels are filtered from a 32-bit picture");
 }
 
-// One output pixel from the n (1, 2 or 4) input pixels at p[0 .. n).
-inline void filterBox(const uint8_t* const* p, unsigned n, uint8_t* out)
-{
-    unsigned alphaSum = 0;
-    for (unsigned i = 0; i < n; ++i) alphaSum += p[i][3];
-    const unsigned half = n / 2;
-    for (int c = 0; c < 3; ++c) {
-        unsigned value = 0;
-        if (alphaSum == 255 * n || alphaSum == 0) {
-            // Equal weights: the weighted mean reduces to the plain one, exactly.
-            unsigned sum = 0;
-            for (unsigned i = 0; i < n; ++i) sum += p[i][c];
-            value = (sum + half) / n;
-        } else {
-            unsigned weighted = 0;
-            for (unsigned i = 0; i < n; ++i) weighted += p[i][c] * p[i][3];
-            value = (weighted + alphaSum / 2) / alphaSum;
-        }
-        out[c] = static_cast<uint8_t>(value);
+// The division of an alpha-weighted sum n by the alpha total d (1 .. 4 * 255) as a
+// multiplication, exact: with m = floor(2^40 / d) + 1, n * m / 2^40 exceeds n / d by less than
+// n / 2^40 < 2^-22 for every n below 2^18 (the largest sum is 4 * 255 * 255 + 510), while n / d
+// falls at least 1 / d >= 1 / 1020 short of the next integer, so the floor is the same.
+struct Reciprocals {
+    uint64_t of[4 * 255 + 1] = {};
+    constexpr Reciprocals()
+    {
+        for (uint64_t d = 1; d < std::size(of); ++d) of[d] = (uint64_t{1} << 40) / d + 1;
     }
-    out[3] = static_cast<uint8_t>((alphaSum + half) / n);
+};
+constexpr Reciprocals kReciprocals;
+
+// One output pixel from the N (1, 2 or 4) input pixels at p[0 .. N).
+template <unsigned N>
+inline void filterBox(const uint8_t* const* p, uint8_t* out)
+{
+    constexpr unsigned shift = N == 4 ? 2 : N == 2 ? 1 : 0;
+    unsigned alphaSum = 0;
+    for (unsigned i = 0; i < N; ++i) alphaSum += p[i][3];
+    if (alphaSum == 255 * N || alphaSum == 0) {
+        // Equal weights: the weighted mean is the plain one, exactly.
+        for (int c = 0; c < 3; ++c) {
+            unsigned sum = 0;
+            for (unsigned i = 0; i < N; ++i) sum += p[i][c];
+            out[c] = static_cast<uint8_t>((sum + N / 2) >> shift);
+        }
+    } else {
+        const uint64_t reciprocal = kReciprocals.of[alphaSum];
+        for (int c = 0; c < 3; ++c) {
+            unsigned weighted = alphaSum / 2;
+            for (unsigned i = 0; i < N; ++i) weighted += p[i][c] * p[i][3];
+            out[c] = static_cast<uint8_t>((weighted * reciprocal) >> 40);
+        }
+    }
+    out[3] = static_cast<uint8_t>((alphaSum + N / 2) >> shift);
+}
+
+template <unsigned N>
+void filterRows(const Bitmap& picture, Bitmap& next, bool twoAcross, bool twoDown)
+{
+    for (int y = 0; y < next.height(); ++y) {
+        const uint8_t* row0 = picture.scanLine(twoDown ? 2 * y : y);
+        const uint8_t* row1 = twoDown ? picture.scanLine(2 * y + 1) : row0;
+        uint8_t* out = next.scanLine(y);
+        const int step = twoAcross ? 8 : 4;
+        for (int x = 0; x < next.width(); ++x, out += 4, row0 += step, row1 += step) {
+            const uint8_t* box[4] = {row0, twoAcross ? row0 + 4 : row1, row1, row1 + 4};
+            filterBox<N>(box, out);
+        }
+    }
 }
 
 }  // namespace
@@ -47,23 +78,12 @@ Bitmap nextMipLevel(const Bitmap& picture)
     const int width = static_cast<int>(size.width), height = static_cast<int>(size.height);
     Bitmap next(PixelFormat::Bits32, width, height);
     if (picture.width() == 0 || picture.height() == 0) return next;
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row0 = picture.scanLine(2 * y);
-        const uint8_t* row1 = 2 * y + 1 < picture.height() ? picture.scanLine(2 * y + 1) : nullptr;
-        uint8_t* out = next.scanLine(y);
-        for (int x = 0; x < width; ++x, out += 4) {
-            const uint8_t* box[4];
-            unsigned n = 0;
-            const bool second = 2 * x + 1 < picture.width();
-            box[n++] = row0 + 8 * x;
-            if (second) box[n++] = row0 + 8 * x + 4;
-            if (row1) {
-                box[n++] = row1 + 8 * x;
-                if (second) box[n++] = row1 + 8 * x + 4;
-            }
-            filterBox(box, n, out);
-        }
-    }
+    // A side of 1 is the only one whose boxes have one pixel across, so a level's boxes all
+    // have the same shape.
+    const bool twoAcross = picture.width() > 1, twoDown = picture.height() > 1;
+    if (twoAcross && twoDown) filterRows<4>(picture, next, true, true);
+    else if (twoAcross || twoDown) filterRows<2>(picture, next, twoAcross, twoDown);
+    else filterRows<1>(picture, next, false, false);
     return next;
 }
 

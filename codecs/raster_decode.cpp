@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 
@@ -14,13 +15,22 @@ namespace {
 // What a 32-bit picture shows of a decoded pixel.
 enum class View { Rgba, Alpha };
 
-template <View V>
-inline void store(uint8_t* out, Bgra p)
+// Pixels travel packed as blue | green << 8 | red << 16 | alpha << 24, the picture's byte order
+// when read as a little-endian word.
+constexpr uint32_t pack(Bgra c)
 {
-    if constexpr (V == View::Rgba) {
-        out[0] = p.b, out[1] = p.g, out[2] = p.r, out[3] = p.a;
+    return c.b | (uint32_t{c.g} << 8) | (uint32_t{c.r} << 16) | (uint32_t{c.a} << 24);
+}
+
+template <View V>
+inline void store(uint8_t* out, uint32_t pixel)
+{
+    if constexpr (V == View::Alpha) pixel = (pixel >> 24) * 0x010101u | 0xFF000000u;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &pixel, 4);
     } else {
-        out[0] = out[1] = out[2] = p.a, out[3] = 255;
+        out[0] = static_cast<uint8_t>(pixel), out[1] = static_cast<uint8_t>(pixel >> 8);
+        out[2] = static_cast<uint8_t>(pixel >> 16), out[3] = static_cast<uint8_t>(pixel >> 24);
     }
 }
 
@@ -58,57 +68,91 @@ int decodePixels(const LevelBytes& level, Bitmap& picture, Convert convert)
 {
     return forEachRow(level, BytesPerPixel, [&](int y, const uint8_t* src, size_t pixels) {
         uint8_t* out = picture.scanLine(y);
-        for (size_t x = 0; x < pixels; ++x, src += BytesPerPixel, out += 4) store<V>(out, convert(src));
+        for (size_t x = 0; x < pixels; ++x) store<V>(out + 4 * x, convert(src + BytesPerPixel * x));
     });
 }
 
-// The 16 pixels of a DXT colour block, row by row. DXT3 and DXT5 blocks always have four
-// colours; a DXT1 block whose first colour is not above its second has three and transparent
-// black.
-void decodeColourBlock(const uint8_t* block, bool dxt1, Bgra pixels[16])
+constexpr uint8_t third(unsigned near, unsigned far) { return static_cast<uint8_t>((2 * near + far) / 3); }
+
+// The four colours of a DXT colour block and its 2-bit indices. DXT3 and DXT5 blocks always have
+// four colours; a DXT1 block whose first colour is not above its second has three and
+// transparent black. The colours of DXT3 and DXT5 leave the alpha byte 0 for their alpha block.
+struct ColourBlock {
+    uint32_t colours[4];
+    uint32_t indices;
+};
+
+template <RasterFormat F>
+ColourBlock colourBlockOf(const uint8_t* block)
 {
     const unsigned c0 = u16At(block), c1 = u16At(block + 2);
-    Bgra colours[4] = {from565(c0), from565(c1), {}, {}};
-    const Bgra &a = colours[0], &b = colours[1];
-    if (!dxt1 || c0 > c1) {
-        colours[2] = {static_cast<uint8_t>((2 * a.b + b.b) / 3), static_cast<uint8_t>((2 * a.g + b.g) / 3),
-                      static_cast<uint8_t>((2 * a.r + b.r) / 3), 255};
-        colours[3] = {static_cast<uint8_t>((a.b + 2 * b.b) / 3), static_cast<uint8_t>((a.g + 2 * b.g) / 3),
-                      static_cast<uint8_t>((a.r + 2 * b.r) / 3), 255};
+    const Bgra a = from565(c0), b = from565(c1);
+    const uint8_t opaque = F == RasterFormat::Dxt1 ? 255 : 0;
+    ColourBlock out{{pack({a.b, a.g, a.r, opaque}), pack({b.b, b.g, b.r, opaque}), 0, 0},
+                    block[4] | (block[5] << 8) | (block[6] << 16) | (uint32_t{block[7]} << 24)};
+    const uint32_t thirds2 = pack({third(a.b, b.b), third(a.g, b.g), third(a.r, b.r), opaque});
+    const uint32_t thirds3 = pack({third(b.b, a.b), third(b.g, a.g), third(b.r, a.r), opaque});
+    if constexpr (F != RasterFormat::Dxt1) {
+        out.colours[2] = thirds2, out.colours[3] = thirds3;
     } else {
-        colours[2] = {static_cast<uint8_t>((a.b + b.b) / 2), static_cast<uint8_t>((a.g + b.g) / 2),
-                      static_cast<uint8_t>((a.r + b.r) / 2), 255};
-        colours[3] = {0, 0, 0, 0};
+        // Chosen without a branch: the order of the two colours is as good as random.
+        const uint32_t half = pack({static_cast<uint8_t>((a.b + b.b) / 2), static_cast<uint8_t>((a.g + b.g) / 2),
+                                    static_cast<uint8_t>((a.r + b.r) / 2), 255});
+        const uint32_t four = 0u - static_cast<uint32_t>(c0 > c1);
+        out.colours[2] = (thirds2 & four) | (half & ~four);
+        out.colours[3] = thirds3 & four;
     }
-    uint32_t indices = block[4] | (block[5] << 8) | (block[6] << 16) | (uint32_t{block[7]} << 24);
-    for (int i = 0; i < 16; ++i, indices >>= 2) pixels[i] = colours[indices & 3];
+    return out;
 }
 
-void decodeExplicitAlpha(const uint8_t* block, Bgra pixels[16])
+// DXT5's eight alpha values, each already in the alpha byte's place: six between the two ends
+// when the first is above the second, else four between them, 0 and 255. Both sets are made and
+// one is kept without a branch, the order of the ends being as good as random.
+void interpolatedAlphaCodes(unsigned a0, unsigned a1, uint32_t codes[8])
 {
-    for (int i = 0; i < 16; ++i) pixels[i].a = static_cast<uint8_t>(((block[i / 2] >> (4 * (i & 1))) & 15) * 17);
-}
-
-void decodeInterpolatedAlpha(const uint8_t* block, Bgra pixels[16])
-{
-    const unsigned a0 = block[0], a1 = block[1];
-    uint8_t codes[8] = {static_cast<uint8_t>(a0), static_cast<uint8_t>(a1)};
-    if (a0 > a1) {
-        for (unsigned i = 1; i < 7; ++i) codes[1 + i] = static_cast<uint8_t>(((7 - i) * a0 + i * a1) / 7);
-    } else {
-        for (unsigned i = 1; i < 5; ++i) codes[1 + i] = static_cast<uint8_t>(((5 - i) * a0 + i * a1) / 5);
-        codes[6] = 0;
-        codes[7] = 255;
+    const uint32_t seven = 0u - static_cast<uint32_t>(a0 > a1);
+    codes[0] = a0 << 24, codes[1] = a1 << 24;
+    for (unsigned i = 1; i < 7; ++i) {
+        const uint32_t sevenths = (((7 - i) * a0 + i * a1) / 7) << 24;
+        const uint32_t fifths = i < 5 ? (((5 - i) * a0 + i * a1) / 5) << 24 : i == 5 ? 0 : 255u << 24;
+        codes[1 + i] = (sevenths & seven) | (fifths & ~seven);
     }
-    uint64_t indices = 0;
-    for (int i = 0; i < 6; ++i) indices |= uint64_t{block[2 + i]} << (8 * i);
-    for (int i = 0; i < 16; ++i, indices >>= 3) pixels[i].a = codes[indices & 7];
 }
 
-template <View V>
+// Writes the rows x columns pixels of one block that lie inside the picture.
+template <RasterFormat F, View V>
+void decodeBlock(const uint8_t* block, uint8_t* const* rows, int rowCount, int columns)
+{
+    uint64_t alphaBits = 0;
+    uint32_t alphaCodes[8];
+    if constexpr (F != RasterFormat::Dxt1) {
+        for (int i = 0; i < 8; ++i) alphaBits |= uint64_t{block[i]} << (8 * i);
+        if constexpr (F == RasterFormat::Dxt5) {
+            interpolatedAlphaCodes(block[0], block[1], alphaCodes);
+            alphaBits >>= 16;
+        }
+        block += 8;
+    }
+    const ColourBlock colour = colourBlockOf<F>(block);
+    auto pixel = [&](int i) {
+        uint32_t p = colour.colours[(colour.indices >> (2 * i)) & 3];
+        if constexpr (F == RasterFormat::Dxt3) p |= static_cast<uint32_t>(((alphaBits >> (4 * i)) & 15) * 17) << 24;
+        if constexpr (F == RasterFormat::Dxt5) p |= alphaCodes[(alphaBits >> (3 * i)) & 7];
+        return p;
+    };
+    if (rowCount == 4 && columns == 4) {
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) store<V>(rows[r] + 4 * c, pixel(4 * r + c));
+        return;
+    }
+    for (int r = 0; r < rowCount; ++r)
+        for (int c = 0; c < columns; ++c) store<V>(rows[r] + 4 * c, pixel(4 * r + c));
+}
+
+template <RasterFormat F, View V>
 int decodeBlocks(const LevelBytes& level, Bitmap& picture)
 {
-    const size_t blockBytes = level.format == RasterFormat::Dxt1 ? 8 : 16;
+    constexpr size_t blockBytes = F == RasterFormat::Dxt1 ? 8 : 16;
     const size_t blocksWide = std::max<size_t>(1, (static_cast<size_t>(level.width) + 3) / 4);
     const size_t blocksHigh = std::max<size_t>(1, (static_cast<size_t>(level.height) + 3) / 4);
     const size_t rowBytes = blocksWide * blockBytes;
@@ -119,27 +163,13 @@ int decodeBlocks(const LevelBytes& level, Bitmap& picture)
         if (offset >= bytes.size()) break;
         const size_t held = std::min(blocksWide, (bytes.size() - offset) / blockBytes);
         const int top = static_cast<int>(by * 4);
-        const int blockRows = std::clamp(level.height - top, 0, 4);
+        const int rowCount = std::clamp(level.height - top, 0, 4);
+        uint8_t* lines[4] = {};
+        for (int r = 0; r < rowCount; ++r) lines[r] = picture.scanLine(top + r);
         for (size_t bx = 0; bx < held; ++bx) {
-            const uint8_t* block = bytes.data() + offset + bx * blockBytes;
-            Bgra pixels[16];
-            switch (level.format) {
-            case RasterFormat::Dxt1: decodeColourBlock(block, true, pixels); break;
-            case RasterFormat::Dxt3:
-                decodeColourBlock(block + 8, false, pixels);
-                decodeExplicitAlpha(block, pixels);
-                break;
-            default:
-                decodeColourBlock(block + 8, false, pixels);
-                decodeInterpolatedAlpha(block, pixels);
-                break;
-            }
             const int left = static_cast<int>(bx * 4);
-            const int blockColumns = std::clamp(level.width - left, 0, 4);
-            for (int r = 0; r < blockRows; ++r) {
-                uint8_t* out = picture.scanLine(top + r) + 4 * left;
-                for (int c = 0; c < blockColumns; ++c, out += 4) store<V>(out, pixels[4 * r + c]);
-            }
+            uint8_t* const at[4] = {lines[0] + 4 * left, lines[1] + 4 * left, lines[2] + 4 * left, lines[3] + 4 * left};
+            decodeBlock<F, V>(bytes.data() + offset + bx * blockBytes, at, rowCount, std::clamp(level.width - left, 0, 4));
         }
         rows = std::min(level.height, top + 4);
     }
@@ -186,39 +216,38 @@ DecodedLevel decodeBgra(const LevelBytes& level)
     int& rows = decoded.rowsFilled;
     switch (level.format) {
     case RasterFormat::Rgba8888:
-        rows = decodePixels<V, 4>(level, picture, [](const uint8_t* p) { return Bgra{p[0], p[1], p[2], p[3]}; });
+        rows = decodePixels<V, 4>(level, picture, [](const uint8_t* p) { return pack({p[0], p[1], p[2], p[3]}); });
         break;
     case RasterFormat::Rgb888:
-        rows = decodePixels<V, 4>(level, picture, [](const uint8_t* p) { return Bgra{p[0], p[1], p[2], 255}; });
+        rows = decodePixels<V, 4>(level, picture, [](const uint8_t* p) { return pack({p[0], p[1], p[2], 255}); });
         break;
     case RasterFormat::Rgba1555:
-        rows = decodePixels<V, 2>(level, picture, [](const uint8_t* p) { return from1555(u16At(p)); });
+        rows = decodePixels<V, 2>(level, picture, [](const uint8_t* p) { return pack(from1555(u16At(p))); });
         break;
     case RasterFormat::Rgb565:
-        rows = decodePixels<V, 2>(level, picture, [](const uint8_t* p) { return from565(u16At(p)); });
+        rows = decodePixels<V, 2>(level, picture, [](const uint8_t* p) { return pack(from565(u16At(p))); });
         break;
     case RasterFormat::Rgba4444:
-        rows = decodePixels<V, 2>(level, picture, [](const uint8_t* p) { return from4444(u16At(p)); });
+        rows = decodePixels<V, 2>(level, picture, [](const uint8_t* p) { return pack(from4444(u16At(p))); });
         break;
     case RasterFormat::Rgb555:
-        rows = decodePixels<V, 2>(level, picture, [](const uint8_t* p) {
-            Bgra c = from1555(u16At(p));
-            c.a = 255;
-            return c;
-        });
+        rows = decodePixels<V, 2>(level, picture,
+                                  [](const uint8_t* p) { return pack(from1555(u16At(p))) | 0xFF000000u; });
         break;
     case RasterFormat::Luminance8:
-        rows = decodePixels<V, 1>(level, picture, [](const uint8_t* p) { return Bgra{p[0], p[0], p[0], 255}; });
+        rows = decodePixels<V, 1>(level, picture, [](const uint8_t* p) { return pack({p[0], p[0], p[0], 255}); });
         break;
     case RasterFormat::Palette8:
     case RasterFormat::Palette4: {
-        const std::array<Bgra, 256> entries = paletteOf(level);
+        std::array<uint32_t, 256> entries{};
+        const std::array<Bgra, 256> palette = paletteOf(level);
+        for (size_t i = 0; i < entries.size(); ++i) entries[i] = pack(palette[i]);
         rows = decodePixels<V, 1>(level, picture, [&entries](const uint8_t* p) { return entries[*p]; });
         break;
     }
-    case RasterFormat::Dxt1:
-    case RasterFormat::Dxt3:
-    case RasterFormat::Dxt5: rows = decodeBlocks<V>(level, picture); break;
+    case RasterFormat::Dxt1: rows = decodeBlocks<RasterFormat::Dxt1, V>(level, picture); break;
+    case RasterFormat::Dxt3: rows = decodeBlocks<RasterFormat::Dxt3, V>(level, picture); break;
+    case RasterFormat::Dxt5: rows = decodeBlocks<RasterFormat::Dxt5, V>(level, picture); break;
     case RasterFormat::Unknown: break;
     }
     return decoded;

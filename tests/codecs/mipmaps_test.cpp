@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 
 using namespace pelvanox;
@@ -91,4 +92,39 @@ TEST(PaletteMapping, NearestEntryOverFourChannels)
     const Bitmap picture =
         pictureOf(PixelFormat::Bits32, 3, 2, {0, 0, 0, 0, 0, 0, 0, 0, 10, 10, 190, 255, 1, 1, 1, 250, 0, 0, 0, 0, 10, 10, 190, 255});
     EXPECT_EQ(paletteIndicesOf(picture, palette, 4), (Bytes{1, 1, 2, 0, 1, 2}));
+}
+
+// The filter against its rule written out plainly, on random pixels whose alphas mix 0, 255
+// and everything between, at every box shape.
+TEST(MipFilter, RandomPicturesFollowTheRule)
+{
+    std::mt19937 random(11);
+    for (const auto& [w, h] : {std::pair{64, 64}, {7, 9}, {1, 33}, {40, 1}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        Bitmap picture(PixelFormat::Bits32, w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < 4 * w; ++x) {
+                const unsigned r = random();
+                picture.scanLine(y)[x] = static_cast<uint8_t>(x % 4 == 3 && r % 5 == 0 ? (r / 5 % 2) * 255 : r >> 8);
+            }
+        const Bitmap next = nextMipLevel(picture);
+        for (int y = 0; y < next.height(); ++y) {
+            for (int x = 0; x < next.width(); ++x) {
+                unsigned n = 0, alpha = 0, plain[3] = {}, weighted[3] = {};
+                for (int sy = 2 * y; sy <= 2 * y + 1 && sy < h; ++sy)
+                    for (int sx = 2 * x; sx <= 2 * x + 1 && sx < w; ++sx) {
+                        const uint8_t* p = picture.scanLine(sy) + 4 * sx;
+                        ++n;
+                        alpha += p[3];
+                        for (int c = 0; c < 3; ++c) plain[c] += p[c], weighted[c] += p[c] * p[3];
+                    }
+                const uint8_t* got = next.scanLine(y) + 4 * x;
+                for (int c = 0; c < 3; ++c) {
+                    const unsigned want = alpha == 0 ? (plain[c] + n / 2) / n : (weighted[c] + alpha / 2) / alpha;
+                    ASSERT_EQ(got[c], want) << x << "," << y << " channel " << c;
+                }
+                ASSERT_EQ(got[3], (alpha + n / 2) / n) << x << "," << y;
+            }
+        }
+    }
 }
