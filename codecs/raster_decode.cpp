@@ -164,8 +164,10 @@ int decodeBlocks(const LevelBytes& level, Bitmap& picture)
         const size_t held = std::min(blocksWide, (bytes.size() - offset) / blockBytes);
         const int top = static_cast<int>(by * 4);
         const int rowCount = std::clamp(level.height - top, 0, 4);
-        uint8_t* lines[4] = {};
-        for (int r = 0; r < rowCount; ++r) lines[r] = picture.scanLine(top + r);
+        if (rowCount == 0) break;
+        // Rows below the picture point at its last row; decodeBlock writes only rowCount rows.
+        uint8_t* lines[4];
+        for (int r = 0; r < 4; ++r) lines[r] = picture.scanLine(top + std::min(r, rowCount - 1));
         for (size_t bx = 0; bx < held; ++bx) {
             const int left = static_cast<int>(bx * 4);
             uint8_t* const at[4] = {lines[0] + 4 * left, lines[1] + 4 * left, lines[2] + 4 * left, lines[3] + 4 * left};

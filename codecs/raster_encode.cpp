@@ -41,8 +41,8 @@ std::vector<uint8_t> encodeBlocks(RasterFormat format, const Bitmap& picture, bo
 {
     std::vector<uint8_t> out(static_cast<size_t>(levelBytes(format, picture.width(), picture.height())));
     if (picture.width() == 0 || picture.height() == 0) return out;
-    // libsquish reads red, green, blue, alpha (Debian's 1.15 drops kSourceBGRA before it looks
-    // at it), so the picture goes over in a copy of that order. An opaque DXT1 gets full alpha
+    // libsquish reads red, green, blue, alpha (Debian's 1.15 ignores kSourceBGRA in
+    // CompressImage), so the picture goes over in a copy of that order. An opaque DXT1 gets full alpha
     // in the copy, because libsquish turns alpha below 128 into DXT1's transparent black.
     const bool opaque = format == RasterFormat::Dxt1 && !dxt1Alpha;
     const size_t width = static_cast<size_t>(picture.width());
