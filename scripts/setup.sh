@@ -3,7 +3,8 @@
 # commands of the README.
 set -euo pipefail
 
-pelvanox_packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libspng-dev zlib1g-dev)
+pelvanox_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libspng-dev
+                   zlib1g-dev libsquish-dev)
 
 pelvanox_install_missing() {
   local missing=()
