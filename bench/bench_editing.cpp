@@ -1,8 +1,6 @@
 // The staged layout changes on a 64 MB dictionary (64 textures of 1024 x 256 32-bit pixels),
 // against one plain copy of the file: each stages a copy, so the copy is their floor.
-#include "dictionary/opening.h"
-#include "editing/delete_duplicate.h"
-#include "editing/new_texture.h"
+#include "editing/document.h"
 #include "tests/support/txd_builder.h"
 
 #include <benchmark/benchmark.h>
@@ -23,18 +21,18 @@ Bytes bigDictionary()
     return buildDictionary(spec);
 }
 
-void run(benchmark::State& state, const std::function<void(const std::string&, const TextureRecord&)>& command)
+void run(benchmark::State& state, const std::function<void(Document&)>& command)
 {
     TempDir dir;
     const std::string path = dir.file("big.txd");
     const Bytes original = bigDictionary();
-    writeFile(path, original);
-    const TextureRecord first = indexDictionary(path, {}).rows.at(0);
+    Document document;
     for (auto _ : state) {
-        command(path, first);
         state.PauseTiming();
         writeFile(path, original);
+        document.open(path);
         state.ResumeTiming();
+        command(document);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(original.size()));
 }
@@ -43,22 +41,28 @@ void run(benchmark::State& state, const std::function<void(const std::string&, c
 
 static void BM_PlainCopy(benchmark::State& state)
 {
-    run(state, [](const std::string& path, const TextureRecord&) {
-        std::filesystem::copy_file(path, path + ".copy", std::filesystem::copy_options::overwrite_existing);
+    run(state, [](Document& d) {
+        std::filesystem::copy_file(d.path(), d.path() + ".copy", std::filesystem::copy_options::overwrite_existing);
     });
 }
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Moves the 63 textures behind the first one down: the whole tail in one block.
-static void BM_DeleteFirst(benchmark::State& state) { run(state, deleteTexture); }
+static void BM_DeleteFirst(benchmark::State& state)
+{
+    run(state, [](Document& d) { d.deleteTexture(0); });
+}
 BENCHMARK(BM_DeleteFirst)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-static void BM_DuplicateFirst(benchmark::State& state) { run(state, duplicateTexture); }
+static void BM_DuplicateFirst(benchmark::State& state)
+{
+    run(state, [](Document& d) { d.duplicateTexture(0); });
+}
 BENCHMARK(BM_DuplicateFirst)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_NewImage(benchmark::State& state)
 {
-    run(state, [](const std::string& path, const TextureRecord&) { appendNewImage(path); });
+    run(state, [](Document& d) { d.appendNewImage(); });
 }
 BENCHMARK(BM_NewImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 

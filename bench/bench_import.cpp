@@ -2,8 +2,7 @@
 // one plain copy of the same file. The import copies the file once to stage it and moves the
 // whole tail behind the texture, so it should stay within a small multiple of the copy.
 #include "codecs/bmp.h"
-#include "dictionary/opening.h"
-#include "editing/import_export.h"
+#include "editing/document.h"
 #include "tests/support/txd_builder.h"
 
 #include <benchmark/benchmark.h>
@@ -48,14 +47,13 @@ void importInto(benchmark::State& state, uint16_t firstSide)
     const Bytes original = bigDictionary(firstSide);
     saveBigPicture(bmp);
     writeFile(path, original);
-    const OpenResult opened = indexDictionary(path, {});
-    const ImportRequest request{.path = path, .row = opened.rows.at(0), .bitmapPath = bmp,
-                                .dictSize = opened.header.dict_size};
+    Document document;
     for (auto _ : state) {
-        if (!importBitmap(request).imported) state.SkipWithError("refused");
         state.PauseTiming();
         writeFile(path, original);
+        document.open(path);
         state.ResumeTiming();
+        document.importPicture(0, bmp, {});
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(original.size()));
 }
