@@ -609,7 +609,7 @@ void TPelvanox_wnd::showPicture()
         txdview->resize(0, 0);
         return;
     }
-    // The image looks at the bitmap's rows as they are; only the pixmap takes a copy.
+    // The image looks at the bitmap's rows as they are.
     QImage image(picture.bits(), picture.width(), picture.height(), picture.stride(), format);
     if (format == QImage::Format_Indexed8) {
         QList<QRgb> table;
@@ -617,7 +617,8 @@ void TPelvanox_wnd::showPicture()
         for (const PaletteEntry& e : picture.palette()) table.append(qRgb(e.red, e.green, e.blue));
         image.setColorTable(table);
     }
-    const QPixmap pixmap = QPixmap::fromImage(image);
+    // The pixmap must own its pixels: the picture's buffer is replaced by the next display.
+    const QPixmap pixmap = QPixmap::fromImage(image.copy());
     txdview->setPixmap(pixmap);
     txdview->resize(pixmap.size());
 }

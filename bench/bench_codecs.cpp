@@ -90,9 +90,8 @@ void BM_Bitmap16FromRaw(benchmark::State& s) { decode(s, fixture().start16 + 4, 
 void BM_Display32(benchmark::State& state)
 {
     Bitmap picture;
-    Palette current{};
     for (auto _ : state) {
-        displayTexture(fixture().path, fixture().rows[0], false, picture, current);
+        displayTexture(fixture().path, fixture().rows[0], false, picture);
         benchmark::DoNotOptimize(picture.bits());
     }
     bytesCounter(state, k32);

@@ -40,11 +40,10 @@ Fixture& fixture()
 void BM_TwoDisplays(benchmark::State& state)
 {
     Bitmap picture;
-    Palette current{};
     for (auto _ : state) {
-        displayTexture(fixture().path, fixture().row, true, picture, current);
+        displayTexture(fixture().path, fixture().row, true, picture);
         benchmark::DoNotOptimize(picture.bits());
-        displayTexture(fixture().path, fixture().row, false, picture, current);
+        displayTexture(fixture().path, fixture().row, false, picture);
         benchmark::DoNotOptimize(picture.bits());
     }
 }
@@ -53,11 +52,10 @@ void BM_TwoDisplays(benchmark::State& state)
 void BM_MixRedraw(benchmark::State& state)
 {
     Bitmap picture;
-    Palette current{};
     for (auto _ : state) {
-        displayTexture(fixture().path, fixture().row, true, picture, current);
+        displayTexture(fixture().path, fixture().row, true, picture);
         const Bitmap alpha = drawInto24(picture);
-        displayTexture(fixture().path, fixture().row, false, picture, current);
+        displayTexture(fixture().path, fixture().row, false, picture);
         const Bitmap colour = drawInto24(picture);
         const Bitmap mixed = MixBitmaps(colour, 50, alpha, 50);
         benchmark::DoNotOptimize(mixed.bits());

@@ -1,47 +1,67 @@
 #include "codecs/display.h"
 
-#include "codecs/decoders.h"
+#include "codecs/raster_decode.h"
 #include "dictionary/rewrite.h"
 #include "platform/dictionary_file.h"
 #include "platform/errors.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <vector>
 
 namespace pelvanox {
 
+const char* const kLevelPastRasterText = "this texture's level 0 runs past the end of its raster";
+
 namespace {
 
-// Shapes the picture for a raster of `height` rows of `rowBytes` file bytes at the file's
-// position, but with no more rows than the file can fill (a partly held row counts). Returns
-// whether all rows fit.
-bool shapeForFile(DictionaryFile& file, Bitmap& picture, PixelFormat format, int width, int height,
-                  int64_t bytesPerPixel)
+// Grey levels of 16-bit values of no known format: the low 8 bits of v / 255.
+void grey16(const uint8_t* values, size_t held, Bitmap& picture)
 {
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    int rows = height;
-    if (width > 0 && height > 0) {
-        const int64_t rowBytes = bytesPerPixel * width;
-        const int64_t held = std::max<int64_t>(0, file.size() - file.position());
-        const int64_t fillable = held / rowBytes + (held % rowBytes != 0 ? 1 : 0);
-        rows = static_cast<int>(std::min<int64_t>(height, fillable));
+    const size_t width = static_cast<size_t>(picture.width());
+    for (int y = 0; y < picture.height(); ++y) {
+        uint8_t* out = picture.scanLine(y);
+        for (size_t x = 0; x < width; ++x) {
+            const size_t at = 2 * (static_cast<size_t>(y) * width + x);
+            if (at + 2 > held) break;
+            const uint8_t g = static_cast<uint8_t>((values[at] | (values[at + 1] << 8)) / 255);
+            out[4 * x] = out[4 * x + 1] = out[4 * x + 2] = g;
+            out[4 * x + 3] = 255;
+        }
     }
-    picture.setPixelFormat(format);
-    picture.setSize(width, rows);
-    return rows == height;
 }
 
-void skipLevelSize(DictionaryFile& file) { file.seek(file.position() + 4); }
+// The rows of a level of `rowBytes` a row that `held` bytes reach (a row held in part counts).
+int rowsHeld(uint64_t held, uint64_t rowBytes, int height)
+{
+    if (rowBytes == 0) return height;
+    return static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(height), (held + rowBytes - 1) / rowBytes));
+}
 
 }  // namespace
 
+RowFormat rowFormat(const TextureRecord& row)
+{
+    const TextureHeader& h = row.header;
+    if (row.platform() != TexturePlatform::PC) return {};
+    const RasterFormat named = rasterFormatOf(h.raster_format, h.depth, h.compression);
+    if (row.chunks && named != RasterFormat::Unknown) return {Decode::Format, named};
+    switch (h.depth) {
+    case 8: return {Decode::Format, RasterFormat::Palette8};
+    case 32: return {Decode::Format, named == RasterFormat::Rgb888 ? RasterFormat::Rgb888 : RasterFormat::Rgba8888};
+    case 16:
+        if (named != RasterFormat::Unknown) return {Decode::Format, named};
+        return {Decode::Grey16, RasterFormat::Unknown};
+    default: return {};
+    }
+}
+
 bool displayTexture(const std::string& path, const TextureRecord& listRow, bool alphaMode, Bitmap& picture,
-                    Palette& currentPalette, const DisplayHooks& hooks)
+                    const DisplayHooks& hooks)
 {
     // The hooks may change the list the row lives in (setting a box runs its handler).
     const TextureRecord row = listRow;
-    DictionaryFile file = DictionaryFile::open(path);
-    const int64_t start = row.rasterOffset;
+    DictionaryFile file = DictionaryFile::openReadOnly(path);
     HeaderInfo info;
     info.header = readTextureHeader(file, row.headerOffset);
     if (info.header.has_alpha == 0) info.alphaUsed = false;
@@ -49,34 +69,90 @@ bool displayTexture(const std::string& path, const TextureRecord& listRow, bool 
     info.texts = infoTexts(info.header);
     if (hooks.onHeader) hooks.onHeader(info);
 
-    const int width = row.header.width;
-    const int height = row.header.height;
-    bool complete = true;
-    if (row.header.depth == 8) {
-        currentPalette = alphaMode ? read8bitalphapalette(file) : read8bitpalette(file);
-        skipLevelSize(file);
-        complete = shapeForFile(file, picture, PixelFormat::Bits8, width, height, 1);
-        picture.palette() = currentPalette;
-        BitmapFromRaw(file, picture);
-    } else if (row.header.depth == 32) {
-        file.seek(start + 4);
-        complete = shapeForFile(file, picture, PixelFormat::Bits32, width, height, 4);
-        if (hooks.setViewVisible) hooks.setViewVisible(false);
-        if (alphaMode)
-            Bitmap32AlphaFromRaw(file, picture);
-        else
-            Bitmap32FromRaw(file, picture);
-        if (complete && hooks.setViewVisible) hooks.setViewVisible(true);
-    } else if (row.header.depth == 16) {
-        skipLevelSize(file);
-        complete = shapeForFile(file, picture, PixelFormat::Bits32, width, height, 2);
-        Bitmap16FromRaw(file, picture);
-    } else {
+    const RowFormat how = rowFormat(row);
+    if (how.decode == Decode::None) {
         file.close();
         return false;
     }
-    // The file held fewer rows than the header claims, all of them read.
-    if (!complete) throw InOutError::readBeyondEnd();
+    const int width = row.header.width;
+    const int height = row.header.height;
+    const bool indexed = how.format == RasterFormat::Palette8 || how.format == RasterFormat::Palette4;
+    if (width == 0 || height == 0) {
+        picture = Bitmap(indexed ? PixelFormat::Bits8 : PixelFormat::Bits32, width, height);
+        file.close();
+        return true;
+    }
+    const uint64_t palette = how.decode == Decode::Format ? paletteBytes(how.format) : 0;
+    const uint64_t needed = how.decode == Decode::Format ? levelBytes(how.format, width, height)
+                                                         : 2ull * static_cast<uint64_t>(width) * height;
+    const int64_t pixelsAt = row.rasterOffset + static_cast<int64_t>(palette) + 4;
+    // What the file holds of the level, and for a row read by its chunks what its raster holds.
+    const int64_t fileSize = file.size();
+    uint64_t held = static_cast<uint64_t>(std::max<int64_t>(0, fileSize - pixelsAt));
+    bool pastRaster = false;
+    if (row.chunks) {
+        const int64_t rasterEnd = row.end();
+        const uint64_t inRaster = static_cast<uint64_t>(std::max<int64_t>(0, rasterEnd - pixelsAt));
+        if (inRaster < needed) pastRaster = true;
+        held = std::min(held, inRaster);
+    }
+    const bool complete = held >= needed;
+    held = std::min(held, needed);
+
+    std::vector<uint8_t> paletteBytes(static_cast<size_t>(palette));
+    if (palette > 0) {
+        file.seek(row.rasterOffset);
+        file.read(paletteBytes.data(), paletteBytes.size());
+    }
+    const bool eightBitDepth = how.decode == Decode::Format &&
+                               (how.format == RasterFormat::Rgba8888 || how.format == RasterFormat::Rgb888);
+    if (eightBitDepth && hooks.setViewVisible) hooks.setViewVisible(false);
+
+    if (how.decode == Decode::Grey16) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(held));
+        file.seek(pixelsAt);
+        file.read(bytes.data(), bytes.size());
+        Bitmap grey(PixelFormat::Bits32, width, rowsHeld(held, 2ull * static_cast<uint64_t>(width), height));
+        grey16(bytes.data(), bytes.size(), grey);
+        picture = std::move(grey);
+    } else if (eightBitDepth && width > 0) {
+        // The pixels are the picture's rows as they stand in the file: read straight into it.
+        Bitmap direct(PixelFormat::Bits32, width, rowsHeld(held, 4ull * static_cast<uint64_t>(width), height));
+        file.seek(pixelsAt);
+        file.read(direct.bits(), static_cast<size_t>(held));
+        const size_t pixels = direct.byteCount() / 4;
+        uint8_t* p = direct.bits();
+        if (alphaMode) {
+            // 888's fourth byte is padding: its alpha is opaque.
+            const bool opaque = how.format == RasterFormat::Rgb888;
+            for (size_t i = 0; i < pixels; ++i, p += 4) {
+                p[0] = p[1] = p[2] = opaque ? 255 : p[3];
+                p[3] = 255;
+            }
+        } else if (how.format == RasterFormat::Rgb888) {
+            for (size_t i = 0; i < pixels; ++i, p += 4) p[3] = 255;
+        }
+        picture = std::move(direct);
+    } else {
+        std::vector<uint8_t> bytes(static_cast<size_t>(held));
+        file.seek(pixelsAt);
+        file.read(bytes.data(), bytes.size());
+        const LevelBytes level{how.format, width, height, paletteBytes, bytes};
+        DecodedLevel decoded = alphaMode ? decodeAlphaLevel(level) : decodeColorLevel(level);
+        // Only the rows the bytes reached are shown.
+        if (decoded.rowsFilled < decoded.picture.height()) {
+            Bitmap shown(decoded.picture.pixelFormat(), decoded.picture.width(), decoded.rowsFilled);
+            std::copy_n(decoded.picture.bits(), shown.byteCount(), shown.bits());
+            shown.palette() = decoded.picture.palette();
+            decoded.picture = std::move(shown);
+        }
+        picture = std::move(decoded.picture);
+    }
+    if (!complete) {
+        if (pastRaster) throw std::runtime_error(kLevelPastRasterText);
+        throw InOutError::readBeyondEnd();
+    }
+    if (eightBitDepth && hooks.setViewVisible) hooks.setViewVisible(true);
     file.close();
     return true;
 }

@@ -1,8 +1,10 @@
-// The display of one row of the texture list: reads the texture's header and raster from the
-// dictionary into the picture. The main window and txdtool export both call it.
+// The display of one row of the texture list: reads the texture's header and level 0 from the
+// dictionary into the picture the window shows and export saves. The document calls it for the
+// window and for txdtool alike.
 #pragma once
 
 #include "codecs/bitmap.h"
+#include "codecs/raster_format.h"
 #include "dictionary/info_fields.h"
 #include "dictionary/layout.h"
 
@@ -24,14 +26,29 @@ struct DisplayHooks {
     std::function<void(bool visible)> setViewVisible;  // hidden before a 32-bit decode, shown after a full one
 };
 
-// Opens `path`, reads the header at the row's header offset, calls onHeader, then by the row's
-// depth fills `picture`: 8 reads the palette (the alpha palette in alpha mode) into
-// currentPalette and the indices into an 8-bit picture; 32 the pixels (or their alpha in
-// grey) and 16 the grey levels into a 32-bit picture. Any other depth leaves the picture as it
-// was and returns false. The picture is given only the rows the file holds: a raster that runs
-// past the end of the file leaves the rows read in the picture and throws "Read beyond end of
-// file". The file is closed however the display ends.
+// How a row's level 0 is decoded. A row read by its chunks is the format its header names; a row
+// of the positional walk, and a chunked row of 8 or 32 bits whose header names no format, is read
+// as the layout models its depth: 8 bits a palette and indices, 32 bits 8888 (888 where the code
+// says so). Sixteen bits of no known format are shown as grey levels; textures of other platforms
+// than the PC and other depths have no picture.
+enum class Decode { None, Grey16, Format };
+struct RowFormat {
+    Decode decode = Decode::None;
+    RasterFormat format = RasterFormat::Unknown;
+};
+RowFormat rowFormat(const TextureRecord& row);
+
+// Opens `path`, reads the header at the row's header offset, calls onHeader, then fills `picture`
+// with level 0: PAL8 and PAL4 as an 8-bit picture of the indices whose palette holds the colours
+// (in alpha mode a grey palette of the entries' alpha), every other format as a 32-bit picture of
+// blue, green, red, alpha (in alpha mode grey levels of the alpha). A row with no picture leaves
+// the picture as it was and returns false. The picture is given only the rows the file holds: a
+// level that runs past the end of the file (or, for a row read by its chunks, past its raster)
+// leaves the rows read in the picture and throws.
 bool displayTexture(const std::string& path, const TextureRecord& row, bool alphaMode, Bitmap& picture,
-                    Palette& currentPalette, const DisplayHooks& hooks = {});
+                    const DisplayHooks& hooks = {});
+
+// The error of a level that runs past the end of its texture's raster.
+extern const char* const kLevelPastRasterText;
 
 }  // namespace pelvanox

@@ -19,8 +19,7 @@ bool Document::picture(size_t index, PictureMode mode, Bitmap& picture, const Pi
     if (hooks.onHeader)
         display.onHeader = [&](const HeaderInfo& info) { hooks.onHeader(RowHeaderInfo{info.alphaUsed, info.texts}); };
     display.setViewVisible = hooks.setViewVisible;
-    Palette palette{};
-    return displayTexture(path_, row, mode == PictureMode::Alpha, picture, palette, display);
+    return displayTexture(path_, row, mode == PictureMode::Alpha, picture, display);
 }
 
 std::string Document::savePicture(const Bitmap& picture, const std::string& chosenPath)

@@ -35,9 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (++rows > 64) break;  // a count of millions of empty blocks says nothing new
         for (bool alpha : {false, true}) {
             Bitmap picture;
-            Palette current{};
             try {
-                displayTexture(path, row, alpha, picture, current);
+                displayTexture(path, row, alpha, picture);
             } catch (const std::exception&) {
             }
             if (picture.byteCount() > size + 4 * 65536) std::abort();

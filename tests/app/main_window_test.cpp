@@ -94,7 +94,7 @@ DictionarySpec knownPixels()
     spec.textures = {
         {.name = "pal8", .alphaName = "pal8a", .depth = 8, .width = 2, .height = 1, .hasAlpha = 1,
          .raster = raster8({{10, 20, 30, 40}, {200, 100, 50, 250}}, {1, 0})},
-        {.name = "argb", .depth = 32, .width = 2, .height = 1, .hasAlpha = 0,
+        {.name = "argb", .depth = 32, .width = 2, .height = 1, .hasAlpha = 0, .rasterFormat = 0x0500,
          .raster = raster32({{1, 2, 3, 4}, {250, 128, 7, 99}})},
         {.name = "grey16", .depth = 16, .width = 3, .height = 1, .hasAlpha = 2,
          .raster = raster16({65279, 65280, 65535})},
@@ -767,7 +767,7 @@ TEST_F(MainWindowTest, InfoGridIsFilledByTheDisplayAndWritesEveryChange)
     EXPECT_EQ(info->info->item(13, 0)->text(), "uses alpha?");
     select(1);
     EXPECT_EQ(info->info->item(13, 1)->text(), "0");  // has_alpha of "argb"
-    EXPECT_EQ(info->info->item(12, 1)->text(), "1536");
+    EXPECT_EQ(info->info->item(12, 1)->text(), "1280");
 
     // Row 13, "uses alpha?": clear the cell, then type 1.
     info->info->setCurrentCell(13, 1);

@@ -46,7 +46,7 @@ TEST(Display, FillsThePictureByDepthAndMode)
     TempDir dir;
     DictionarySpec spec;
     spec.textures = {{.name = "p8", .depth = 8, .width = 3, .height = 2, .seed = 3},
-                     {.name = "p32", .depth = 32, .width = 2, .height = 2, .hasAlpha = 0, .seed = 4},
+                     {.name = "p32", .depth = 32, .width = 2, .height = 2, .hasAlpha = 0, .rasterFormat = 0x0500, .seed = 4},
                      {.name = "p16", .depth = 16, .width = 2, .height = 1, .hasAlpha = 7, .seed = 5}};
     writeFile(dir.file("t.txd"), buildDictionary(spec));
     const auto rows = rowsOf(dir.file("t.txd"));
@@ -58,9 +58,8 @@ TEST(Display, FillsThePictureByDepthAndMode)
     for (bool alpha : {false, true}) {
         SCOPED_TRACE(alpha ? "alpha mode" : "colour mode");
         Bitmap picture;
-        Palette current{};
         Shown s;
-        ASSERT_TRUE(displayTexture(dir.file("t.txd"), rows[0], alpha, picture, current, s.hooks()));
+        ASSERT_TRUE(displayTexture(dir.file("t.txd"), rows[0], alpha, picture, s.hooks()));
         EXPECT_EQ(s.events, (std::vector<std::string>{"header"}));
         EXPECT_EQ(nameText(s.info->header.texture_name), "p8");
         EXPECT_EQ(s.info->alphaUsed, std::optional<bool>(true));
@@ -70,12 +69,11 @@ TEST(Display, FillsThePictureByDepthAndMode)
         for (size_t i = 0; i < 256; ++i) {
             const uint8_t* e = &raster8[4 * i];
             const PaletteEntry want = alpha ? PaletteEntry{e[3], e[3], e[3], 0} : PaletteEntry{e[0], e[1], e[2], 0};
-            EXPECT_EQ(current[i], want) << i;
             EXPECT_EQ(picture.palette()[i], want) << i;
         }
 
         Shown s32;
-        ASSERT_TRUE(displayTexture(dir.file("t.txd"), rows[1], alpha, picture, current, s32.hooks()));
+        ASSERT_TRUE(displayTexture(dir.file("t.txd"), rows[1], alpha, picture, s32.hooks()));
         EXPECT_EQ(s32.events, (std::vector<std::string>{"header", "hide", "show"}));
         EXPECT_EQ(s32.info->alphaUsed, std::optional<bool>(false));
         EXPECT_EQ(picture.pixelFormat(), PixelFormat::Bits32);
@@ -88,7 +86,7 @@ TEST(Display, FillsThePictureByDepthAndMode)
         }
 
         Shown s16;
-        ASSERT_TRUE(displayTexture(dir.file("t.txd"), rows[2], alpha, picture, current, s16.hooks()));
+        ASSERT_TRUE(displayTexture(dir.file("t.txd"), rows[2], alpha, picture, s16.hooks()));
         EXPECT_EQ(s16.events, (std::vector<std::string>{"header"}));
         EXPECT_EQ(s16.info->alphaUsed, std::nullopt);
         EXPECT_EQ(s16.info->texts[12], "7");
@@ -107,15 +105,12 @@ TEST(Display, OtherDepthKeepsThePictureButReportsTheHeader)
     writeFile(dir.file("t.txd"), buildDictionary(spec));
     const auto rows = rowsOf(dir.file("t.txd"));
     Bitmap picture = pictureOf(PixelFormat::Bits8, 1, 1, {42});
-    Palette current{};
-    current[0].red = 9;
     Shown s;
-    EXPECT_FALSE(displayTexture(dir.file("t.txd"), rows[0], false, picture, current, s.hooks()));
+    EXPECT_FALSE(displayTexture(dir.file("t.txd"), rows[0], false, picture, s.hooks()));
     EXPECT_EQ(s.events, (std::vector<std::string>{"header"}));
     EXPECT_EQ(s.info->alphaUsed, std::optional<bool>(false));
     EXPECT_EQ(picture.pixelFormat(), PixelFormat::Bits8);
     EXPECT_EQ(picture.scanLine(0)[0], 42);
-    EXPECT_EQ(current[0].red, 9);
 }
 
 TEST(Display, EmptyTextureShowsAnEmptyPicture)
@@ -127,8 +122,7 @@ TEST(Display, EmptyTextureShowsAnEmptyPicture)
     const auto rows = rowsOf(dir.file("t.txd"));
     for (const TextureRecord& row : rows) {
         Bitmap picture(PixelFormat::Bits24, 4, 4);
-        Palette current{};
-        EXPECT_TRUE(displayTexture(dir.file("t.txd"), row, false, picture, current));
+        EXPECT_TRUE(displayTexture(dir.file("t.txd"), row, false, picture));
         EXPECT_EQ(picture.byteCount(), 0u);
     }
 }
@@ -149,10 +143,9 @@ TEST(Display, RasterClaimedLargerThanTheFileIsReadAsFarAsItGoes)
         writeFile(dir.file("t.txd"), buildDictionary(spec));
         const auto rows = rowsOf(dir.file("t.txd"));
         Bitmap picture;
-        Palette current{};
         Shown s;
         try {
-            displayTexture(dir.file("t.txd"), rows[0], false, picture, current, s.hooks());
+            displayTexture(dir.file("t.txd"), rows[0], false, picture, s.hooks());
             ADD_FAILURE();
         } catch (const InOutError& e) {
             EXPECT_STREQ(e.what(), "Read beyond end of file");
@@ -184,8 +177,7 @@ TEST(Display, RasterEndingOnARowBoundaryStillFails)
     writeFile(dir.file("t.txd"), buildDictionary(spec));
     const auto rows = rowsOf(dir.file("t.txd"));
     Bitmap picture;
-    Palette current{};
-    EXPECT_THROW(displayTexture(dir.file("t.txd"), rows[0], true, picture, current), InOutError);
+    EXPECT_THROW(displayTexture(dir.file("t.txd"), rows[0], true, picture), InOutError);
     EXPECT_EQ(picture.height(), 3);
 }
 
@@ -207,9 +199,8 @@ TEST(Display, FailuresBeforeAnyPixelKeepThePicture)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Bitmap picture = pictureOf(PixelFormat::Bits8, 1, 1, {42});
-        Palette current{};
         try {
-            displayTexture(c.path, c.row, false, picture, current);
+            displayTexture(c.path, c.row, false, picture);
             ADD_FAILURE();
         } catch (const std::exception& e) {
             EXPECT_EQ(e.what(), c.error);
@@ -238,9 +229,8 @@ TEST(Display, EveryFlippedByteOfADictionaryOpensAndShowsCleanly)
             for (const TextureRecord& row : opened.rows) {
                 for (bool alpha : {false, true}) {
                     Bitmap picture;
-                    Palette current{};
                     try {
-                        displayTexture(path, row, alpha, picture, current);
+                        displayTexture(path, row, alpha, picture);
                         ++shown;
                     } catch (const std::exception&) {
                         ++failed;

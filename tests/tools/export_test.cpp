@@ -40,8 +40,7 @@ TEST(TxdtoolExport, SavesThePictureTheWindowShows)
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.png")));
         const Bitmap saved = loadBmp(dir.file("out.bmp"));
         Bitmap shown;
-        Palette current{};
-        displayTexture(dir.file("t.txd"), opened.rows[c.row - 1], c.alpha, shown, current);
+        displayTexture(dir.file("t.txd"), opened.rows[c.row - 1], c.alpha, shown);
         EXPECT_EQ(saved.pixelFormat(), c.format);
         EXPECT_EQ(saved.width(), shown.width());
         EXPECT_EQ(saved.height(), shown.height());
