@@ -3,7 +3,7 @@
 #include "dictionary/opening.h"
 #include "editing/alpha_used.h"
 #include "editing/header_edit.h"
-#include "editing/import_export.h"
+#include "editing/import.h"
 #include "editing/new_texture.h"
 #include "platform/dictionary_file.h"
 #include "platform/dictionary_lock.h"
@@ -192,13 +192,13 @@ void Document::importPicture(size_t index, const std::string& picturePath, const
     DictionaryFile::open(path_).close();
     const TextureRecord& target = row(index);
     checkEditable(target);
-    const Bitmap picture = loadImportPicture(target, picturePath);
+    const ImportMode mode{.alpha = options.mode == PictureMode::Alpha, .flip = options.flip};
+    const Bitmap picture = loadImportPicture(target, picturePath, mode);
     if (!stream_ && static_cast<int64_t>(header_.contentEnd()) < target.end()) throw Refusal(kImportDamagedRefusal);
     rewrite(
         [&] {
             std::vector<TextureOut> textures = unchangedRows();
-            textures[index] = importedTexture(path_, rows_[index], picture,
-                                              {.alpha = options.mode == PictureMode::Alpha, .flip = options.flip});
+            textures[index] = importedTexture(path_, rows_[index], picture, mode);
             return textures;
         },
         true);

@@ -7,6 +7,7 @@
 #include "codecs/bitmap.h"
 #include "dictionary/info_fields.h"
 #include "dictionary/layout.h"
+#include "editing/export.h"
 #include "editing/layout_write.h"
 #include "editing/refusal.h"
 #include "editing/rename.h"
@@ -157,10 +158,5 @@ private:
     std::function<void()> reloaded_;
     WriteHooks hooks_;
 };
-
-// A texture's name as a file name in an export folder: '/', '\', control bytes and the names "."
-// and ".." become '_', bytes 0x80 and above are Latin-1 and become UTF-8. An empty name gives
-// `fallback`.
-std::string exportFileName(const std::string& name);
 
 }  // namespace pelvanox

@@ -3,7 +3,7 @@
 
 #include "codecs/bmp.h"
 #include "codecs/display.h"
-#include "editing/import_export.h"
+#include "editing/export.h"
 #include "platform/errors.h"
 
 #include <cerrno>
@@ -30,23 +30,6 @@ std::string Document::savePicture(const Bitmap& picture, const std::string& chos
 std::string Document::exportName(size_t index, const std::string& lastName) const
 {
     return exportPresetName(row(index), lastName);
-}
-
-std::string exportFileName(const std::string& name)
-{
-    if (name == "." || name == "..") return "_";
-    std::string out;
-    for (unsigned char c : name) {
-        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F) {
-            out += '_';
-        } else if (c >= 0x80) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
 }
 
 ExportAllReport Document::exportAll(const std::string& folder, PictureMode mode) const

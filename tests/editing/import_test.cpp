@@ -2,7 +2,7 @@
 // well-formed file of the imported texture, each refusal, and a failure at every file call.
 #include "codecs/bmp.h"
 #include "editing/document.h"
-#include "editing/import_export.h"
+#include "editing/import.h"
 #include "platform/dictionary_file.h"
 #include "platform/errors.h"
 #include "tests/editing/editing_fixtures.h"

@@ -1,0 +1,305 @@
+#include "editing/import.h"
+
+#include "codecs/bmp.h"
+#include "codecs/display.h"
+#include "codecs/mipmaps.h"
+#include "codecs/raster_decode.h"
+#include "codecs/raster_encode.h"
+#include "editing/refusal.h"
+#include "platform/dictionary_file.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace pelvanox {
+
+const char* const kImportDepthRefusal = "import works only on 8 and 32 bit textures";
+const char* const kImportNeeds8Refusal = "you need a 8 bit image...";
+const char* const kImportNeeds32Refusal = "not a 32 bit image, please convert it to 32 bit!";
+const char* const kImportTooBigRefusal = "image is too big, 65535 x 65535 pixels at most";
+const char* const kImportDamagedRefusal = "this txd is damaged, its size field ends inside the texture";
+const char* const kImportAlphaSizeRefusal = "an alpha picture must be as large as the texture";
+const char* const kImportGreyRefusal = "a LUM8 texture needs a grey picture";
+const char* const kImportSixteenColoursRefusal = "a PAL4 texture needs a picture of at most 16 colours";
+const char* const kImportDxtSizeRefusal =
+    "a DXT texture needs a width and height that are multiples of 4 (or 1 or 2)";
+const char* const kImportNoAlphaRefusal = "this texture's format has no alpha to import into";
+
+namespace {
+
+constexpr int kMaxSide = 65535;
+
+std::string readBytes(const std::string& path, int64_t offset, size_t length)
+{
+    std::string bytes(length, '\0');
+    DictionaryFile file = DictionaryFile::openReadOnly(path);
+    file.seek(offset);
+    file.read(bytes.data(), length);
+    file.close();
+    return bytes;
+}
+
+void appendU32(std::string& bytes, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(v >> (8 * i)));
+}
+
+void appendLevel(std::string& raster, const uint8_t* bytes, size_t size)
+{
+    appendU32(raster, static_cast<uint32_t>(size));
+    raster.append(reinterpret_cast<const char*>(bytes), size);
+}
+
+int rowAt(int i, int height, bool flip) { return flip ? height - 1 - i : i; }
+
+bool dxtSideFits(int side) { return side % 4 == 0 || side == 1 || side == 2; }
+
+bool isGrey(const Bitmap& picture)
+{
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const Rgb c = picture.colorAt(x, y);
+            if (c.red != c.green || c.green != c.blue) return false;
+        }
+    return true;
+}
+
+// The picture in its own row order as 32-bit blue, green, red, alpha, its alpha 255.
+Bitmap bgraOf(const Bitmap& picture, bool flip)
+{
+    Bitmap out(PixelFormat::Bits32, picture.width(), picture.height());
+    for (int i = 0; i < picture.height(); ++i) {
+        const int y = rowAt(i, picture.height(), flip);
+        uint8_t* line = out.scanLine(i);
+        for (int x = 0; x < picture.width(); ++x) {
+            const Rgb c = picture.colorAt(x, y);
+            line[4 * x] = c.blue;
+            line[4 * x + 1] = c.green;
+            line[4 * x + 2] = c.red;
+            line[4 * x + 3] = 255;
+        }
+    }
+    return out;
+}
+
+// How many levels the new level 0 gets: a full chain stays full, a shorter one keeps its count
+// as far as the new size allows; a row of the positional walk holds one level.
+unsigned levelCount(const TextureRecord& row, int width, int height)
+{
+    const unsigned had = std::max<unsigned>(1, row.header.mip_count);
+    if (!row.chunks || had == 1) return 1;
+    const unsigned full = fullMipCount(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+    if (had >= fullMipCount(row.header.width, row.header.height)) return full;
+    return std::min(had, full);
+}
+
+// Level 0 of the texture as it stands, decoded to blue, green, red, alpha.
+Bitmap currentLevel(const std::string& path, const TextureRecord& row, RasterFormat format)
+{
+    const uint64_t palette = paletteBytes(format);
+    const uint64_t bytes = levelBytes(format, row.header.width, row.header.height);
+    if (palette + 4 + bytes > static_cast<uint64_t>(row.rasterLength.value_or(0))) throw std::runtime_error(kLevelPastRasterText);
+    const std::string held = readBytes(path, row.rasterOffset, static_cast<size_t>(palette + 4 + bytes));
+    const auto* data = reinterpret_cast<const uint8_t*>(held.data());
+    return decodeRgbaLevel({format, row.header.width, row.header.height, {data, static_cast<size_t>(palette)},
+                            {data + palette + 4, static_cast<size_t>(bytes)}})
+        .picture;
+}
+
+// Levels 1 and below of a palette texture: the filtered colours mapped back onto its palette.
+void appendPaletteLevels(std::string& raster, const Bitmap& top, const uint8_t* paletteRgba, int entries,
+                         unsigned levels)
+{
+    for (const Bitmap& level : mipChain(top, levels)) {
+        const std::vector<uint8_t> indices = paletteIndicesOf(level, paletteRgba, entries);
+        appendLevel(raster, indices.data(), indices.size());
+    }
+}
+
+// PAL8: the palette over the one the texture had, then the indices.
+std::string rasterPalette8(const std::string& path, const TextureRecord& row, const Bitmap& picture, ImportMode mode,
+                           unsigned levels)
+{
+    std::string raster = readBytes(path, row.rasterOffset, kPaletteSize);
+    for (size_t i = 0; i < 256; ++i) {
+        const PaletteEntry& e = picture.palette()[i];
+        char* entry = raster.data() + 4 * i;
+        if (mode.alpha) {
+            entry[3] = static_cast<char>(e.red);
+        } else if (i < 255) {
+            entry[0] = static_cast<char>(e.red);
+            entry[1] = static_cast<char>(e.green);
+            entry[2] = static_cast<char>(e.blue);
+        } else {
+            entry[0] = entry[1] = entry[2] = static_cast<char>(255);
+        }
+    }
+    const size_t width = static_cast<size_t>(picture.width());
+    const int height = picture.height();
+    Bitmap indices(PixelFormat::Bits8, picture.width(), height);
+    for (int i = 0; i < height; ++i) std::memcpy(indices.scanLine(i), picture.scanLine(rowAt(i, height, mode.flip)), width);
+    appendU32(raster, static_cast<uint32_t>(width * static_cast<size_t>(height)));
+    for (int i = 0; i < height; ++i) raster.append(reinterpret_cast<const char*>(indices.scanLine(i)), width);
+    if (levels > 1) {
+        const auto* paletteRgba = reinterpret_cast<const uint8_t*>(raster.data());
+        const Bitmap top = decodeRgbaLevel({RasterFormat::Palette8, picture.width(), height,
+                                            {paletteRgba, kPaletteSize},
+                                            {reinterpret_cast<const uint8_t*>(raster.data()) + kPaletteSize + 4,
+                                             width * static_cast<size_t>(height)}})
+                               .picture;
+        const std::string palette = raster.substr(0, kPaletteSize);
+        appendPaletteLevels(raster, top, reinterpret_cast<const uint8_t*>(palette.data()), 256, levels);
+    }
+    return raster;
+}
+
+// 8888 and 888: the picture's blue, green, red (or its red as the alpha) over the bytes the
+// texture held at the same pixel; at a new size the alpha is opaque.
+Bitmap merged32(const std::string& path, const TextureRecord& row, const Bitmap& picture, ImportMode mode)
+{
+    const size_t width = static_cast<size_t>(picture.width());
+    const int height = picture.height();
+    const bool sameSize = picture.width() == row.header.width && picture.height() == row.header.height;
+    Bitmap out(PixelFormat::Bits32, picture.width(), height);
+    if (sameSize && out.byteCount() > 0) {
+        const std::string kept = readBytes(path, row.rasterOffset + 4, out.byteCount());
+        std::memcpy(out.bits(), kept.data(), kept.size());
+    } else {
+        for (size_t p = 0; p < out.byteCount(); p += 4) out.bits()[p + 3] = 255;
+    }
+    const bool direct = picture.pixelFormat() == PixelFormat::Bits32;
+    for (int i = 0; i < height; ++i) {
+        const int y = rowAt(i, height, mode.flip);
+        uint8_t* line = out.scanLine(i);
+        const uint8_t* in = picture.scanLine(y);
+        for (size_t x = 0; x < width; ++x) {
+            const Rgb c = direct ? Rgb{in[4 * x + 2], in[4 * x + 1], in[4 * x]} : picture.colorAt(static_cast<int>(x), y);
+            uint8_t* px = line + 4 * x;
+            if (mode.alpha) {
+                px[3] = c.red;
+            } else {
+                px[0] = c.blue;
+                px[1] = c.green;
+                px[2] = c.red;
+            }
+        }
+    }
+    return out;
+}
+
+// Every other format: the texture's level 0 decoded, the picture's colours or alpha over it.
+Bitmap mergedRgba(const std::string& path, const TextureRecord& row, RasterFormat format, const Bitmap& picture,
+                  ImportMode mode)
+{
+    const bool sameSize = picture.width() == row.header.width && picture.height() == row.header.height;
+    Bitmap out = bgraOf(picture, mode.flip);
+    if (!sameSize) return out;
+    const Bitmap old = currentLevel(path, row, format);
+    for (int y = 0; y < out.height(); ++y) {
+        uint8_t* line = out.scanLine(y);
+        const uint8_t* kept = old.scanLine(y);
+        for (int x = 0; x < out.width(); ++x) {
+            uint8_t* px = line + 4 * x;
+            const uint8_t* k = kept + 4 * x;
+            if (mode.alpha) {
+                const uint8_t alpha = px[2];
+                std::memcpy(px, k, 3);
+                px[3] = alpha;
+            } else {
+                px[3] = k[3];
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+Bitmap loadImportPicture(const TextureRecord& row, const std::string& picturePath, ImportMode mode)
+{
+    const RowFormat how = rowFormat(row);
+    if (how.decode != Decode::Format) throw Refusal(kImportDepthRefusal);
+    const RasterFormat format = how.format;
+    Bitmap picture = loadBmp(picturePath);
+    const bool eight = picture.pixelFormat() == PixelFormat::Bits8;
+    const bool thirtyTwo = picture.pixelFormat() == PixelFormat::Bits32;
+    switch (format) {
+    case RasterFormat::Palette8:
+        if (!eight) throw Refusal(kImportNeeds8Refusal);
+        break;
+    case RasterFormat::Palette4:
+    case RasterFormat::Luminance8:
+        if (!eight && !thirtyTwo) throw Refusal(kImportNeeds32Refusal);
+        if (mode.alpha) throw Refusal(kImportNoAlphaRefusal);
+        break;
+    default:
+        if (!thirtyTwo) throw Refusal(kImportNeeds32Refusal);
+        break;
+    }
+    if (picture.width() > kMaxSide || picture.height() > kMaxSide) throw Refusal(kImportTooBigRefusal);
+    const bool sameSize = picture.width() == row.header.width && picture.height() == row.header.height;
+    if (mode.alpha && !sameSize && format != RasterFormat::Palette8) throw Refusal(kImportAlphaSizeRefusal);
+    if (mode.alpha && (format == RasterFormat::Rgb565 || format == RasterFormat::Rgb555 ||
+                       (format == RasterFormat::Dxt1 && (row.header.raster_format & kFormatCodeMask) != 0x0100)))
+        throw Refusal(kImportNoAlphaRefusal);
+    if (format == RasterFormat::Luminance8 && !isGrey(picture)) throw Refusal(kImportGreyRefusal);
+    const bool dxt = format == RasterFormat::Dxt1 || format == RasterFormat::Dxt3 || format == RasterFormat::Dxt5;
+    if (dxt && (!dxtSideFits(picture.width()) || !dxtSideFits(picture.height()))) throw Refusal(kImportDxtSizeRefusal);
+    if (format == RasterFormat::Palette4) {
+        try {
+            encodePalette4(bgraOf(picture, false));
+        } catch (const std::invalid_argument&) {
+            throw Refusal(kImportSixteenColoursRefusal);
+        }
+    }
+    return picture;
+}
+
+TextureOut importedTexture(const std::string& path, const TextureRecord& row, const Bitmap& picture, ImportMode mode)
+{
+    const RasterFormat format = rowFormat(row).format;
+    const unsigned levels = levelCount(row, picture.width(), picture.height());
+    TextureOut out = unchanged(row);
+    out.header.width = static_cast<uint16_t>(picture.width());
+    out.header.height = static_cast<uint16_t>(picture.height());
+    if (row.chunks) out.header.mip_count = static_cast<uint8_t>(levels);
+
+    std::string raster;
+    if (format == RasterFormat::Palette8) {
+        raster = rasterPalette8(path, row, picture, mode, levels);
+    } else if (format == RasterFormat::Palette4) {
+        const PaletteLevel level = encodePalette4(bgraOf(picture, mode.flip));
+        raster.assign(reinterpret_cast<const char*>(level.palette.data()), level.palette.size());
+        appendLevel(raster, level.indices.data(), level.indices.size());
+        if (levels > 1) {
+            const Bitmap top = decodeRgbaLevel({format, picture.width(), picture.height(), level.palette, level.indices}).picture;
+            appendPaletteLevels(raster, top, level.palette.data(), 32, levels);
+        }
+    } else {
+        const Bitmap top = format == RasterFormat::Rgba8888 || format == RasterFormat::Rgb888
+                               ? merged32(path, row, picture, mode)
+                               : mergedRgba(path, row, format, picture, mode);
+        const bool dxt1Alpha = format == RasterFormat::Dxt1 && (row.header.raster_format & kFormatCodeMask) == 0x0100;
+        // 8888 and 888 keep level 0's bytes as merged, 888's padding included.
+        if (format == RasterFormat::Rgba8888 || format == RasterFormat::Rgb888) {
+            appendLevel(raster, top.bits(), top.byteCount());
+        } else {
+            const std::vector<uint8_t> bytes = encodeLevel(format, top, dxt1Alpha);
+            appendLevel(raster, bytes.data(), bytes.size());
+        }
+        if (levels > 1) {
+            Bitmap filtered = top;
+            // 888's fourth byte is padding, not an alpha to weigh the colours by.
+            if (format == RasterFormat::Rgb888)
+                for (size_t p = 3; p < filtered.byteCount(); p += 4) filtered.bits()[p] = 255;
+            for (const Bitmap& level : mipChain(filtered, levels)) {
+                const std::vector<uint8_t> bytes = encodeLevel(format, level, dxt1Alpha);
+                appendLevel(raster, bytes.data(), bytes.size());
+            }
+        }
+    }
+    out.raster = std::move(raster);
+    return out;
+}
+
+}  // namespace pelvanox

@@ -1,0 +1,44 @@
+// Import of a picture over a texture's colours or alpha: the refusals, and the texture an import
+// makes, its level 0 encoded in the texture's own format and its mip chain made again from it.
+#pragma once
+
+#include "codecs/bitmap.h"
+#include "dictionary/layout.h"
+#include "editing/layout_write.h"
+
+#include <string>
+
+namespace pelvanox {
+
+// The refusals, each given before anything is written.
+extern const char* const kImportDepthRefusal;      // "import works only on 8 and 32 bit textures"
+extern const char* const kImportNeeds8Refusal;     // "you need a 8 bit image..."
+extern const char* const kImportNeeds32Refusal;    // "not a 32 bit image, please convert it to 32 bit!"
+extern const char* const kImportTooBigRefusal;     // "image is too big, 65535 x 65535 pixels at most"
+extern const char* const kImportDamagedRefusal;    // "this txd is damaged, its size field ends inside the texture"
+extern const char* const kImportAlphaSizeRefusal;  // an alpha picture of another size than the texture
+extern const char* const kImportGreyRefusal;       // LUM8 takes a grey picture
+extern const char* const kImportSixteenColoursRefusal;  // PAL4 takes at most 16 colours
+extern const char* const kImportDxtSizeRefusal;    // DXT sides are multiples of 4, or 1 or 2
+extern const char* const kImportNoAlphaRefusal;    // an alpha into a format without one
+
+struct ImportMode {
+    bool alpha = false;  // the picture goes into the alpha, the colours stay
+    bool flip = false;   // the picture's bottom row first
+};
+
+// Loads the picture for an import into `row` and checks that it fits the texture's format; the
+// refusals throw Refusal, a file that is no picture the platform's or the codec's error.
+Bitmap loadImportPicture(const TextureRecord& row, const std::string& picturePath, ImportMode mode);
+
+// The texture `row` becomes with the picture: its header's width, height and level count, its
+// palette and levels. PAL8 takes the picture's indices and, over the palette it had, the picture's
+// colours (entry 255 white) or, in alpha mode, their red as the alpha. 8888 and 888 take the
+// colours (or in alpha mode the red as the alpha) over the pixels they had. Every other format is
+// decoded, given the picture's colours or alpha, and encoded again. At a new size a colour import
+// makes the alpha opaque, and an alpha import is refused. A texture with a mip chain gets its
+// levels made again from the new level 0, down to 1 x 1 or to its former count. Reads what it
+// keeps from `path`.
+TextureOut importedTexture(const std::string& path, const TextureRecord& row, const Bitmap& picture, ImportMode mode);
+
+}  // namespace pelvanox
