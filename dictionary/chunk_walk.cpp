@@ -49,7 +49,11 @@ std::optional<TextureRecord> readTexture(DictionaryFile& file, int64_t offset, i
         return std::nullopt;
     row.rasterOffset = row.headerOffset + static_cast<int64_t>(kTextureHeaderSize);
     const bool ps2 = row.platform() == TexturePlatform::PS2;
-    if (!ps2) {
+    if (ps2) {
+        // Its struct holds no raster of the PC's layout: the row stands for the native chunk's data.
+        row.rasterOffset = offset + 12;
+        row.rasterLength = static_cast<int64_t>(native->size);
+    } else {
         if (structChunk->size < kStructSize) return std::nullopt;
         row.rasterLength = static_cast<int64_t>(structChunk->size - kStructSize);
     }

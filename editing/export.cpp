@@ -1,15 +1,16 @@
 #include "editing/export.h"
 
 #include "codecs/bmp.h"
+#include "editing/row_texts.h"
 #include "platform/paths.h"
 
 namespace pelvanox {
 
 std::string exportPresetName(const TextureRecord& row, const std::string& lastName)
 {
-    const std::string name = nameText(row.header.texture_name);
+    const std::string name = rowText(row, kNameColumn);
     if (!name.empty()) return name;
-    const std::string alpha = nameText(row.header.alpha_name);
+    const std::string alpha = rowText(row, kAlphaNameColumn);
     if (!alpha.empty()) return alpha;
     return lastName;
 }

@@ -1,5 +1,9 @@
 #include "editing/row_texts.h"
 
+#include "codecs/raster_format.h"
+
+#include <cstdio>
+
 namespace pelvanox {
 
 const std::array<const char*, kRowColumnCount> kRowColumnCaptions = {"Name",   "alpha name", "bpp",  "width",
@@ -7,6 +11,9 @@ const std::array<const char*, kRowColumnCount> kRowColumnCaptions = {"Name",   "
 
 std::string rowText(const TextureRecord& row, RowColumn column)
 {
+    // A PS2 struct holds neither the names nor the sizes where a PC struct does.
+    if (row.platform() == TexturePlatform::PS2 && column <= kHeightColumn)
+        return column == kNameColumn ? "(PS2 texture)" : "";
     switch (column) {
     case kNameColumn: return nameText(row.header.texture_name);
     case kAlphaNameColumn: return nameText(row.header.alpha_name);
@@ -19,6 +26,31 @@ std::string rowText(const TextureRecord& row, RowColumn column)
     case kRowColumnCount: break;
     }
     return {};
+}
+
+RowKind rowKind(const TextureRecord& row)
+{
+    const TextureHeader& h = row.header;
+    RowKind kind;
+    std::string_view name;
+    if (row.platform() == TexturePlatform::PC) name = rasterFormatName(rasterFormatOf(h.raster_format, h.depth, h.compression));
+    if (!name.empty()) {
+        kind.format = std::string(name);
+    } else {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%04X", h.raster_format);
+        kind.format = code;
+    }
+    kind.levels = std::to_string(h.mip_count);
+    switch (row.platform()) {
+    case TexturePlatform::PC: kind.platform = "PC"; break;
+    case TexturePlatform::PS2: kind.platform = "PS2"; break;
+    case TexturePlatform::Xbox: kind.platform = "Xbox"; break;
+    case TexturePlatform::D3D9: kind.platform = "D3D9"; break;
+    case TexturePlatform::Other: kind.platform = std::to_string(h.platform_id); break;
+    }
+    if (row.platform() == TexturePlatform::PS2) kind.levels.clear();
+    return kind;
 }
 
 std::array<std::string, kRowColumnCount> rowTexts(const TextureRecord& row)

@@ -22,4 +22,11 @@ std::array<std::string, kRowColumnCount> rowTexts(const TextureRecord& row);
 // One column of it.
 std::string rowText(const TextureRecord& row, RowColumn column);
 
+// What a texture is, by its header's fields: its format ("8888" ... "DXT5", or raster_format as
+// 0x%04X), its level count and its platform ("PC", "PS2", "Xbox", "D3D9", or the number).
+struct RowKind {
+    std::string format, levels, platform;
+};
+RowKind rowKind(const TextureRecord& row);
+
 }  // namespace pelvanox

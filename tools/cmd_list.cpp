@@ -73,15 +73,21 @@ std::string escapeName(const std::string& name)
 
 int cmdList(const Args& args)
 {
-    const std::string usage = "usage: txdtool list FILE";
-    if (args.size() != 1) throw UsageError(usage);
+    const std::string usage = "usage: txdtool list [--long] FILE";
+    const SplitArgs split = splitArgs(args, 1, {"--long"}, usage);
+    const bool longForm = split.has("--long");
     Document document;
-    const std::exception_ptr walkError = document.open(args[0], [](int64_t) { return false; });
-    std::cout << "name\talpha name\tbpp\twidth\theight\tstart\tsize\tend\n";
+    const std::exception_ptr walkError = document.open(split.plain[0], [](int64_t) { return false; });
+    std::cout << "name\talpha name\tbpp\twidth\theight\tstart\tsize\tend" << (longForm ? "\tformat\tlevels\tplatform" : "")
+              << '\n';
     for (const TextureRecord& row : document.rows()) {
         const auto texts = rowTexts(row);
         std::cout << escapeName(texts[kNameColumn]) << '\t' << escapeName(texts[kAlphaNameColumn]);
         for (size_t c = kDepthColumn; c < kRowColumnCount; ++c) std::cout << '\t' << texts[c];
+        if (longForm) {
+            const RowKind kind = rowKind(row);
+            std::cout << '\t' << kind.format << '\t' << kind.levels << '\t' << kind.platform;
+        }
         std::cout << '\n';
     }
     std::cout.flush();

@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "tests/editing/editing_fixtures.h"
 #include "tests/support/bmp_fixture.h"
+#include "tests/support/strict_reader.h"
 
 #include <filesystem>
 
@@ -190,4 +191,48 @@ TEST(Document, InPlaceWritesRefuseAFileChangedByAnotherProgram)
             EXPECT_EQ(reloads, 1);
         }
     }
+}
+
+// Textures of other platforms list and move with their chunks; every other edit is refused with a
+// message that names the platform, and they have no picture.
+TEST(Document, TexturesOfOtherPlatformsOnlyMove)
+{
+    DictionarySpec spec;
+    spec.textures = {pcTexture(PcFormat::R8888, "pc", 4, 4), pcTexture(PcFormat::R8888, "xbox", 4, 4),
+                     pcTexture(PcFormat::R8888, "ps2", 4, 4)};
+    spec.textures[1].platformId = 5;
+    spec.textures[2].platformId = 0x00325350;  // "PS2\0"
+    Opened o(spec);
+    TempDir pictures;
+    const std::string bmp = bmp32(pictures, 4, 4);
+    for (size_t row : {1u, 2u}) {
+        const std::string platform = row == 1 ? "Xbox" : "PS2";
+        SCOPED_TRACE(platform);
+        const Bytes before = readFile(o.path);
+        const std::function<void()> edits[] = {
+            [&] { o.document.rename(row, NameKind::Texture, "new"); },
+            [&] { o.document.setAlphaUsed(row, false); },
+            [&] { o.document.writeHeaderFields(row, o.document.headerTexts(row)); },
+            [&] { o.document.importPicture(row, bmp, {}); },
+        };
+        for (const auto& edit : edits) {
+            try {
+                edit();
+                ADD_FAILURE() << "edited";
+            } catch (const Refusal& r) {
+                EXPECT_NE(std::string(r.what()).find(platform), std::string::npos) << r.what();
+            }
+            EXPECT_EQ(readFile(o.path), before);
+        }
+        Bitmap picture;
+        EXPECT_FALSE(o.document.picture(row, PictureMode::Colour, picture));
+    }
+    EXPECT_EQ(rowText(o.document.row(2), kNameColumn), "(PS2 texture)");
+    EXPECT_EQ(rowText(o.document.row(1), kNameColumn), "xbox");
+    o.document.duplicateTexture(2);
+    o.document.deleteTexture(1);
+    const StrictDictionary after = readStrict(readFile(o.path));
+    ASSERT_EQ(after.textures.size(), 3u);
+    EXPECT_EQ(after.textures[1].platformId, 0x00325350u);
+    EXPECT_EQ(after.textures[2].structData, after.textures[1].structData);
 }

@@ -93,26 +93,30 @@ TEST(Rename, AnswersAndTheBytesTheyLeave)
     }
 }
 
-TEST(AlphaUsed, WritesHasAlphaAndTheFormatOfTheDepth)
+// The code of PAL8, 8888 and 888 follows the switch with every flag kept; other formats, and codes
+// that name no format, keep raster_format and change has_alpha alone.
+TEST(AlphaUsed, WritesHasAlphaAndTheCodeOfFormatsThatCarryIt)
 {
     const struct {
-        size_t row;  // of threeTextures: 8, 32, 16 bits
+        uint8_t depth;
+        uint32_t before;
+        uint8_t compression;
         bool checked;
-        uint32_t format;  // raster_format after
+        uint32_t after;
     } cases[] = {
-        {0, true, 0x2500}, {0, false, 0x2600}, {1, true, 0x0500},
-        {1, false, 0x0600}, {2, true, 0x1234}, {2, false, 0x1234},
+        {8, 0x2600, 0, true, 0x2500},  {8, 0x2500, 0, false, 0x2600}, {8, 0xB500, 0, false, 0xB600},
+        {32, 0x0600, 0, true, 0x0500}, {32, 0x8500, 0, false, 0x8600}, {32, 0x9600, 0, true, 0x9500},
+        {16, 0x0200, 0, false, 0x0200}, {16, 0x0300, 5, false, 0x0300}, {4, 0x4500, 0, false, 0x4500},
+        {8, 0x1234, 0, true, 0x1234},  {16, 0x1234, 0, false, 0x1234},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.row << " " << c.checked);
+        SCOPED_TRACE(testing::Message() << std::hex << c.before << " depth " << std::dec << int{c.depth});
         DictionarySpec spec = threeTextures();
-        for (auto& t : spec.textures) {
-            t.rasterFormat = 0x1234;  // a value none of the writes produce
-            t.hasAlpha = c.checked ? 0 : 1;
-        }
+        spec.textures[1] = {.name = "it", .depth = c.depth, .width = 2, .height = 2, .hasAlpha = c.checked ? 0u : 1u,
+                            .rasterFormat = c.before, .compression = c.compression, .raster = Bytes(20, 7)};
         Fixture fx(spec);
-        setAlphaUsed(fx.path, fx.rows[c.row], c.checked);
-        EXPECT_EQ(readFile(fx.path), fx.with(c.row, 108, concat(le32(c.format), le32(c.checked ? 1 : 0))));
+        setAlphaUsed(fx.path, fx.rows[1], c.checked);
+        EXPECT_EQ(readFile(fx.path), fx.with(1, 108, concat(le32(c.after), le32(c.checked ? 1 : 0))));
     }
 }
 

@@ -1,7 +1,9 @@
+#include "tests/support/independent_fixtures.h"
 #include "tests/support/txd_builder.h"
 #include "tests/tools/txdtool_runner.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 
 using namespace pelvanox::test;
 
@@ -83,7 +85,7 @@ TEST(Txdtool, UsageAndFailureExitCodes)
     } cases[] = {
         {{}, 2, ""},
         {{"frobnicate", "x"}, 2, ""},
-        {{"list"}, 2, "usage: txdtool list FILE\n"},
+        {{"list"}, 2, "usage: txdtool list [--long] FILE\n"},
         {{"list", dir.file("missing.txd")}, 1, "File not found\n"},
         {{"trim", dir.file("missing.txd")}, 1, "File not found\n"},
     };
@@ -93,4 +95,50 @@ TEST(Txdtool, UsageAndFailureExitCodes)
         if (!c.err.empty()) EXPECT_EQ(r.err, c.err);
         else EXPECT_NE(r.err.find("usage:"), std::string::npos);
     }
+}
+
+// The long list says what each texture is: a dictionary of every PC format by another writer,
+// and textures of other platforms, whose rows say what their structs let the editor read.
+TEST(TxdtoolList, LongListSaysFormatLevelsAndPlatform)
+{
+    const std::vector<ManifestRow> manifest = readManifest();
+    ProcessResult r = txdtool({"list", "--long", independentFixturesDir() + "/mix.txd"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "name\talpha name\tbpp\twidth\theight\tstart\tsize\tend\tformat\tlevels\tplatform");
+    size_t rows = 0;
+    for (const ManifestRow& m : manifest) {
+        if (m.file != "mix.txd") continue;
+        ASSERT_TRUE(std::getline(lines, line));
+        const std::string tail = "\t" + m.format + "\t" + std::to_string(m.levels) + "\tPC";
+        EXPECT_EQ(line.substr(0, m.name.size() + 1), m.name + "\t");
+        EXPECT_EQ(line.substr(line.size() - tail.size()), tail);
+        ++rows;
+    }
+    EXPECT_EQ(rows, 14u);
+
+    TempDir dir;
+    DictionarySpec spec;
+    spec.textures = {pcTexture(PcFormat::Dxt1, "pc", 4, 4), pcTexture(PcFormat::R8888, "xbox", 4, 4),
+                     pcTexture(PcFormat::R8888, "ps2", 4, 4), pcTexture(PcFormat::R8888, "odd", 4, 4)};
+    spec.textures[1].platformId = 5;
+    spec.textures[2].platformId = 0x00325350;  // "PS2\0"
+    spec.textures[3].platformId = 77;
+    spec.textures[3].rasterFormat = 0x1234;
+    writeFile(dir.file("t.txd"), buildDictionary(spec));
+    r = txdtool({"list", "--long", dir.file("t.txd")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> tails;
+    std::istringstream all(r.out);
+    std::getline(all, line);
+    while (std::getline(all, line)) {
+        const size_t end = line.find('\t');
+        size_t at = line.size();
+        for (int k = 0; k < 3; ++k) at = line.rfind('\t', at - 1);
+        tails.push_back(line.substr(0, end) + line.substr(at));
+    }
+    EXPECT_EQ(tails, (std::vector<std::string>{"pc\tDXT1\t1\tPC", "xbox\t0x0500\t1\tXbox", "(PS2 texture)\t0x0500\t\tPS2",
+                                               "odd\t0x1234\t1\t77"}));
 }
