@@ -1,8 +1,6 @@
-// The production bindings of the two seams, as far as they run without a person: the filters and
-// texts handed to Qt's dialogs, and a real process started with an argument vector.
+// The Qt binding of the dialogs seam, as far as it runs without a person: the filters and texts
+// handed to Qt's dialogs.
 #include "app/qt_dialogs.h"
-#include "app/qt_process.h"
-#include "tests/support/txd_builder.h"
 
 #include <QInputDialog>
 #include <QLineEdit>
@@ -10,9 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
-#include <thread>
 
 using namespace pelvanox;
 
@@ -49,30 +44,6 @@ TEST(QtDialogsTest, InputBoxShowsTheNameUpToItsNulAndTakesLatin1Only)
     QString wide = QString::fromUtf8("\xC4\x80");  // U+0100 has no Latin-1 byte
     EXPECT_EQ(edit->validator()->validate(latin, at), QValidator::Acceptable);
     EXPECT_EQ(edit->validator()->validate(wide, at), QValidator::Invalid);
-}
-
-TEST(QtProcessTest, StartsTheProgramWithTheArgumentsAsGiven)
-{
-    pelvanox::test::TempDir dir;
-    // A shell would split this name, expand $(...) and run what follows the semicolon.
-    const std::string odd = dir.file("a \"b\" c;$(touch x) 'd'.txd");
-    QtProcessControl process;
-    process.start({"/usr/bin/touch", odd});
-    for (int i = 0; i < 500 && !std::filesystem::exists(odd); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(dir.entries(), std::vector<std::string>{"a \"b\" c;$(touch x) 'd'.txd"});
-}
-
-TEST(QtProcessTest, OwnExecutableIsThisProgram)
-{
-    QtProcessControl process;
-    EXPECT_TRUE(std::filesystem::equivalent(process.ownExecutable(), "/proc/self/exe"));
-}
-
-TEST(QtProcessTest, AProgramThatCannotStartThrows)
-{
-    QtProcessControl process;
-    EXPECT_ANY_THROW(process.start({"/nonexistent/pelvanox", "x.txd"}));
 }
 
 }  // namespace

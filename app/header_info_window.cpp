@@ -1,4 +1,4 @@
-#include "app/Unit_info.h"
+#include "app/header_info_window.h"
 
 #include "kit/application.h"
 
@@ -9,8 +9,6 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-#include <exception>
 
 namespace pelvanox {
 
@@ -25,10 +23,10 @@ constexpr int kRowHeight = 13 + kGridLine;
 constexpr int kLabelHeight = 34;
 
 // The value cells' editor: every change of its text is written into the cell and handed to the
-// window's handler at once, and once more when the editor closes.
+// window at once, and once more when the editor closes.
 class InfoDelegate : public QStyledItemDelegate {
 public:
-    explicit InfoDelegate(Twnd_info* window) : QStyledItemDelegate(window), window_(window) {}
+    explicit InfoDelegate(HeaderInfoWindow* window) : QStyledItemDelegate(window), window_(window) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
@@ -38,7 +36,7 @@ public:
         QObject::connect(editor, &QLineEdit::textEdited, editor, [this, cell](const QString& text) {
             if (!cell.isValid()) return;
             const_cast<QAbstractItemModel*>(cell.model())->setData(cell, text);
-            KitApplication::runReporting([this] { window_->infoSetEditText(); });
+            KitApplication::runReporting([this] { emit window_->valuesEdited(); });
         });
         return editor;
     }
@@ -54,11 +52,11 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         model->setData(index, static_cast<QLineEdit*>(editor)->text());
-        KitApplication::runReporting([this] { window_->infoSetEditText(); });
+        KitApplication::runReporting([this] { emit window_->valuesEdited(); });
     }
 
 private:
-    Twnd_info* window_;
+    HeaderInfoWindow* window_;
 };
 
 QTableWidgetItem* fixedItem(const QString& text, const QBrush& face)
@@ -71,7 +69,7 @@ QTableWidgetItem* fixedItem(const QString& text, const QBrush& face)
 
 }  // namespace
 
-Twnd_info::Twnd_info(QWidget* parent)
+HeaderInfoWindow::HeaderInfoWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setWindowTitle("image info");
@@ -79,45 +77,45 @@ Twnd_info::Twnd_info(QWidget* parent)
     windowFont.setBold(true);
     setFont(windowFont);
 
-    info_ << QString::fromLatin1(kInfoHeading);
-    for (const InfoField& field : kInfoFields) info_ << QString::fromLatin1(field.label);
+    labels_ << QString::fromLatin1(kInfoHeading);
+    for (const InfoField& field : kInfoFields) labels_ << QString::fromLatin1(field.label);
 
-    info = new QTableWidget(kRows, 2, this);
+    grid = new QTableWidget(kRows, 2, this);
     QFont gridFont("Tahoma");
     gridFont.setPixelSize(9);
-    info->setFont(gridFont);
-    info->horizontalHeader()->hide();
-    info->verticalHeader()->hide();
-    info->horizontalHeader()->setMinimumSectionSize(1);
-    info->verticalHeader()->setMinimumSectionSize(1);
-    info->horizontalHeader()->setDefaultSectionSize(kColumnWidth);
-    info->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    info->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    info->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    info->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    info->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    info->setShowGrid(true);
-    info->setTabKeyNavigation(true);
-    info->setSelectionMode(QAbstractItemView::SingleSelection);
-    info->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+    grid->setFont(gridFont);
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setMinimumSectionSize(1);
+    grid->verticalHeader()->setMinimumSectionSize(1);
+    grid->horizontalHeader()->setDefaultSectionSize(kColumnWidth);
+    grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setShowGrid(true);
+    grid->setTabKeyNavigation(true);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                           QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    info->setItemDelegate(new InfoDelegate(this));
+    grid->setItemDelegate(new InfoDelegate(this));
 
     const QBrush face = palette().brush(QPalette::Button);
     for (int r = 0; r < kRows; ++r) {
-        info->setItem(r, 0, fixedItem(info_[r], face));
+        grid->setItem(r, 0, fixedItem(labels_[r], face));
         if (r == 0) {
-            info->setItem(0, 1, fixedItem("Value", face));
+            grid->setItem(0, 1, fixedItem("Value", face));
         } else {
             auto* value = new QTableWidgetItem;
             value->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-            info->setItem(r, 1, value);
+            grid->setItem(r, 1, value);
         }
     }
 
-    Label1 = new QLabel("Edit at your own risk...\nchanges are saved immediatly!", this);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setFixedHeight(kLabelHeight);
+    warning = new QLabel("Edit at your own risk...\nchanges are saved immediatly!", this);
+    warning->setAlignment(Qt::AlignCenter);
+    warning->setFixedHeight(kLabelHeight);
     QFont labelFont("Tahoma");
     labelFont.setBold(true);
     // Tahoma's size; a wider substitute is made smaller until both lines fit the window.
@@ -125,49 +123,43 @@ Twnd_info::Twnd_info(QWidget* parent)
         labelFont.setPixelSize(pixels);
         if (QFontMetrics(labelFont).horizontalAdvance("changes are saved immediatly!") <= 179) break;
     }
-    Label1->setFont(labelFont);
-    Label1->setAutoFillBackground(true);
-    QPalette red = Label1->palette();
+    warning->setFont(labelFont);
+    warning->setAutoFillBackground(true);
+    QPalette red = warning->palette();
     red.setColor(QPalette::Window, Qt::red);
     red.setColor(QPalette::WindowText, Qt::yellow);
-    Label1->setPalette(red);
+    warning->setPalette(red);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(info, 1);
-    column->addWidget(Label1);
+    column->addWidget(grid, 1);
+    column->addWidget(warning);
     setFixedSize(183, 273);
 }
 
-Twnd_info::~Twnd_info()
+HeaderInfoWindow::~HeaderInfoWindow()
 {
     // A cell editor still open when the window goes writes nothing: its closing commit would run
-    // the handler on a window that is half destroyed.
-    info->itemDelegate()->blockSignals(true);
+    // the slot on a window that is half destroyed.
+    grid->itemDelegate()->blockSignals(true);
+    blockSignals(true);
 }
 
-void Twnd_info::fill(const RowHeaderInfo& headerInfo)
+void HeaderInfoWindow::fill(const RowHeaderInfo& headerInfo)
 {
-    for (int r = 0; r < kRows; ++r) info->item(r, 0)->setText(info_.value(r));
-    info->item(0, 1)->setText("Value");
+    for (int r = 0; r < kRows; ++r) grid->item(r, 0)->setText(labels_.value(r));
+    grid->item(0, 1)->setText("Value");
     for (int i = 0; i < kInfoFieldCount; ++i)
-        info->item(i + 1, 1)->setText(QString::fromStdString(headerInfo.texts[static_cast<size_t>(i)]));
+        grid->item(i + 1, 1)->setText(QString::fromStdString(headerInfo.texts[static_cast<size_t>(i)]));
 }
 
-std::array<std::string, kInfoFieldCount> Twnd_info::valueTexts() const
+std::array<std::string, kInfoFieldCount> HeaderInfoWindow::valueTexts() const
 {
     std::array<std::string, kInfoFieldCount> texts;
     for (int i = 0; i < kInfoFieldCount; ++i)
-        texts[static_cast<size_t>(i)] = info->item(i + 1, 1)->text().toUtf8().toStdString();
+        texts[static_cast<size_t>(i)] = grid->item(i + 1, 1)->text().toUtf8().toStdString();
     return texts;
-}
-
-void Twnd_info::infoSetEditText()
-{
-    const std::optional<InfoTarget> where = target ? target() : std::nullopt;
-    if (!where) return;
-    where->document->writeHeaderFields(where->row, valueTexts());
 }
 
 }  // namespace pelvanox
