@@ -2,10 +2,12 @@
 
 #include "kit/application.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -22,8 +24,16 @@ constexpr int kColumnWidth = 90 + kGridLine;
 constexpr int kRowHeight = 13 + kGridLine;
 constexpr int kLabelHeight = 34;
 
-// The value cells' editor: every change of its text is written into the cell and handed to the
-// window at once, and once more when the editor closes.
+// The text an editor last handed to the window, kept on the editor itself.
+constexpr const char* kHandedText = "pelvanoxHandedText";
+
+// The value cells' editor: every change of its text is put into the cell and handed to the window
+// at once. The window's write may show a modal box (a text that does not convert, a file changed by
+// another program); the box takes the focus, and the item view would then commit and close the
+// editor inside its own key handler, report the same text a second time, and delete the editor
+// while that handler still runs. So while a handed text is written the editor's focus loss is left
+// to the editor alone, the cell's echo does not touch it, and closing the editor writes only a text
+// it has not handed yet.
 class InfoDelegate : public QStyledItemDelegate {
 public:
     explicit InfoDelegate(HeaderInfoWindow* window) : QStyledItemDelegate(window), window_(window) {}
@@ -33,30 +43,51 @@ public:
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
         QPersistentModelIndex cell(index);
-        QObject::connect(editor, &QLineEdit::textEdited, editor, [this, cell](const QString& text) {
+        QObject::connect(editor, &QLineEdit::textEdited, editor, [this, editor, cell](const QString& text) {
             if (!cell.isValid()) return;
-            const_cast<QAbstractItemModel*>(cell.model())->setData(cell, text);
-            KitApplication::runReporting([this] { emit window_->valuesEdited(); });
+            hand(editor, cell, text);
         });
         return editor;
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
+        if (handing_ > 0) return;
         auto* line = static_cast<QLineEdit*>(editor);
         const QString text = index.data(Qt::EditRole).toString();
         // The cell follows the editor while typing; putting the same text back would move the cursor.
         if (line->text() != text) line->setText(text);
     }
 
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
-        model->setData(index, static_cast<QLineEdit*>(editor)->text());
-        KitApplication::runReporting([this] { emit window_->valuesEdited(); });
+        const QString text = static_cast<QLineEdit*>(editor)->text();
+        const QVariant handed = editor->property(kHandedText);
+        if (handed.isValid() && handed.toString() == text) return;
+        hand(editor, QPersistentModelIndex(index), text);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (handing_ > 0 && event->type() == QEvent::FocusOut) return false;
+        return QStyledItemDelegate::eventFilter(object, event);
     }
 
 private:
+    void hand(QWidget* editor, const QPersistentModelIndex& cell, const QString& text) const
+    {
+        editor->setProperty(kHandedText, text);
+        ++handing_;
+        const QPointer<HeaderInfoWindow> window(window_);
+        const_cast<QAbstractItemModel*>(cell.model())->setData(cell, text);
+        KitApplication::runReporting([&] { emit window_->valuesEdited(); });
+        // The window may have gone while a box ran; the delegate went with it.
+        if (window) --handing_;
+    }
+
     HeaderInfoWindow* window_;
+    mutable int handing_ = 0;
 };
 
 QTableWidgetItem* fixedItem(const QString& text, const QBrush& face)

@@ -31,7 +31,9 @@ public:
     QLabel* warning;
 
 signals:
-    // A value cell's text changed while it was edited; valueTexts() holds the new texts.
+    // A value cell's text changed while it was edited; valueTexts() holds the new texts. Emitted
+    // from within the editor's own key handling: a slot may show a modal box, but the editor is
+    // neither closed nor destroyed while it runs.
     void valuesEdited();
 
 private:
