@@ -4,6 +4,7 @@
 #include "app/alpha_mix_window.h"
 #include "app/controls.h"
 #include "app/header_info_window.h"
+#include "app/local_paths.h"
 #include "app/picture_pane.h"
 #include "app/texture_list.h"
 #include "kit/application.h"
@@ -17,7 +18,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <filesystem>
 #include <utility>
 
 // The pictures of resources/app.qrc live in this static library; referring to their initialiser
@@ -282,7 +283,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::openFromArguments()
 {
     if (arguments_.empty()) return;
-    if (QFileInfo(QFile::decodeName(QByteArray::fromStdString(arguments_.front()))).isFile()) open(arguments_.front());
+    std::error_code error;
+    // The argument's bytes as they came: a name that is not UTF-8 is still the file it names.
+    if (std::filesystem::is_regular_file(std::filesystem::path(arguments_.front()), error)) open(arguments_.front());
 }
 
 void MainWindow::openWithDialog()
@@ -292,7 +295,7 @@ void MainWindow::openWithDialog()
 
 void MainWindow::openDropped(const QStringList& paths)
 {
-    if (!paths.isEmpty()) open(QFile::encodeName(paths.front()).toStdString());
+    if (!paths.isEmpty()) open(localPathBytes(paths.front()));
 }
 
 void MainWindow::open(const std::string& path)

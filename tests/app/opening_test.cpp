@@ -1,5 +1,5 @@
 // Start-up and opening: the start state, the three ways to open (command line, dialog, drop), each
-// in the same window, the trailing-bytes question, and damaged files.
+// in the same window, the trailing-bytes question, damaged files, and names that are not UTF-8.
 #include "app/picture_pane.h"
 #include "app/texture_list.h"
 #include "kit/check_box.h"
@@ -200,6 +200,32 @@ TEST_F(MainWindowTest, DroppedFilesOpenTheFirstOnly)
     EXPECT_EQ(main->document().path(), a);
     EXPECT_EQ(main->windowTitle(), "Pelvanox 2.8: a.txd");
     EXPECT_EQ(rowCount(), 3);
+}
+
+// A name with the byte 0xE9 (Latin-1 "é", not UTF-8) is the file's name as it stands on disk.
+TEST_F(MainWindowTest, NamesThatAreNotUtf8ReachTheDocumentByteForByte)
+{
+    const std::string odd = write("caf\xE9.txd", knownPixels());
+    const std::string utf8 = write("caf\xC3\xA9.txd", oneTexture("utf8"));
+    struct Case {
+        const char* how;
+        std::string path;
+        std::function<void()> open;
+    };
+    const std::vector<Case> cases = {
+        {"command line", odd, [&] { start({odd}); }},
+        {"drop", odd, [&] { start(); drop(main.get(), fileUrl(odd)); }},
+        {"drop of a UTF-8 name", utf8, [&] { start(); drop(main.get(), fileUrl(utf8)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.open();
+        EXPECT_EQ(main->document().path(), c.path);
+        EXPECT_EQ(rowCount(), c.path == odd ? 3 : 1);
+        EXPECT_EQ(selected(), 0u);
+        EXPECT_TRUE(reports().empty()) << reports().front();
+        closeWindows();
+    }
 }
 
 TEST_F(MainWindowTest, DamagedFileKeepsTheRowsBuiltAndReportsTheError)
