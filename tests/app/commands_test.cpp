@@ -8,12 +8,15 @@
 #include "kit/push_button.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/bmp_fixture.h"
+#include "tests/support/run_process.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
+
+#include <filesystem>
 
 using namespace pelvanox;
 using namespace pelvanox::test;
@@ -127,6 +130,75 @@ TEST_F(MainWindowTest, CreateNewTxdWritesTheFileUnderTheTxdExtensionAndOpensIt)
     EXPECT_EQ(selected(), 0u);
 }
 
+// --- a file that another program changed -------------------------------------------------------
+
+// Another program renames row 1 on disk. Each in-place write of this window is refused with the
+// message, writes nothing, and the list shows the file's rows with row 1 still selected.
+TEST_F(MainWindowTest, InPlaceWritesToAFileChangedByAnotherProgramAreRefusedAndTheRowsReread)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    };
+    const std::vector<Case> cases = {
+        {"rename", [this] {
+             dialogs.inputAnswers = {std::string("mine")};
+             main->renameSelected();
+         }},
+        {"rename alpha", [this] {
+             dialogs.inputAnswers = {std::string("mine")};
+             main->renameAlphaOfSelected();
+         }},
+        {"in-list rename", [this] {
+             QLineEdit* editor = editName(1);
+             ASSERT_NE(editor, nullptr);
+             editor->setText("mine");
+             commitName(editor);
+         }},
+        {"alpha used", [this] { click(main->alphaUsedBox); }},
+        {"header field", [this] {
+             info->grid->item(14, 1)->setText("5");
+             emit info->valuesEdited();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs = ScriptedDialogs();
+        const std::string path = write("changed.txd", knownPixels());
+        start({path});
+        select(1);
+        Bytes changed = readFile(path);
+        const int64_t name = rasterStart(knownPixels(), 1) - 80;
+        for (size_t i = 0; i < 5; ++i) changed[static_cast<size_t>(name) + i] = static_cast<uint8_t>("other"[i]);
+        writeFile(path, changed);
+
+        c.run();
+        EXPECT_EQ(dialogs.messages, std::vector<std::string>{kChangedOnDiskRefusal});
+        EXPECT_EQ(readFile(path), changed);
+        EXPECT_EQ(columnTexts(kNameColumn), (std::vector<std::string>{"pal8", "other", "grey16"}));
+        EXPECT_EQ(selected(), 1u);
+        EXPECT_EQ(shownPixels(), pictureOf(1, false));
+        EXPECT_TRUE(reports().empty());
+        closeWindows();
+    }
+}
+
+// The other program left fewer textures: the selection moves to the last row there is.
+TEST_F(MainWindowTest, RefusalOverAShorterFileSelectsTheLastRow)
+{
+    const std::string path = write("shorter.txd", knownPixels());
+    start({path});
+    select(2);
+    DictionarySpec shorter;
+    shorter.textures = {{.name = "left"}};
+    writeFile(path, buildDictionary(shorter));
+    click(main->alphaUsedBox);
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{kChangedOnDiskRefusal});
+    EXPECT_EQ(readFile(path), buildDictionary(shorter));
+    EXPECT_EQ(columnTexts(kNameColumn), std::vector<std::string>{"left"});
+    EXPECT_EQ(selected(), 0u);
+}
+
 // --- import and export --------------------------------------------------------------------------
 
 TEST_F(MainWindowTest, ExportPresetsTheTextureNameElseTheAlphaNameElseTheLastName)
@@ -161,6 +233,39 @@ TEST_F(MainWindowTest, ExportSavesTheShownPictureUnderTheBmpExtension)
     ASSERT_EQ(saved.pixelFormat(), PixelFormat::Bits32);
     ASSERT_EQ(saved.width(), 2);
     EXPECT_EQ(saved.colorAt(1, 0), (Rgb{99, 99, 99}));
+}
+
+// The window and txdtool export through the same document: the same chosen path gives the same
+// file, name and bytes.
+TEST_F(MainWindowTest, WindowExportAndTxdtoolExportWriteTheSameFile)
+{
+    const std::string path = write("known.txd", knownPixels());
+    start({path});
+    struct Case {
+        int row;
+        bool alphaMode;
+        std::string chosen;
+    };
+    const std::vector<Case> cases = {{0, false, "shot.png"}, {0, true, "plain"},     {1, false, "two.dots.bmp"},
+                                     {1, true, "shot.png"},  {2, false, "grey.BMP"}, {2, true, "x.tga"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + (c.alphaMode ? " alpha " : " colour ") + c.chosen);
+        TempDir windowDir;
+        TempDir toolDir;
+        main->alphaModeBox->setChecked(c.alphaMode);
+        select(c.row);
+        dialogs.fileAnswers = {windowDir.file(c.chosen)};
+        main->exportSelected();
+        std::vector<std::string> args{TXDTOOL_PATH, "export", path, std::to_string(c.row + 1), toolDir.file(c.chosen)};
+        if (c.alphaMode) args.push_back("--alpha");
+        const ProcessResult tool = runProcess(args);
+        ASSERT_EQ(tool.exitCode, 0) << tool.err;
+        ASSERT_EQ(windowDir.entries().size(), 1u);
+        EXPECT_EQ(windowDir.entries(), toolDir.entries());
+        const std::string written = windowDir.entries().front();
+        EXPECT_EQ(readFile(windowDir.file(written)), readFile(toolDir.file(written)));
+    }
+    EXPECT_TRUE(reports().empty());
 }
 
 TEST_F(MainWindowTest, ImportRefusalKeepsAlphaChannelModeAndTheFile)
