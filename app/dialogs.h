@@ -12,7 +12,7 @@ public:
     virtual ~Dialogs() = default;
     // A file dialog with a filter such as "*.txd|*.txd". `name` is the dialog's remembered file
     // name: shown preset, and replaced by the choice when the user confirms. nullopt: cancelled.
-    // Paths are in the system's 8-bit encoding.
+    // Paths are the file system's bytes, whatever their encoding.
     virtual std::optional<std::string> openFile(const std::string& filter, std::string& name) = 0;
     virtual std::optional<std::string> saveFile(const std::string& filter, std::string& name) = 0;
     // A message box with OK. A carriage return in the text starts a new line.

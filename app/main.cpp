@@ -1,11 +1,10 @@
 // pelvanox [FILE]: the editor's start and end. Creates the four windows in their order and runs the
 // event loop; the main window opens FILE when it is shown.
-#include "app/Unit1.h"
-#include "app/Unit_info.h"
-#include "app/about.h"
-#include "app/alphaview.h"
+#include "app/about_dialog.h"
+#include "app/alpha_mix_window.h"
+#include "app/header_info_window.h"
+#include "app/main_window.h"
 #include "app/qt_dialogs.h"
-#include "app/qt_process.h"
 #include "kit/application.h"
 
 #include <QByteArray>
@@ -64,14 +63,13 @@ int main(int argc, char** argv)
     // Qt has taken its own options out of argv; what remains is ours.
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     pelvanox::QtDialogs dialogs;
-    pelvanox::QtProcessControl process;
 
-    pelvanox::TPelvanox_wnd mainWindow(dialogs, process, arguments);
+    pelvanox::MainWindow mainWindow(dialogs, arguments);
     dialogs.setParent(&mainWindow);
-    pelvanox::Twnd_info wnd_info(&mainWindow);
-    pelvanox::Tabout_wnd about_wnd(dialogs, &mainWindow);
-    pelvanox::Twnd_alpha wnd_alpha(&mainWindow);
-    mainWindow.setWindows(&wnd_info, &about_wnd, &wnd_alpha);
+    pelvanox::HeaderInfoWindow headerInfo(&mainWindow);
+    pelvanox::AboutDialog about(dialogs, &mainWindow);
+    pelvanox::AlphaMixWindow alphaMix(&mainWindow);
+    mainWindow.setWindows(&headerInfo, &about, &alphaMix);
 
     mainWindow.show();
     return app.exec();

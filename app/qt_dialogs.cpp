@@ -1,6 +1,10 @@
 #include "app/qt_dialogs.h"
 
+#include "app/local_paths.h"
+
 #include <QApplication>
+#include <QByteArray>
+#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -19,19 +23,32 @@ QString title() { return QGuiApplication::applicationDisplayName(); }
 std::optional<std::string> runFileDialog(QWidget* parent, const std::string& filter, std::string& name,
                                          QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(mode);
-    // No check that the file exists and no prompt before overwriting: a typed name is passed on.
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setNameFilter(qtFilter(filter));
-    if (!name.empty()) dialog.selectFile(QString::fromLocal8Bit(name));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    name = dialog.selectedFiles().first().toLocal8Bit().toStdString();
-    return name;
+    const auto dialog = makeFileDialog(parent, filter, name, mode);
+    dialog->exec();
+    return fileDialogChoice(*dialog, name);
 }
 
 }  // namespace
+
+std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const std::string& filter, const std::string& name,
+                                            QFileDialog::AcceptMode mode)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    dialog->setAcceptMode(mode);
+    // No check that the file exists and no prompt before overwriting: a typed name is passed on.
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->setNameFilter(qtFilter(filter));
+    if (!name.empty()) dialog->selectFile(QFile::decodeName(QByteArray::fromStdString(name)));
+    return dialog;
+}
+
+std::optional<std::string> fileDialogChoice(const QFileDialog& dialog, std::string& name)
+{
+    if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    name = localPathBytes(dialog.selectedFiles().first());
+    return name;
+}
 
 QValidator::State Latin1Validator::validate(QString& input, int&) const
 {

@@ -4,6 +4,7 @@
 
 #include "app/dialogs.h"
 
+#include <QFileDialog>
 #include <QString>
 #include <QValidator>
 
@@ -44,6 +45,12 @@ QString qtFilter(const std::string& filter);
 QString boxText(const std::string& text);
 // The text-input box as inputQuery runs it: the initial text up to its first NUL, at most 255
 // characters, only characters that are one Latin-1 byte.
+// The file dialog as openFile and saveFile run it, the remembered name preset.
+std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const std::string& filter, const std::string& name,
+                                            QFileDialog::AcceptMode mode);
+// What an ended file dialog chose, as the file system's bytes (also put into `name`); nullopt when
+// it was cancelled.
+std::optional<std::string> fileDialogChoice(const QFileDialog& dialog, std::string& name);
 std::unique_ptr<QInputDialog> makeInputDialog(QWidget* parent, const std::string& caption,
                                               const std::string& prompt, const std::string& initial);
 

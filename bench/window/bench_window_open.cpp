@@ -1,18 +1,18 @@
-// From start to the first row shown, for a dictionary of 10,000 textures: the main window is built,
-// shown (which opens the file named on the command line), the list filled and the first texture
-// displayed and painted. Beside it the index walk alone, so the window's own share shows as a ratio.
-#include "app/Unit1.h"
-#include "app/Unit_info.h"
-#include "app/about.h"
-#include "app/alphaview.h"
-#include "dictionary/opening.h"
+// From start to the first row shown, for dictionaries of 10,000 and 100,000 textures: the main
+// window is built, shown (which opens the file named on the command line), the list's model reset
+// and the first texture displayed and painted. Beside it a second open in the same window, and the
+// document's open alone, so the window's own share shows as a ratio.
+#include "app/about_dialog.h"
+#include "app/alpha_mix_window.h"
+#include "app/header_info_window.h"
+#include "app/main_window.h"
+#include "app/texture_list.h"
 #include "kit/application.h"
 #include "tests/support/txd_builder.h"
 
-#include <QTreeWidget>
-
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 
 using namespace pelvanox;
@@ -32,66 +32,97 @@ public:
     }
 };
 
-class NoProcess : public ProcessControl {
-public:
-    std::string ownExecutable() override { return "pelvanox"; }
-    void start(const std::vector<std::string>&) override {}
-    void terminate() override {}
-};
-
-const std::string& bigDictionary()
+const std::string& bigDictionary(int textures)
 {
     static TempDir dir;
-    static const std::string path = [] {
+    static std::map<int, std::string> paths;
+    auto& path = paths[textures];
+    if (path.empty()) {
         DictionarySpec spec;
-        for (int i = 0; i < 10000; ++i)
+        for (int i = 0; i < textures; ++i)
             spec.textures.push_back({.name = "texture" + std::to_string(i),
                                      .alphaName = "alpha" + std::to_string(i),
                                      .depth = static_cast<uint8_t>(i % 2 ? 8 : 32),
                                      .width = 16,
                                      .height = 16});
-        writeFile(dir.file("big.txd"), buildDictionary(spec));
-        return dir.file("big.txd");
-    }();
+        path = dir.file("big" + std::to_string(textures) + ".txd");
+        writeFile(path, buildDictionary(spec));
+    }
     return path;
 }
 
-void BM_StartToFirstRowShown(benchmark::State& state)
-{
-    const std::string path = bigDictionary();
-    SilentDialogs dialogs;
-    NoProcess process;
-    for (auto _ : state) {
-        auto main = std::make_unique<TPelvanox_wnd>(dialogs, process, std::vector<std::string>{path});
-        auto info = std::make_unique<Twnd_info>(main.get());
-        auto about = std::make_unique<Tabout_wnd>(dialogs, main.get());
-        auto alpha = std::make_unique<Twnd_alpha>(main.get());
+struct Windows {
+    Windows(Dialogs& dialogs, const std::string& path)
+        : main(std::make_unique<MainWindow>(dialogs, std::vector<std::string>{path})),
+          info(std::make_unique<HeaderInfoWindow>(main.get())),
+          about(std::make_unique<AboutDialog>(dialogs, main.get())),
+          alpha(std::make_unique<AlphaMixWindow>(main.get()))
+    {
         main->setWindows(info.get(), about.get(), alpha.get());
-        main->show();
-        main->repaint();
-        QCoreApplication::processEvents();
-        if (main->ListView1->topLevelItemCount() != 10000 || main->selectedItem() != main->ListView1->topLevelItem(0))
-            state.SkipWithError("the list is not as expected");
-        state.PauseTiming();
+    }
+    ~Windows()
+    {
         alpha.reset();
         about.reset();
         info.reset();
         main.reset();
+    }
+    bool showsFirstOf(int textures) const
+    {
+        return main->textureList->model()->rowCount() == textures && main->selectedRow() == 0u;
+    }
+    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<HeaderInfoWindow> info;
+    std::unique_ptr<AboutDialog> about;
+    std::unique_ptr<AlphaMixWindow> alpha;
+};
+
+void BM_StartToFirstRowShown(benchmark::State& state)
+{
+    const int textures = static_cast<int>(state.range(0));
+    const std::string path = bigDictionary(textures);
+    SilentDialogs dialogs;
+    for (auto _ : state) {
+        auto windows = std::make_unique<Windows>(dialogs, path);
+        windows->main->show();
+        windows->main->repaint();
+        QCoreApplication::processEvents();
+        if (!windows->showsFirstOf(textures)) state.SkipWithError("the list is not as expected");
+        state.PauseTiming();
+        windows.reset();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StartToFirstRowShown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstRowShown)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_IndexWalkAlone(benchmark::State& state)
+// Another open in the window that shows the same number of rows: the model is reset, not refilled.
+void BM_OpenAgainInTheSameWindow(benchmark::State& state)
 {
-    const std::string path = bigDictionary();
+    const int textures = static_cast<int>(state.range(0));
+    const std::string path = bigDictionary(textures);
+    SilentDialogs dialogs;
+    Windows windows(dialogs, path);
+    windows.main->show();
+    QCoreApplication::processEvents();
     for (auto _ : state) {
-        OpenResult r = indexDictionary(path, {});
-        benchmark::DoNotOptimize(r.rows.data());
+        windows.main->open(path);
+        windows.main->repaint();
+        if (!windows.showsFirstOf(textures)) state.SkipWithError("the list is not as expected");
     }
 }
-BENCHMARK(BM_IndexWalkAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAgainInTheSameWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_DocumentOpenAlone(benchmark::State& state)
+{
+    const std::string path = bigDictionary(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        Document document;
+        benchmark::DoNotOptimize(document.open(path));
+        benchmark::DoNotOptimize(document.rowCount());
+    }
+}
+BENCHMARK(BM_DocumentOpenAlone)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,10 +1,8 @@
-// The window tests' doubles: scripted dialog answers, a recorder of process starts and ends, and
-// the texts the exception reporter was asked to show.
+// The window tests' doubles: scripted dialog answers, and the texts the exception reporter was
+// asked to show.
 #pragma once
 
 #include "app/dialogs.h"
-#include "app/process_seam.h"
-#include "platform/errors.h"
 
 #include <gtest/gtest.h>
 
@@ -85,24 +83,6 @@ private:
         if (answer) name = *answer;
         return answer;
     }
-};
-
-// Records starts and ends. The real terminate never returns; this one does, so after a recorded
-// relaunch the window carries on opening in this process, as it does when ending fails.
-class RecordingProcess : public ProcessControl {
-public:
-    static constexpr const char* kExecutable = "/opt/pelvanox test/bin/pelvanox";
-    std::vector<std::vector<std::string>> starts;
-    int terminations = 0;
-    bool failStart = false;
-
-    std::string ownExecutable() override { return kExecutable; }
-    void start(const std::vector<std::string>& argv) override
-    {
-        if (failStart) throw InOutError("File not found", 2);
-        starts.push_back(argv);
-    }
-    void terminate() override { ++terminations; }
 };
 
 }  // namespace pelvanox::test

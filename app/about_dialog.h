@@ -16,27 +16,24 @@ class Dialogs;
 class CheckBox;
 class PushButton;
 
-class Tabout_wnd : public QDialog {
+class AboutDialog : public QDialog {
 public:
-    explicit Tabout_wnd(Dialogs& dialogs, QWidget* parent = nullptr);
+    explicit AboutDialog(Dialogs& dialogs, QWidget* parent = nullptr);
 
     // Sets the box from the stored association, reading only; runs whenever the window is shown.
-    void FormShow();
-    // The box's click handler: writes or removes the association and confirms it.
-    void asociateClick(QObject* sender);
-    void Vornabtn1Click(QObject* sender);
+    void readAssociation();
+    // The box's slot: writes or removes the association and confirms it.
+    void associationToggled();
 
-    // 0 while FormShow sets the box, so that only the user's changes act on the association.
-    int AssociationReady = 0;
     // Where the association lives and which program it opens (empty: the running program);
     // tests point these elsewhere.
     association::Locations places;
     std::string programPath;
 
-    QLabel* Image1;
-    QLabel* Label1;
-    CheckBox* asociate;
-    PushButton* Vornabtn1;
+    QLabel* emblem;
+    QLabel* credits;
+    CheckBox* associateBox;
+    PushButton* okayButton;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -45,6 +42,9 @@ private:
     std::string program() const;
 
     Dialogs& dialogs_;
+    // False while readAssociation sets the box, so that only the user's changes act on the
+    // association.
+    bool associationRead_ = false;
 };
 
 // The texts the window shows.

@@ -1,4 +1,4 @@
-#include "app/about.h"
+#include "app/about_dialog.h"
 
 #include "app/dialogs.h"
 #include "kit/application.h"
@@ -46,7 +46,7 @@ std::vector<uint8_t> documentIcon()
 
 }  // namespace
 
-Tabout_wnd::Tabout_wnd(Dialogs& dialogs, QWidget* parent)
+AboutDialog::AboutDialog(Dialogs& dialogs, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
       places(association::Locations::fromEnvironment()),
@@ -59,39 +59,40 @@ Tabout_wnd::Tabout_wnd(Dialogs& dialogs, QWidget* parent)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
 
-    Image1 = new QLabel(this);
-    Image1->setGeometry(8, 9, 32, 32);
-    Image1->setPixmap(QPixmap(":/pictures/emblem.png"));
+    emblem = new QLabel(this);
+    emblem->setGeometry(8, 9, 32, 32);
+    emblem->setPixmap(QPixmap(":/pictures/emblem.png"));
 
-    Label1 = new QLabel(this);
-    Label1->setGeometry(48, 8, 384, 169);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setWordWrap(true);
-    Label1->setText(kCredits);
+    credits = new QLabel(this);
+    credits->setGeometry(48, 8, 384, 169);
+    credits->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    credits->setWordWrap(true);
+    credits->setText(kCredits);
 
-    asociate = new CheckBox(this);
-    asociate->setGeometry(48, 176, 136, 23);
+    associateBox = new CheckBox(this);
+    associateBox->setGeometry(48, 176, 136, 23);
     QFont arial = kitFont("Arial");
-    asociate->setFont(arial);
-    asociate->setText("associate with txd files");
-    asociate->setFocusRectVisible(false);
-    connect(asociate, &CheckBox::toggled, this, [this] { asociateClick(asociate); }, Qt::DirectConnection);
+    associateBox->setFont(arial);
+    associateBox->setText("associate with txd files");
+    associateBox->setFocusRectVisible(false);
+    connect(associateBox, &CheckBox::toggled, this, [this] { KitApplication::runReporting([this] { associationToggled(); }); },
+            Qt::DirectConnection);
 
-    Vornabtn1 = new PushButton(this);
-    Vornabtn1->setGeometry(347, 176, 83, 23);
-    Vornabtn1->setFont(kitFont("Tahoma"));
-    Vornabtn1->setText("OKAY");
-    Vornabtn1->setFaceColor(palette().color(QPalette::Button));
-    Vornabtn1->setLightColor(QColor(0xE8, 0xE8, 0xE8));
-    Vornabtn1->setShadowColor(QColor(0x8C, 0x8C, 0x8C));
-    Vornabtn1->setBorderColor(Qt::black);
-    Vornabtn1->setIconSpacing(2);
-    Vornabtn1->setLowerEdgesHiddenWhenDown(true);
-    Vornabtn1->setFocusRectVisible(true);
-    connect(Vornabtn1, &PushButton::clicked, this, [this] { Vornabtn1Click(Vornabtn1); }, Qt::DirectConnection);
+    okayButton = new PushButton(this);
+    okayButton->setGeometry(347, 176, 83, 23);
+    okayButton->setFont(kitFont("Tahoma"));
+    okayButton->setText("OKAY");
+    okayButton->setFaceColor(palette().color(QPalette::Button));
+    okayButton->setLightColor(QColor(0xE8, 0xE8, 0xE8));
+    okayButton->setShadowColor(QColor(0x8C, 0x8C, 0x8C));
+    okayButton->setBorderColor(Qt::black);
+    okayButton->setIconSpacing(2);
+    okayButton->setLowerEdgesHiddenWhenDown(true);
+    okayButton->setFocusRectVisible(true);
+    connect(okayButton, &PushButton::clicked, this, [this] { done(QDialog::Accepted); }, Qt::DirectConnection);
 
-    for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(asociate),
-                       static_cast<QWidget*>(Vornabtn1)}) {
+    for (QWidget* w : {static_cast<QWidget*>(credits), static_cast<QWidget*>(associateBox),
+                       static_cast<QWidget*>(okayButton)}) {
         QPalette p = w->palette();
         p.setColor(QPalette::WindowText, Qt::black);
         p.setColor(QPalette::ButtonText, Qt::black);
@@ -99,39 +100,37 @@ Tabout_wnd::Tabout_wnd(Dialogs& dialogs, QWidget* parent)
     }
 }
 
-void Tabout_wnd::showEvent(QShowEvent* event)
+void AboutDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    KitApplication::runReporting([this] { FormShow(); });
+    KitApplication::runReporting([this] { readAssociation(); });
 }
 
-void Tabout_wnd::FormShow()
+void AboutDialog::readAssociation()
 {
-    AssociationReady = 0;
+    associationRead_ = false;
     const std::string stored = association::readOpenCommand(places);
     const std::string own = association::openCommand(program());
-    asociate->setChecked(stored == own);
-    AssociationReady = 1;
+    associateBox->setChecked(stored == own);
+    associationRead_ = true;
 }
 
-void Tabout_wnd::asociateClick(QObject*)
+void AboutDialog::associationToggled()
 {
-    if (AssociationReady != 1) return;
-    if (asociate->isChecked()) {
+    if (!associationRead_) return;
+    if (associateBox->isChecked()) {
         association::write(places, program(), documentIcon());
         dialogs_.message(kAssociatedText);
     }
-    if (!asociate->isChecked()) {
+    if (!associateBox->isChecked()) {
         association::remove(places);
         dialogs_.message(kRemovedText);
     }
 }
 
-std::string Tabout_wnd::program() const { return programPath.empty() ? ownExecutablePath() : programPath; }
-
-void Tabout_wnd::Vornabtn1Click(QObject*) { done(QDialog::Accepted); }
+std::string AboutDialog::program() const { return programPath.empty() ? ownExecutablePath() : programPath; }
 
 }  // namespace pelvanox

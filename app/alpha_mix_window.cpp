@@ -1,0 +1,117 @@
+#include "app/alpha_mix_window.h"
+
+// The one header below editing/ that the windows still use: the blend of the two pictures.
+#include "codecs/mix.h"
+#include "kit/application.h"
+#include "kit/paint.h"
+#include "kit/position_bar.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+
+#include <algorithm>
+
+namespace pelvanox {
+
+namespace {
+
+constexpr int kBarHeight = 20;
+constexpr int kLabelWidth = 20;
+// Below this the bar would be too short to drag; a narrower picture leaves room at its right.
+constexpr int kNarrowest = 120;
+
+}  // namespace
+
+AlphaMixWindow::AlphaMixWindow(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle("alpha image mix view");
+    setFont(kitFont("Tahoma"));
+
+    barPanel = new QFrame(this);
+    barPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    barPanel->setLineWidth(1);
+    auto* row = new QHBoxLayout(barPanel);
+    row->setContentsMargins(1, 1, 1, 1);
+    row->setSpacing(0);
+
+    positionBar = new PositionBar(barPanel);
+    positionBar->setMinimum(0);
+    positionBar->setMaximum(100);
+    positionBar->setBackgroundColor(Qt::white);
+    positionBar->setBarColor(QColor(0, 0, 255));
+    positionBar->setValue(50);
+    positionBar->setMinimumWidth(1);
+    row->addWidget(positionBar, 1);
+
+    positionLabel = new QLabel("50", barPanel);
+    positionLabel->setFixedWidth(kLabelWidth);
+    positionLabel->setAlignment(Qt::AlignCenter);
+    row->addWidget(positionLabel);
+
+    // Connected after the start position, so building the window draws nothing.
+    connect(positionBar, &PositionBar::valueChanged, this,
+            [this] { KitApplication::runReporting([this] { positionChanged(); }); }, Qt::DirectConnection);
+
+    mixView = new QLabel(this);
+    mixView->move(0, kBarHeight);
+    mixView->resize(0, 0);
+
+    fitToContents();
+}
+
+void AlphaMixWindow::setSource(const Document* document, SelectedRow selectedRow)
+{
+    document_ = document;
+    selectedRow_ = std::move(selectedRow);
+}
+
+void AlphaMixWindow::positionChanged()
+{
+    positionLabel->setText(QString::number(positionBar->value()));
+    drawMix();
+    QCoreApplication::processEvents();
+}
+
+void AlphaMixWindow::drawMix()
+{
+    const std::optional<size_t> row = selectedRow_ ? selectedRow_() : std::nullopt;
+    if (!document_ || !row) return;
+    Bitmap colour;
+    Bitmap alpha;
+    if (!document_->picture(*row, PictureMode::Colour, colour) || !document_->picture(*row, PictureMode::Alpha, alpha))
+        return;
+    const int position = positionBar->value();
+    showMix(MixBitmaps(drawInto24(colour), positionBar->maximum() - position, drawInto24(alpha), position));
+}
+
+void AlphaMixWindow::showMix(const Bitmap& mixed)
+{
+    const Bitmap converted = mixed.pixelFormat() == PixelFormat::Bits24 ? Bitmap() : drawInto24(mixed);
+    const Bitmap& picture = mixed.pixelFormat() == PixelFormat::Bits24 ? mixed : converted;
+    if (picture.width() <= 0 || picture.height() <= 0) {
+        mixView->clear();
+        mixView->resize(0, 0);
+    } else {
+        // The view keeps its own copy; the bitmap may go as soon as this returns.
+        const QImage image =
+            QImage(picture.bits(), picture.width(), picture.height(), picture.stride(), QImage::Format_BGR888)
+                .copy();
+        mixView->setPixmap(QPixmap::fromImage(image));
+        mixView->resize(picture.width(), picture.height());
+    }
+    fitToContents();
+}
+
+void AlphaMixWindow::fitToContents()
+{
+    const int width = std::max(kNarrowest, mixView->width());
+    barPanel->setGeometry(0, 0, width, kBarHeight);
+    setFixedSize(width, kBarHeight + mixView->height());
+}
+
+}  // namespace pelvanox

@@ -1,0 +1,42 @@
+#include "app/controls.h"
+
+#include "kit/check_box.h"
+#include "kit/push_button.h"
+#include "kit/spacer.h"
+
+#include <QImage>
+
+#include <algorithm>
+
+namespace pelvanox {
+
+PushButton* toolButton(QWidget* parent, const QString& caption, const QString& glyph)
+{
+    auto* button = new PushButton(parent);
+    button->setText(caption);
+    if (!glyph.isEmpty()) button->setGlyph(QImage(glyph));
+    const QSize hint = button->sizeHint();
+    const int textWidth = button->fontMetrics().horizontalAdvance(caption);
+    const int glyphWidth = button->glyph().isNull() ? 0 : button->glyph().width() + 4;
+    button->setFixedSize(std::max(hint.width(), textWidth + glyphWidth + 16), std::max(hint.height(), 23));
+    return button;
+}
+
+CheckBox* captionedBox(QWidget* parent, const QString& caption)
+{
+    auto* box = new CheckBox(parent);
+    box->setText(caption);
+    box->setFixedSize(17 + box->fontMetrics().horizontalAdvance(caption) + 2, std::max(box->sizeHint().height(), 13));
+    return box;
+}
+
+Spacer* colouredSpacer(QWidget* parent, int width, int height)
+{
+    auto* spacer = new Spacer(parent);
+    spacer->setSpacerStyle(Spacer::Style::Colored);
+    if (width > 0) spacer->setFixedWidth(width);
+    if (height > 0) spacer->setFixedHeight(height);
+    return spacer;
+}
+
+}  // namespace pelvanox

@@ -1,0 +1,16 @@
+// File names between Qt and the file system. Qt shows a name as UTF-8 text and puts U+FFFD for
+// each byte that is not UTF-8, so QFile::encodeName alone cannot give such a name's bytes back.
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+namespace pelvanox {
+
+// The bytes of a local path that Qt handed over (a file dialog's choice, a dropped file). A part
+// of the path that shows U+FFFD is matched against its folder's entries and becomes the bytes of
+// the one entry Qt shows the same way; the rest is QFile::encodeName's.
+std::string localPathBytes(const QString& path);
+
+}  // namespace pelvanox

@@ -1,0 +1,177 @@
+// The main window's commands: each asks the user what it needs through the Dialogs seam, runs the
+// document's command and shows the document again when it reloaded.
+#include "app/main_window.h"
+
+#include "app/about_dialog.h"
+#include "app/alpha_mix_window.h"
+#include "app/header_info_window.h"
+#include "app/texture_list.h"
+#include "editing/refusal.h"
+#include "kit/check_box.h"
+
+#include <QFile>
+#include <QSignalBlocker>
+
+#include <exception>
+
+namespace pelvanox {
+
+namespace {
+
+constexpr const char* kTxdFilter = "*.txd|*.txd";
+constexpr const char* kBmpFilter = "*.bmp|*.bmp";
+
+// Gives the keyboard focus back to the list however the command ends.
+struct FocusBack {
+    MainWindow* window;
+    ~FocusBack() { window->focusList(); }
+};
+
+}  // namespace
+
+bool MainWindow::runCommand(const std::function<void()>& command, RowAfter after,
+                            const std::function<void()>& beforeShowing)
+{
+    const size_t before = selectedRow().value_or(0);
+    rowsReloaded_ = false;
+    bool completed = false;
+    std::string refusal;
+    std::exception_ptr failure;
+    try {
+        command();
+        completed = true;
+    } catch (const Refusal& r) {
+        refusal = r.what();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (rowsReloaded_) {
+        if (completed && beforeShowing) beforeShowing();
+        const size_t last = document_.rowCount() > 0 ? document_.rowCount() - 1 : 0;
+        textureList->selectRow(completed && after == RowAfter::Last ? last : before);
+    }
+    // A file another program changed has been read again: the box comes over the new rows.
+    if (!refusal.empty()) dialogs_.message(refusal);
+    if (failure) std::rethrow_exception(failure);
+    return completed;
+}
+
+void MainWindow::exportSelected()
+{
+    const auto row = selectedRow();
+    if (!row) return;
+    // The row's names are Latin-1 text; the dialog takes names as the file system's bytes.
+    const std::string preset = document_.exportName(*row, std::string());
+    if (!preset.empty())
+        exportDialogName =
+            QFile::encodeName(QString::fromLatin1(preset.data(), static_cast<qsizetype>(preset.size()))).toStdString();
+    const FocusBack focusBack{this};
+    if (auto chosen = dialogs_.saveFile(kBmpFilter, exportDialogName)) Document::savePicture(picture_, *chosen);
+}
+
+void MainWindow::importIntoSelected()
+{
+    const auto row = selectedRow();
+    if (!row) return;
+    auto chosen = dialogs_.openFile(kBmpFilter, importDialogName);
+    if (!chosen) return;
+    const ImportOptions options{.mode = alphaModeBox->isChecked() ? PictureMode::Alpha : PictureMode::Colour,
+                                .flip = flipOnImportBox->isChecked()};
+    // After an import that was not refused the picture is shown in colour; the rewritten rows are
+    // shown once the document has read them, so the box changes quietly first.
+    const auto colourQuietly = [this] {
+        const QSignalBlocker quiet(alphaModeBox);
+        alphaModeBox->setChecked(false);
+    };
+    try {
+        runCommand([&] { document_.importPicture(*row, *chosen, options); }, RowAfter::Same, colourQuietly);
+    } catch (...) {
+        // The import's own error is the one thrown on; the redisplay reports its own.
+        alphaModeBox->setChecked(false);
+        throw;
+    }
+}
+
+void MainWindow::renameSelected() { renameByDialog(NameKind::Texture, "new name:"); }
+
+void MainWindow::renameAlphaOfSelected() { renameByDialog(NameKind::Alpha, "enter new name for alpha channel:"); }
+
+void MainWindow::renameByDialog(NameKind which, const char* prompt)
+{
+    const auto row = selectedRow();
+    if (!row) return;
+    const FocusBack focusBack{this};
+    const std::string answer = dialogs_.inputQuery("rename", prompt, document_.storedName(*row, which));
+    runCommand([&] {
+        if (document_.rename(*row, which, answer)) textureList->rows()->rowChanged(*row);
+    });
+}
+
+void MainWindow::renameInList(size_t row, const std::string& name)
+{
+    if (row >= document_.rowCount()) return;
+    runCommand([&] {
+        if (document_.rename(row, NameKind::Texture, name)) textureList->rows()->rowChanged(row);
+    });
+}
+
+void MainWindow::setAlphaUsedOfSelected(bool used)
+{
+    const auto row = selectedRow();
+    if (!row) return;
+    runCommand([&] { document_.setAlphaUsed(*row, used); });
+}
+
+void MainWindow::writeHeaderFields(const std::array<std::string, kInfoFieldCount>& texts)
+{
+    const auto row = selectedRow();
+    if (!row) return;
+    runCommand([&] { document_.writeHeaderFields(*row, texts); });
+}
+
+void MainWindow::deleteSelected()
+{
+    const auto row = selectedRow();
+    if (!row) return;
+    // The row that takes the deleted one's place is selected, or the new last row.
+    runCommand([&] { document_.deleteTexture(*row); });
+}
+
+void MainWindow::duplicateSelected()
+{
+    const auto row = selectedRow();
+    if (!row) return;
+    runCommand([&] { document_.duplicateTexture(*row); }, RowAfter::Last);
+}
+
+void MainWindow::appendNewImage()
+{
+    if (!document_.hasFile()) return;
+    runCommand([&] { document_.appendNewImage(); }, RowAfter::Last);
+}
+
+void MainWindow::createDictionary()
+{
+    auto chosen = dialogs_.saveFile(kTxdFilter, createDialogName);
+    if (!chosen) return;
+    open(Document::createDictionary(*chosen));
+}
+
+void MainWindow::showAbout()
+{
+    if (about_ && modalRunner) modalRunner(*about_);
+}
+
+void MainWindow::toggleHeaderInfo()
+{
+    if (headerInfo_) headerInfo_->setVisible(!headerInfo_->isVisible());
+}
+
+void MainWindow::showAlphaMix()
+{
+    if (!alphaMix_) return;
+    alphaMix_->show();
+    alphaMix_->drawMix();
+}
+
+}  // namespace pelvanox

@@ -1,0 +1,279 @@
+// Start-up and opening: the start state, the three ways to open (command line, dialog, drop), each
+// in the same window, the trailing-bytes question, damaged files, and names that are not UTF-8.
+#include "app/picture_pane.h"
+#include "app/texture_list.h"
+#include "kit/check_box.h"
+#include "kit/push_button.h"
+#include "tests/app/main_window_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QUrl>
+
+using namespace pelvanox;
+using namespace pelvanox::test;
+
+namespace {
+
+// Drops `uriList` (the text/uri-list bytes a file manager sends) on the window.
+void drop(QWidget* window, const QByteArray& uriList)
+{
+    QMimeData mime;
+    mime.setData("text/uri-list", uriList);
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QDropEvent dropped(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &dropped);
+}
+
+QByteArray fileUrl(const std::string& path)
+{
+    return "file://" + QByteArray::fromStdString(path).toPercentEncoding("/") + "\r\n";
+}
+
+DictionarySpec oneTexture(const std::string& name)
+{
+    DictionarySpec spec;
+    spec.textures = {{.name = name}};
+    return spec;
+}
+
+TEST_F(MainWindowTest, StartsWithTheStartPictureAndTextureCommandsDisabledWithoutAFileToOpen)
+{
+    const std::vector<std::vector<std::string>> cases = {{}, {dir.file("missing.txd")}, {dir.path()}};
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(arguments.empty() ? "no argument" : arguments[0]);
+        start(arguments);
+        EXPECT_EQ(main->windowTitle(), "Pelvanox 2.8");
+        EXPECT_FALSE(main->picturePane->pictureLabel->pixmap().isNull());
+        EXPECT_EQ(main->picturePane->pictureLabel->toolTip(), kStartPictureHint);
+        EXPECT_EQ(rowCount(), 0);
+        EXPECT_FALSE(main->textureList->isEnabled());
+        for (QAction* a : {main->renameAction, main->renameAlphaAction, main->newImageAction, main->importAction,
+                           main->exportAction, main->deleteAction, main->duplicateAction})
+            EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+        for (PushButton* b : {main->importButton, main->exportButton, main->alphaMixButton,
+                              main->picturePane->headerInfoButton})
+            EXPECT_FALSE(b->isInteractive()) << b->text().toStdString();
+        EXPECT_FALSE(main->alphaModeBox->isInteractive());
+        EXPECT_FALSE(main->alphaUsedBox->isInteractive());
+        EXPECT_TRUE(main->openAction->isEnabled());
+        EXPECT_TRUE(main->createAction->isEnabled());
+        EXPECT_TRUE(main->newButton->isInteractive());
+        EXPECT_TRUE(main->openButton->isInteractive());
+        EXPECT_TRUE(main->flipOnImportBox->isInteractive());
+        EXPECT_TRUE(reports().empty());
+        closeWindows();
+    }
+}
+
+TEST_F(MainWindowTest, StartWithADictionaryOpensItAndShowsTheFirstRow)
+{
+    const std::string path = write("known.txd", knownPixels());
+    start({path});
+    EXPECT_EQ(main->windowTitle(), "Pelvanox 2.8: known.txd");
+    EXPECT_EQ(main->document().path(), path);
+    EXPECT_EQ(columnTexts(kNameColumn), (std::vector<std::string>{"pal8", "argb", "grey16"}));
+    EXPECT_EQ(columnTexts(kAlphaNameColumn), (std::vector<std::string>{"pal8a", "", ""}));
+    EXPECT_EQ(columnTexts(kDepthColumn), (std::vector<std::string>{"8", "32", "16"}));
+    const DictionarySpec spec = knownPixels();
+    for (int i = 0; i < 3; ++i) {
+        const int64_t startOffset = rasterStart(spec, static_cast<size_t>(i));
+        const int64_t size = static_cast<int64_t>(spec.textures[static_cast<size_t>(i)].raster.size());
+        EXPECT_EQ(text(i, kStartColumn), std::to_string(startOffset));
+        EXPECT_EQ(text(i, kSizeColumn), std::to_string(size));
+        EXPECT_EQ(text(i, kEndColumn), std::to_string(startOffset + size));
+    }
+    EXPECT_EQ(selected(), 0u);
+    EXPECT_EQ(shownRow(), (std::vector<QRgb>{0xC86432, 0x0A141E}));
+    EXPECT_TRUE(main->picturePane->pictureLabel->toolTip().isEmpty());
+    EXPECT_TRUE(main->textureList->isEnabled());
+    EXPECT_TRUE(main->deleteAction->isEnabled());
+    EXPECT_TRUE(main->alphaModeBox->isInteractive());
+    EXPECT_TRUE(main->importButton->isInteractive());
+    EXPECT_TRUE(reports().empty());
+}
+
+TEST_F(MainWindowTest, TrailingBytesPromptAndWhatYesAndNoDo)
+{
+    DictionarySpec spec;
+    spec.textures = {{.name = "a"}};
+    spec.trailing = Bytes(2048, 0xAB);
+    const Bytes original = buildDictionary(spec);
+    const uint32_t dictSize = u32At(original, 4);  // the dictionary chunk ends at dict_size + 12
+    for (bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        const std::string path = dir.file(yes ? "yes.txd" : "no.txd");
+        writeFile(path, original);
+        dialogs = ScriptedDialogs();
+        dialogs.confirmAnswers = {yes};
+        start({path});
+        ASSERT_EQ(dialogs.confirms.size(), 1u);
+        EXPECT_EQ(dialogs.confirms[0],
+                  "this file contains some unneeded bytes after end\r"
+                  "they are probably there because txd was in img file\r"
+                  "do you want to remove them? this makes file smaller for 2048 bytes\r"
+                  "this will not affect textures, if you import any image into this txd they will be automaticly "
+                  "removed!");
+        const Bytes after = readFile(path);
+        const Bytes expected = yes ? Bytes(original.begin(), original.begin() + (dictSize + 12)) : original;
+        EXPECT_EQ(after, expected);
+        EXPECT_EQ(rowCount(), 1);
+        closeWindows();
+    }
+}
+
+// A reload that a command causes reads the rows again without asking; only an open asks.
+TEST_F(MainWindowTest, TrailingBytesAreAskedAboutOnOpenOnly)
+{
+    DictionarySpec spec;
+    spec.textures = {{.name = "a"}, {.name = "b", .hasAlpha = 1}};
+    spec.trailing = Bytes(100, 0xAB);
+    const std::string path = write("trailing.txd", spec);
+    dialogs.confirmAnswers = {false};
+    start({path});
+    ASSERT_EQ(dialogs.confirms.size(), 1u);
+    // Another program renames "b"; the alpha-used change is refused and the rows are read again.
+    Bytes changed = readFile(path);
+    changed[static_cast<size_t>(rasterStart(spec, 1) - 80)] = 'c';
+    writeFile(path, changed);
+    select(1);
+    click(main->alphaUsedBox);
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{kChangedOnDiskRefusal});
+    EXPECT_EQ(columnTexts(kNameColumn), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(dialogs.confirms.size(), 1u);
+
+    dialogs.fileAnswers = {path};
+    dialogs.confirmAnswers = {false};
+    main->openWithDialog();
+    EXPECT_EQ(dialogs.confirms.size(), 2u);
+}
+
+// Every open, however it comes, shows the file in this window: its place and size kept, the
+// caption made afresh, the first row selected and shown.
+TEST_F(MainWindowTest, EveryOpenShowsTheFileInTheSameWindow)
+{
+    const std::string first = write("first.txd", knownPixels());
+    // Quotes, spaces and shell characters are a name like any other.
+    const std::string second = write("my \"odd\" name;$(true) `x`.txd", oneTexture("only"));
+    const std::string third = write("third.txd", oneTexture("dropped"));
+    start({first});
+    main->setGeometry(40, 50, 720, 400);
+    const QRect place = main->geometry();
+    select(2);
+    struct Step {
+        const char* how;
+        std::function<void()> open;
+        std::string title;
+        std::vector<std::string> names;
+    };
+    const std::vector<Step> steps = {
+        {"dialog", [&] { dialogs.fileAnswers = {second}; main->openWithDialog(); },
+         "Pelvanox 2.8: my \"odd\" name;$(true) `x`.txd", {"only"}},
+        {"drop", [&] { drop(main.get(), fileUrl(third)); }, "Pelvanox 2.8: third.txd", {"dropped"}},
+        {"dialog again", [&] { dialogs.fileAnswers = {first}; main->openWithDialog(); }, "Pelvanox 2.8: first.txd",
+         {"pal8", "argb", "grey16"}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.how);
+        s.open();
+        EXPECT_EQ(main->windowTitle().toStdString(), s.title);
+        EXPECT_EQ(columnTexts(kNameColumn), s.names);
+        EXPECT_EQ(selected(), 0u);
+        EXPECT_EQ(shownPixels(), pictureOf(0, false));
+        EXPECT_EQ(main->geometry(), place);
+        EXPECT_TRUE(main->isVisible());
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(reports().empty());
+}
+
+TEST_F(MainWindowTest, DroppedFilesOpenTheFirstOnly)
+{
+    const std::string a = write("a.txd", knownPixels());
+    const std::string b = write("b.txd", oneTexture("b"));
+    start();
+    drop(main.get(), fileUrl(a) + fileUrl(b));
+    EXPECT_EQ(main->document().path(), a);
+    EXPECT_EQ(main->windowTitle(), "Pelvanox 2.8: a.txd");
+    EXPECT_EQ(rowCount(), 3);
+}
+
+// A name with the byte 0xE9 (Latin-1 "é", not UTF-8) is the file's name as it stands on disk.
+TEST_F(MainWindowTest, NamesThatAreNotUtf8ReachTheDocumentByteForByte)
+{
+    const std::string odd = write("caf\xE9.txd", knownPixels());
+    const std::string utf8 = write("caf\xC3\xA9.txd", oneTexture("utf8"));
+    struct Case {
+        const char* how;
+        std::string path;
+        std::function<void()> open;
+    };
+    const std::vector<Case> cases = {
+        {"command line", odd, [&] { start({odd}); }},
+        {"drop", odd, [&] { start(); drop(main.get(), fileUrl(odd)); }},
+        {"drop of a UTF-8 name", utf8, [&] { start(); drop(main.get(), fileUrl(utf8)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.open();
+        EXPECT_EQ(main->document().path(), c.path);
+        EXPECT_EQ(rowCount(), c.path == odd ? 3 : 1);
+        EXPECT_EQ(selected(), 0u);
+        EXPECT_TRUE(reports().empty()) << reports().front();
+        closeWindows();
+    }
+}
+
+TEST_F(MainWindowTest, DamagedFileKeepsTheRowsBuiltAndReportsTheError)
+{
+    DictionarySpec spec = knownPixels();
+    spec.countOverride = 5;
+    start({write("damaged.txd", spec)});
+    EXPECT_EQ(columnTexts(kNameColumn), (std::vector<std::string>{"pal8", "argb", "grey16"}));
+    EXPECT_EQ(reports(), (std::vector<std::string>{"Read beyond end of file"}));
+    EXPECT_EQ(selected(), 0u);
+    EXPECT_EQ(shownRow(), (std::vector<QRgb>{0xC86432, 0x0A141E}));
+    EXPECT_TRUE(main->importAction->isEnabled());
+    // The next selection still displays.
+    select(1);
+    EXPECT_EQ(shownRow(), (std::vector<QRgb>{0x030201, 0x0780FA}));
+}
+
+TEST_F(MainWindowTest, RasterPastTheEndShowsTheRowsReadAndReportsTheError)
+{
+    DictionarySpec spec;
+    spec.textures = {{.name = "whole", .depth = 32, .width = 1, .height = 1, .raster = raster32({{9, 8, 7, 0}})},
+                     {.name = "cut", .depth = 32, .width = 2, .height = 3,
+                      .raster = raster32({{1, 1, 1, 0}, {2, 2, 2, 0}, {3, 3, 3, 0}, {4, 4, 4, 0}})}};
+    spec.closingBytes = false;
+    start({write("cut.txd", spec)});
+    select(1);
+    EXPECT_EQ(reports(), (std::vector<std::string>{"Read beyond end of file"}));
+    const QImage image = shown();
+    ASSERT_GE(image.height(), 2);
+    EXPECT_EQ(image.pixel(1, 1) & 0xFFFFFF, 0x040404u);
+    // The next selection still displays.
+    select(0);
+    EXPECT_EQ(shownRow(), std::vector<QRgb>{0x070809});
+    EXPECT_EQ(reports().size(), 1u);
+}
+
+TEST_F(MainWindowTest, FileThatCannotBeOpenedStillEnablesTheControls)
+{
+    start();
+    EXPECT_EQ(errorOf([&] { main->open(dir.file("gone.txd")); }), "File not found");
+    EXPECT_EQ(main->windowTitle(), "Pelvanox 2.8: gone.txd");
+    EXPECT_TRUE(main->textureList->isEnabled());
+    EXPECT_TRUE(main->duplicateAction->isEnabled());
+    EXPECT_TRUE(main->picturePane->pictureLabel->toolTip().isEmpty());
+    // The next open still shows its rows.
+    main->open(write("known.txd", knownPixels()));
+    EXPECT_EQ(main->windowTitle(), "Pelvanox 2.8: known.txd");
+    EXPECT_EQ(shownRow(), (std::vector<QRgb>{0xC86432, 0x0A141E}));
+}
+
+}  // namespace
