@@ -5,8 +5,6 @@
 #include "kit/check_box.h"
 #include "kit/paint.h"
 #include "kit/push_button.h"
-#include "platform/errors.h"
-#include "platform/process.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -15,7 +13,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
-#include <cerrno>
+#include <stdexcept>
 
 // The emblem and the document icon come from resources/app.qrc in this static library; the
 // window registers them itself, so it works without the main window too.
@@ -39,7 +37,7 @@ const char* const kCredits =
 std::vector<uint8_t> documentIcon()
 {
     QFile file(":/icons/TXDICON.png");
-    if (!file.open(QIODevice::ReadOnly)) throw InOutError::fromErrno(ENOENT);
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("File not found");
     const QByteArray bytes = file.readAll();
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
@@ -49,7 +47,7 @@ std::vector<uint8_t> documentIcon()
 AboutDialog::AboutDialog(Dialogs& dialogs, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
-      places(association::Locations::fromEnvironment()),
+      places(desktop::placesFromEnvironment()),
       dialogs_(dialogs)
 {
     initAboutResources();
@@ -112,8 +110,8 @@ void AboutDialog::showEvent(QShowEvent* event)
 void AboutDialog::readAssociation()
 {
     associationRead_ = false;
-    const std::string stored = association::readOpenCommand(places);
-    const std::string own = association::openCommand(program());
+    const std::string stored = desktop::storedOpenCommand(places);
+    const std::string own = desktop::openCommandFor(program());
     associateBox->setChecked(stored == own);
     associationRead_ = true;
 }
@@ -122,15 +120,15 @@ void AboutDialog::associationToggled()
 {
     if (!associationRead_) return;
     if (associateBox->isChecked()) {
-        association::write(places, program(), documentIcon());
+        desktop::associate(places, program(), documentIcon());
         dialogs_.message(kAssociatedText);
     }
     if (!associateBox->isChecked()) {
-        association::remove(places);
+        desktop::dissociate(places);
         dialogs_.message(kRemovedText);
     }
 }
 
-std::string AboutDialog::program() const { return programPath.empty() ? ownExecutablePath() : programPath; }
+std::string AboutDialog::program() const { return programPath.empty() ? desktop::programPath() : programPath; }
 
 }  // namespace pelvanox

@@ -1,8 +1,8 @@
 // The about window: the program's credits and the switch that makes this program the desktop's
-// handler of .txd files (platform/association.h), or stops it being one.
+// handler of .txd files (editing/desktop.h), or stops it being one.
 #pragma once
 
-#include "platform/association.h"
+#include "editing/desktop.h"
 
 #include <QDialog>
 
@@ -27,7 +27,7 @@ public:
 
     // Where the association lives and which program it opens (empty: the running program);
     // tests point these elsewhere.
-    association::Locations places;
+    desktop::Places places;
     std::string programPath;
 
     QLabel* emblem;

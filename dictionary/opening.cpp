@@ -34,10 +34,23 @@ std::optional<int64_t> unneededBytes(int64_t length, uint32_t dictSize, int64_t 
     return bytes;
 }
 
+namespace {
+
+void cutAt(const std::string& path, int64_t end)
+{
+    DictionaryFile file = DictionaryFile::open(path);
+    file.seek(end);
+    file.truncate();
+    file.close();
+}
+
+}  // namespace
+
 OpenResult indexDictionary(const std::string& path, const std::function<bool(int64_t)>& confirmTrim)
 {
     OpenResult result;
-    DictionaryFile file = DictionaryFile::open(path);
+    // Reading never needs the right to write: a read-only dictionary lists like any other.
+    DictionaryFile file = DictionaryFile::openReadOnly(path);
     try {
         if (auto walk = walkChunks(file)) {
             result.header = readDictionaryHeader(file);
@@ -47,8 +60,7 @@ OpenResult indexDictionary(const std::string& path, const std::function<bool(int
             if (behind > 0) {
                 result.trailingBytes = behind;
                 if (confirmTrim && confirmTrim(behind)) {
-                    file.seek(walk->stream.end);
-                    file.truncate();
+                    cutAt(path, walk->stream.end);
                     result.trimmed = true;
                 }
             }
@@ -71,8 +83,7 @@ OpenResult indexDictionary(const std::string& path, const std::function<bool(int
         if (auto bytes = unneededBytes(file.size(), result.header.dict_size, position)) {
             result.trailingBytes = bytes;
             if (confirmTrim && confirmTrim(*bytes)) {
-                file.seek(result.header.contentEnd());
-                file.truncate();
+                cutAt(path, result.header.contentEnd());
                 result.trimmed = true;
             }
         }

@@ -14,12 +14,26 @@
 
 namespace pelvanox {
 
+const char* const kNotADictionaryRefusal = "this file is not a texture dictionary, its first chunk is not one";
+const char* const kDamagedReadOnlyRefusal =
+    "this txd could not be read whole: its textures can be shown and exported, but nothing is written to it";
 const char* const kLastTextureMessage = "wanna get shot? you need at least one image!";
 const char* const kChangedOnDiskRefusal =
     "the file was changed by another program since it was read; nothing was written, and its textures have "
     "been read again";
 
 namespace {
+
+// Whether the file's first chunk is a texture dictionary.
+bool startsAsDictionary(const std::string& path)
+{
+    DictionaryFile file = DictionaryFile::openReadOnly(path);
+    if (file.size() < 12) return false;
+    uint8_t type[4];
+    file.read(type, sizeof type);
+    file.close();
+    return getU32(type) == chunk::TextureDictionary;
+}
 
 std::string platformName(TexturePlatform platform, uint32_t id)
 {
@@ -78,13 +92,28 @@ std::exception_ptr Document::open(const std::string& path, const TrimQuestion& a
 
 std::string Document::trimQuestion(int64_t bytes) { return trailingBytesPrompt(bytes); }
 
-std::exception_ptr Document::reload() { return readRows({}); }
+std::exception_ptr Document::reload()
+{
+    try {
+        return readRows({});
+    } catch (...) {
+        if (reloaded_) reloaded_();
+        throw;
+    }
+}
 
 std::exception_ptr Document::readRows(const TrimQuestion& askTrim)
 {
     // The stamp is taken before the walk: a write between the two makes the next change read the
     // rows again rather than trust them.
     stamp_ = fileStamp(path_);
+    if (!startsAsDictionary(path_)) {
+        rows_.clear();
+        stream_.reset();
+        walkComplete_ = false;
+        readOnly_ = kNotADictionaryRefusal;
+        throw Refusal(kNotADictionaryRefusal);
+    }
     OpenResult opened = indexDictionary(path_, askTrim);
     if (opened.trimmed) stamp_ = fileStamp(path_);
     rows_ = std::move(opened.rows);
@@ -93,16 +122,25 @@ std::exception_ptr Document::readRows(const TrimQuestion& askTrim)
     walkComplete_ = !opened.error;
     trailingBytes_ = opened.trailingBytes;
     trimmed_ = opened.trimmed;
+    readOnly_.clear();
+    if (opened.error) readOnly_ = kDamagedReadOnlyRefusal;
+    else if (!writeAccess(path_).file) readOnly_ = "read-only";
     if (reloaded_) reloaded_();
     return opened.error;
 }
 
 // --- the frame of a change ------------------------------------------------------------------------
 
-void Document::underLock(const std::function<void()>& change)
+void Document::checkWritable() const
 {
     // A file the user may not write is refused with the open's own error before anything else.
     DictionaryFile::open(path_).close();
+    if (readOnly()) throw Refusal(readOnly_);
+}
+
+void Document::underLock(const std::function<void()>& change)
+{
+    checkWritable();
     removeStaleStagedFiles(path_);
     DictionaryLock::Options options;
     options.waitLimit = hooks_.lockWait;
@@ -189,7 +227,7 @@ std::vector<TextureOut> Document::unchangedRows() const
 
 void Document::importPicture(size_t index, const std::string& picturePath, const ImportOptions& options)
 {
-    DictionaryFile::open(path_).close();
+    checkWritable();
     const TextureRecord& target = row(index);
     checkEditable(target);
     const ImportMode mode{.alpha = options.mode == PictureMode::Alpha, .flip = options.flip};

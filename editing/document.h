@@ -5,6 +5,7 @@
 #pragma once
 
 #include "codecs/bitmap.h"
+#include "codecs/raster_format.h"
 #include "dictionary/info_fields.h"
 #include "dictionary/layout.h"
 #include "editing/export.h"
@@ -89,6 +90,12 @@ public:
 
     // Whether the rows come from the file's chunks (a well-formed stream) and what it says beyond them.
     const std::optional<DictionaryStream>& stream() const { return stream_; }
+    // The file's length when the rows were read.
+    int64_t fileSize() const { return stamp_ ? stamp_->size : 0; }
+    // Why nothing may be written to the dictionary (the file or its folder can't be written, the
+    // file could not be read whole, or it is no dictionary), or empty when changes may go ahead.
+    const std::string& readOnlyReason() const { return readOnly_; }
+    bool readOnly() const { return !readOnly_.empty(); }
 
     // Called after every reload, so that views rebuild what they show of the rows.
     void setReloadListener(std::function<void()> listener) { reloaded_ = std::move(listener); }
@@ -99,6 +106,12 @@ public:
     // no picture (the picture is left as it was). A raster that runs past the end of the file
     // leaves the rows read in the picture and throws "Read beyond end of file".
     bool picture(size_t row, PictureMode mode, Bitmap& picture, const PictureHooks& hooks = {}) const;
+    // Whether the row has a picture at all: a PC texture of a format or depth the editor decodes.
+    bool hasPicture(size_t row) const;
+    // The row's colour and alpha pictures blended into a 24-bit picture: every byte
+    // (colourWeight * colour + alphaWeight * alpha) / (colourWeight + alphaWeight), rounded down.
+    // False when the row has no picture.
+    bool mixPicture(size_t row, int colourWeight, int alphaWeight, Bitmap& mixed) const;
     // Saves a picture as a BMP file under chosenPath with its extension replaced by ".bmp" (added
     // when it has none); returns the path written.
     static std::string savePicture(const Bitmap& picture, const std::string& chosenPath);
@@ -130,11 +143,26 @@ public:
     // replaced by ".txd" and returns that path.
     static std::string createDictionary(const std::string& chosenPath);
 
+    // --- a texture's format, size and mip chain (document_transform.cpp) --------------------------
+    // Each is one layout change of the row's texture alone; every other texture stays byte for byte.
+    // Converts the row's texture to `format`: level 0 decoded and encoded again, the chain made
+    // again from it, the header's fields following the format.
+    void convertTexture(size_t row, RasterFormat format);
+    // Whether converting the row to `format` would drop an alpha the texture uses.
+    bool conversionLosesAlpha(size_t row, RasterFormat format) const;
+    // Makes a full mip chain from level 0 (on) or keeps level 0 alone (off).
+    void setMipChain(size_t row, bool on);
+    // Scales the row's texture to width x height (each 1 to 4096), its chain made again.
+    void resizeTexture(size_t row, int width, int height);
+
 private:
     std::exception_ptr readRows(const TrimQuestion& askTrim);
     // The frame of every change: stale staged copies of the dictionary go, the lock is taken, and
     // `change` runs while it is held.
     void underLock(const std::function<void()>& change);
+    // Refuses a change of a file the user may not write (the open's own error) or of a dictionary
+    // that is read-only for another reason.
+    void checkWritable() const;
     // Refuses (and reloads) when the file no longer holds the rows the document read.
     void checkRowsUnchanged();
     // Refuses (and reloads) an in-place write when the row's header on disk is not the one held.
@@ -155,6 +183,7 @@ private:
     std::optional<FileStamp> stamp_;
     std::optional<int64_t> trailingBytes_;
     bool trimmed_ = false;
+    std::string readOnly_;
     std::function<void()> reloaded_;
     WriteHooks hooks_;
 };

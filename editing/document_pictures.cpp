@@ -3,6 +3,7 @@
 
 #include "codecs/bmp.h"
 #include "codecs/display.h"
+#include "codecs/mix.h"
 #include "editing/export.h"
 #include "platform/errors.h"
 
@@ -20,6 +21,16 @@ bool Document::picture(size_t index, PictureMode mode, Bitmap& picture, const Pi
         display.onHeader = [&](const HeaderInfo& info) { hooks.onHeader(RowHeaderInfo{info.alphaUsed, info.texts}); };
     display.setViewVisible = hooks.setViewVisible;
     return displayTexture(path_, row, mode == PictureMode::Alpha, picture, display);
+}
+
+bool Document::hasPicture(size_t index) const { return rowFormat(row(index)).decode != Decode::None; }
+
+bool Document::mixPicture(size_t index, int colourWeight, int alphaWeight, Bitmap& mixed) const
+{
+    Bitmap colour, alpha;
+    if (!picture(index, PictureMode::Colour, colour) || !picture(index, PictureMode::Alpha, alpha)) return false;
+    mixed = MixBitmaps(drawInto24(colour), colourWeight, drawInto24(alpha), alphaWeight);
+    return true;
 }
 
 std::string Document::savePicture(const Bitmap& picture, const std::string& chosenPath)

@@ -13,6 +13,10 @@ public:
 
 // The dictionary on disk no longer holds what the document read from it.
 extern const char* const kChangedOnDiskRefusal;
+// What opening says of a file whose first chunk is not a texture dictionary.
+extern const char* const kNotADictionaryRefusal;
+// What every change says of a dictionary that could not be read whole.
+extern const char* const kDamagedReadOnlyRefusal;
 // What delete says instead of deleting the only texture of a dictionary.
 extern const char* const kLastTextureMessage;
 

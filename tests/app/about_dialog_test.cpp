@@ -50,7 +50,7 @@ public:
 
     test::TempDir dir;
     std::string root;
-    association::Locations places;
+    desktop::Places places;
 };
 
 struct AboutDialogTest : ::testing::Test {
@@ -93,7 +93,7 @@ TEST_F(AboutDialogTest, ShowingOnlyReadsTheAssociation)
         AboutDialog fresh(dialogs);
         fresh.places = here.places;
         fresh.programPath = about->programPath;
-        if (c.storedFor) association::write(here.places, c.storedFor, icon);
+        if (c.storedFor) association::write({here.places.dataHome, here.places.configHome}, c.storedFor, icon);
         const auto before = here.snapshot();
         fresh.associateBox->setChecked(!c.ticked);  // before the first showing: acts on nothing
 
@@ -108,7 +108,7 @@ TEST_F(AboutDialogTest, ShowingOnlyReadsTheAssociation)
 
 TEST_F(AboutDialogTest, ShowingTheWindowReadsTheAssociation)
 {
-    association::write(folders.places, about->programPath, resourceBytes(":/icons/TXDICON.png"));
+    association::write({folders.places.dataHome, folders.places.configHome}, about->programPath, resourceBytes(":/icons/TXDICON.png"));
     about->show();
     EXPECT_TRUE(about->associateBox->isChecked());
     about->hide();
@@ -117,7 +117,7 @@ TEST_F(AboutDialogTest, ShowingTheWindowReadsTheAssociation)
 TEST_F(AboutDialogTest, WithoutAProgramPathTheRunningProgramIsMeant)
 {
     about->programPath.clear();
-    association::write(folders.places, ownExecutablePath(), {1, 2, 3});
+    association::write({folders.places.dataHome, folders.places.configHome}, ownExecutablePath(), {1, 2, 3});
     about->readAssociation();
     EXPECT_TRUE(about->associateBox->isChecked());
 }
@@ -130,7 +130,7 @@ TEST_F(AboutDialogTest, TickingAssociatesAndConfirms)
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0],
               "program has now associated txd files\ryou may need to logoff for new txd icon to appear correct");
-    EXPECT_EQ(association::readOpenCommand(folders.places), association::openCommand(about->programPath));
+    EXPECT_EQ(association::readOpenCommand({folders.places.dataHome, folders.places.configHome}), association::openCommand(about->programPath));
     // The document icon is the program's own TXDICON picture.
     const auto icon = resourceBytes(":/icons/TXDICON.png");
     ASSERT_FALSE(icon.empty());
@@ -150,14 +150,14 @@ TEST_F(AboutDialogTest, UntickingRemovesAndSaysSoEvenWhenNothingWasThere)
     for (bool associated : {true, false}) {
         TempFolders here;
         about->places = here.places;
-        if (associated) association::write(here.places, about->programPath, {1, 2, 3});
+        if (associated) association::write({here.places.dataHome, here.places.configHome}, about->programPath, {1, 2, 3});
         dialogs.messages.clear();
         about->readAssociation();
         about->associateBox->setChecked(false);
 
         ASSERT_EQ(dialogs.messages.size(), 1u) << associated;
         EXPECT_EQ(dialogs.messages[0], "association removed!");
-        EXPECT_EQ(association::readOpenCommand(here.places), "error");
+        EXPECT_EQ(association::readOpenCommand({here.places.dataHome, here.places.configHome}), "error");
         EXPECT_FALSE(fs::exists(here.places.dataHome + "/applications/pelvanox-txd.desktop"));
     }
 }

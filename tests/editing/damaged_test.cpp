@@ -51,7 +51,12 @@ TEST(DamagedDictionary, EveryFlippedByteGivesWorkOrACleanError)
         for (const auto& c : commands) {
             writeFile(path, damaged);
             Document probe;
-            probe.open(path);
+            try {
+                probe.open(path);
+            } catch (const Refusal&) {
+                ++failures;  // no dictionary at all: nothing can be written
+                continue;
+            }
             for (size_t row = 0; row < probe.rowCount(); ++row) {
                 writeFile(path, damaged);
                 Document d;

@@ -8,6 +8,8 @@
 #include "tests/support/strict_reader.h"
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace pelvanox;
 using namespace pelvanox::test;
@@ -235,4 +237,75 @@ TEST(Document, TexturesOfOtherPlatformsOnlyMove)
     ASSERT_EQ(after.textures.size(), 3u);
     EXPECT_EQ(after.textures[1].platformId, 0x00325350u);
     EXPECT_EQ(after.textures[2].structData, after.textures[1].structData);
+}
+
+// A file that is no dictionary is refused at opening and nothing can write to it; a dictionary
+// that can't be read whole shows what it could read and refuses every change.
+TEST(Document, OnlyDictionariesThatReadWholeAreWritten)
+{
+    TempDir dir;
+    BmpSpec bmp{.width = 2, .height = 2, .bpp = 32};
+    bmp.rows.assign(2, Bytes(8, 1));
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } strangers[] = {{"text", Bytes(27, 'x')}, {"a BMP", buildBmp(bmp)}, {"empty", {}}};
+    for (const auto& s : strangers) {
+        SCOPED_TRACE(s.what);
+        writeFile(dir.file("junk.txd"), s.bytes);
+        Document d;
+        try {
+            d.open(dir.file("junk.txd"));
+            ADD_FAILURE() << "opened";
+        } catch (const Refusal& r) {
+            EXPECT_STREQ(r.what(), kNotADictionaryRefusal);
+        }
+        EXPECT_EQ(d.rowCount(), 0u);
+        EXPECT_THROW(d.appendNewImage(), Refusal);
+        EXPECT_EQ(readFile(dir.file("junk.txd")), s.bytes);
+    }
+
+    DictionarySpec spec = threeTextures();
+    spec.countOverride = 5;  // two headers that are not there
+    spec.closingBytes = false;
+    const Bytes damaged = buildDictionary(spec);
+    writeFile(dir.file("t.txd"), damaged);
+    Document d;
+    EXPECT_TRUE(d.open(dir.file("t.txd")));
+    EXPECT_EQ(d.rowCount(), 3u);
+    EXPECT_EQ(d.readOnlyReason(), kDamagedReadOnlyRefusal);
+    Bitmap picture;
+    EXPECT_TRUE(d.picture(1, PictureMode::Colour, picture));
+    EXPECT_NO_THROW(Document::savePicture(picture, dir.file("out.bmp")));
+    const std::function<void()> changes[] = {
+        [&] { d.rename(0, NameKind::Texture, "x"); }, [&] { d.setAlphaUsed(0, false); },
+        [&] { d.duplicateTexture(0); },             [&] { d.appendNewImage(); },
+    };
+    for (const auto& change : changes) {
+        EXPECT_THROW(change(), Refusal);
+        EXPECT_EQ(readFile(dir.file("t.txd")), damaged);
+    }
+}
+
+// A dictionary that can be read but not written opens, lists, shows and exports; a change fails
+// with the open's own error.
+TEST(Document, ReadOnlyFilesOpenAndShow)
+{
+    TempDir dir;
+    const std::string path = dir.file("t.txd");
+    writeFile(path, buildDictionary(threeTextures()));
+    ::chmod(path.c_str(), 0444);
+    if (::access(path.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore file modes";
+    Document d;
+    EXPECT_FALSE(d.open(path));
+    EXPECT_EQ(d.rowCount(), 3u);
+    EXPECT_TRUE(d.readOnly());
+    Bitmap picture;
+    EXPECT_TRUE(d.picture(0, PictureMode::Colour, picture));
+    try {
+        d.rename(0, NameKind::Texture, "x");
+        ADD_FAILURE() << "renamed";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "File access denied");
+    }
 }

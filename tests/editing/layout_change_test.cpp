@@ -164,7 +164,13 @@ TEST(LayoutChange, DamagedPositionalFilesAreRefused)
     DictionarySpec shortSize = threeTextures();
     shortSize.closingBytes = false;
     shortSize.dictSizeOverride = 200;  // the content end lies inside the textures
-    for (const Bytes& bytes : {cutBytes, buildDictionary(counted), buildDictionary(shortSize)}) {
+    const struct {
+        Bytes bytes;
+        const char* message;
+    } files[] = {{cutBytes, kDamagedLayoutRefusal},
+                 {buildDictionary(counted), kDamagedReadOnlyRefusal},  // the walk itself failed
+                 {buildDictionary(shortSize), kDamagedLayoutRefusal}};
+    for (const auto& [bytes, message] : files) {
         for (int command = 0; command < 3; ++command) {
             SCOPED_TRACE(command);
             TempDir dir;
@@ -178,7 +184,7 @@ TEST(LayoutChange, DamagedPositionalFilesAreRefused)
                 if (command == 2) d.appendNewImage();
                 ADD_FAILURE() << "written";
             } catch (const Refusal& r) {
-                EXPECT_STREQ(r.what(), kDamagedLayoutRefusal);
+                EXPECT_STREQ(r.what(), message);
             }
             EXPECT_EQ(readFile(dir.file("t.txd")), bytes);
         }
