@@ -66,7 +66,8 @@ void MainWindow::exportSelected()
         exportDialogName =
             QFile::encodeName(QString::fromLatin1(preset.data(), static_cast<qsizetype>(preset.size()))).toStdString();
     const FocusBack focusBack{this};
-    if (auto chosen = dialogs_.saveFile(kBmpFilter, exportDialogName)) Document::savePicture(picture_, *chosen);
+    if (auto chosen = dialogs_.saveFile(kBmpFilter, exportDialogName))
+        Document::savePicture(picture_, *chosen, alphaModeBox->isChecked() ? PictureMode::Alpha : PictureMode::Colour);
 }
 
 void MainWindow::importIntoSelected()
@@ -75,7 +76,7 @@ void MainWindow::importIntoSelected()
     if (!row) return;
     auto chosen = dialogs_.openFile(kBmpFilter, importDialogName);
     if (!chosen) return;
-    const ImportOptions options{.mode = alphaModeBox->isChecked() ? PictureMode::Alpha : PictureMode::Colour,
+    const ImportOptions options{.mode = alphaModeBox->isChecked() ? ImportMode::Alpha : ImportMode::Colour,
                                 .flip = flipOnImportBox->isChecked()};
     // After an import that was not refused the picture is shown in colour; the rewritten rows are
     // shown once the document has read them, so the box changes quietly first.

@@ -139,6 +139,9 @@ bool displayTexture(const std::string& path, const TextureRecord& listRow, bool 
         file.read(bytes.data(), bytes.size());
         const LevelBytes level{how.format, width, height, paletteBytes, bytes};
         DecodedLevel decoded = alphaMode ? decodeAlphaLevel(level) : decodeColorLevel(level);
+        // A palette picture's flags carry its entries' alpha, as a picture read from a PNG does.
+        if (!alphaMode && indexed)
+            for (size_t i = 0; i < paletteBytes.size() / 4 && i < 256; ++i) decoded.picture.palette()[i].flags = paletteBytes[4 * i + 3];
         // Only the rows the bytes reached are shown.
         if (decoded.rowsFilled < decoded.picture.height()) {
             Bitmap shown(decoded.picture.pixelFormat(), decoded.picture.width(), decoded.rowsFilled);

@@ -40,7 +40,7 @@ RowFormat rowFormat(const TextureRecord& row);
 
 // Opens `path`, reads the header at the row's header offset, calls onHeader, then fills `picture`
 // with level 0: PAL8 and PAL4 as an 8-bit picture of the indices whose palette holds the colours
-// (in alpha mode a grey palette of the entries' alpha), every other format as a 32-bit picture of
+// and, in its flags, the entries' alpha (in alpha mode a grey palette of the entries' alpha), every other format as a 32-bit picture of
 // blue, green, red, alpha (in alpha mode grey levels of the alpha). A row with no picture leaves
 // the picture as it was and returns false. The picture is given only the rows the file holds: a
 // level that runs past the end of the file (or, for a row read by its chunks, past its raster)

@@ -13,6 +13,8 @@ association::Locations locations(const Places& places) { return {places.dataHome
 
 std::string programPath() { return ownExecutablePath(); }
 
+bool errorsGoToTerminal() { return standardErrorIsTerminal(); }
+
 Places placesFromEnvironment()
 {
     const association::Locations where = association::Locations::fromEnvironment();

@@ -10,6 +10,8 @@ namespace pelvanox::desktop {
 
 // The running program file.
 std::string programPath();
+// Whether standard error goes to a terminal, where a command may show its progress.
+bool errorsGoToTerminal();
 
 // Where the association's pieces live: $XDG_DATA_HOME and $XDG_CONFIG_HOME (or their defaults).
 struct Places {

@@ -230,7 +230,9 @@ void Document::importPicture(size_t index, const std::string& picturePath, const
     checkWritable();
     const TextureRecord& target = row(index);
     checkEditable(target);
-    const ImportMode mode{.alpha = options.mode == PictureMode::Alpha, .flip = options.flip};
+    const ImportSettings mode{.alpha = options.mode == ImportMode::Alpha,
+                                    .colourAndAlpha = options.mode == ImportMode::ColourAndAlpha,
+                                    .flip = options.flip};
     const Bitmap picture = loadImportPicture(target, picturePath, mode);
     if (!stream_ && static_cast<int64_t>(header_.contentEnd()) < target.end()) throw Refusal(kImportDamagedRefusal);
     rewrite(

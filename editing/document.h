@@ -38,10 +38,21 @@ struct PictureHooks {
 
 enum class PictureMode { Colour, Alpha };
 
-struct ImportOptions {
-    PictureMode mode = PictureMode::Colour;  // Alpha: the picture's grey goes into the alpha
-    bool flip = false;                       // the picture's bottom row first
+// What an import takes from the picture.
+enum class ImportMode {
+    Colour,         // its colours; the texture's alpha stays
+    Alpha,          // its grey (red) as the alpha; the colours stay
+    ColourAndAlpha  // both, from a 32-bit picture or a PNG with alpha
 };
+
+struct ImportOptions {
+    ImportMode mode = ImportMode::Colour;
+    bool flip = false;  // the picture's bottom row first
+};
+
+// Told how far a long command has come; returning false cancels it, and a cancelled command leaves
+// the dictionary as it was.
+using Progress = std::function<bool(size_t done, size_t total)>;
 
 // The outcome of exporting every row into a folder.
 struct ExportAllReport {
@@ -63,6 +74,26 @@ struct WriteHooks {
     std::function<std::chrono::steady_clock::time_point()> now;   // the clock of that wait
     std::function<void(std::chrono::milliseconds)> pause;          // a pause between tries
     std::function<void()> beforeWrite;                             // the rows are read, nothing written
+};
+
+// What a batch import did with each file of its folder.
+struct BatchImportReport {
+    struct Item {
+        std::string file;  // the file's name in the folder
+        size_t row = 0;    // the texture it went into (matched ones)
+        std::string why;   // why a file was skipped or a matched one failed
+    };
+    std::vector<Item> matched;  // in the byte order of the file names
+    std::vector<Item> skipped;  // files that are no picture or match no texture
+    std::vector<Item> failed;   // matched pictures that were refused or could not be read
+    bool cancelled = false;
+    bool written() const { return !matched.empty() && failed.empty() && !cancelled; }
+};
+
+struct BuildReport {
+    std::string path;                   // the dictionary written
+    std::vector<std::string> warnings;  // names that were cut
+    size_t textures = 0;
 };
 
 class Document {
@@ -112,14 +143,23 @@ public:
     // (colourWeight * colour + alphaWeight * alpha) / (colourWeight + alphaWeight), rounded down.
     // False when the row has no picture.
     bool mixPicture(size_t row, int colourWeight, int alphaWeight, Bitmap& mixed) const;
-    // Saves a picture as a BMP file under chosenPath with its extension replaced by ".bmp" (added
-    // when it has none); returns the path written.
-    static std::string savePicture(const Bitmap& picture, const std::string& chosenPath);
+    // Saves a picture under chosenPath: PNG when the name ends in ".png", else a BMP file with the
+    // extension replaced by ".bmp" (added when it has none); an alpha view goes to PNG as grey.
+    // A file it replaces is replaced whole or not at all. Returns the path written.
+    static std::string savePicture(const Bitmap& picture, const std::string& chosenPath,
+                                   PictureMode mode = PictureMode::Colour);
+    // The row's picture saved as savePicture does; false (nothing written) when it has none.
+    std::optional<std::string> exportRow(size_t row, PictureMode mode, const std::string& chosenPath) const;
     // The name the export dialog starts with: the texture name, else the alpha name, else lastName.
     std::string exportName(size_t row, const std::string& lastName) const;
-    // Every row's picture into `folder` (made when missing) as NAME.bmp, names made by
-    // exportFileName; a file or link already standing there is replaced, never written through.
-    ExportAllReport exportAll(const std::string& folder, PictureMode mode) const;
+    // The rows' pictures into `folder` (made when missing) as STEM.bmp or STEM.png, the stems of
+    // exportStems; a file standing there is replaced whole or not at all, a link is replaced.
+    ExportAllReport exportRows(const std::vector<size_t>& rows, const std::string& folder, PictureMode mode,
+                               PictureFile format = PictureFile::Bmp, const Progress& progress = {}) const;
+    ExportAllReport exportAll(const std::string& folder, PictureMode mode, PictureFile format = PictureFile::Bmp,
+                              const Progress& progress = {}) const;
+    // The stem of each row in an export folder (none for a row without a picture).
+    std::vector<std::optional<std::string>> exportStems() const;
 
     // --- commands -------------------------------------------------------------------------------
     // Each throws Refusal with the system's text when it refuses, before anything is written, and
@@ -142,6 +182,20 @@ public:
     // Writes a new dictionary of one placeholder texture under chosenPath with its extension
     // replaced by ".txd" and returns that path.
     static std::string createDictionary(const std::string& chosenPath);
+
+    // --- batch work (document_batch.cpp) ---------------------------------------------------------
+    // Every PNG or BMP picture in `folder` whose name without its extension is a row's export stem
+    // (exportStems: every file an export writes matches its texture again, case as written) goes
+    // into that row, all in one staged write. Nothing is written when nothing matched, when one
+    // matched picture was refused or could not be read, or when `progress` cancelled.
+    BatchImportReport importFolder(const std::string& folder, const ImportOptions& options,
+                                   const Progress& progress = {});
+    // A new dictionary under chosenPath (its extension replaced by ".txd", as createDictionary does)
+    // of every PNG or BMP picture in `folder`, in the byte order of their file names: palette
+    // pictures as PAL8 textures, every other as 8888, named after their files (cut to 32 bytes,
+    // with a warning). Returns the path written and the warnings.
+    static BuildReport buildDictionary(const std::string& chosenPath, const std::string& folder,
+                                       const Progress& progress = {});
 
     // --- a texture's format, size and mip chain (document_transform.cpp) --------------------------
     // Each is one layout change of the row's texture alone; every other texture stays byte for byte.

@@ -1,7 +1,6 @@
 // The document's pictures: the display of a row, and export of one row or of every row.
 #include "editing/document.h"
 
-#include "codecs/bmp.h"
 #include "codecs/display.h"
 #include "codecs/mix.h"
 #include "editing/export.h"
@@ -33,9 +32,16 @@ bool Document::mixPicture(size_t index, int colourWeight, int alphaWeight, Bitma
     return true;
 }
 
-std::string Document::savePicture(const Bitmap& picture, const std::string& chosenPath)
+std::string Document::savePicture(const Bitmap& picture, const std::string& chosenPath, PictureMode mode)
 {
-    return exportBitmap(picture, chosenPath);
+    return exportPicture(picture, chosenPath, mode == PictureMode::Alpha);
+}
+
+std::optional<std::string> Document::exportRow(size_t index, PictureMode mode, const std::string& chosenPath) const
+{
+    Bitmap shown;
+    if (!picture(index, mode, shown)) return std::nullopt;
+    return savePicture(shown, chosenPath, mode);
 }
 
 std::string Document::exportName(size_t index, const std::string& lastName) const
@@ -43,40 +49,48 @@ std::string Document::exportName(size_t index, const std::string& lastName) cons
     return exportPresetName(row(index), lastName);
 }
 
-ExportAllReport Document::exportAll(const std::string& folder, PictureMode mode) const
+std::vector<std::optional<std::string>> Document::exportStems() const
+{
+    std::vector<bool> pictures(rows_.size());
+    for (size_t i = 0; i < rows_.size(); ++i) pictures[i] = hasPicture(i);
+    return pelvanox::exportStems(rows_, pictures);
+}
+
+ExportAllReport Document::exportRows(const std::vector<size_t>& rows, const std::string& folder, PictureMode mode,
+                                     PictureFile format, const Progress& progress) const
 {
     const std::filesystem::path dir(folder);
     std::filesystem::create_directories(dir);
+    const std::vector<std::optional<std::string>> stems = exportStems();
+    const char* extension = format == PictureFile::Png ? ".png" : ".bmp";
     ExportAllReport report;
-    std::set<std::string> used;
     Bitmap picture;  // one buffer for every row
-    for (size_t i = 0; i < rows_.size(); ++i) {
+    for (size_t n = 0; n < rows.size(); ++n) {
+        if (progress && !progress(n, rows.size())) break;
+        const size_t i = rows[n];
         const std::string shown = exportName(i, "texture");
         try {
-            if (!this->picture(i, mode, picture)) {
+            if (!stems.at(i) || !this->picture(i, mode, picture)) {
                 report.notes.push_back({i, shown, "nothing to export", false});
                 continue;
             }
-            const std::string stem = exportFileName(shown);
-            std::string name = stem;
-            for (int k = 2; used.count(name) != 0; ++k) name = stem + "-" + std::to_string(k);
-            // Created new: a file or link already standing there is removed first, never written
-            // through.
-            const std::string target = (dir / (name + ".bmp")).string();
-            try {
-                saveBmp(picture, target, SaveMode::CreateNew);
-            } catch (const InOutError& e) {
-                if (e.code() != EEXIST) throw;
-                std::filesystem::remove(target);
-                saveBmp(picture, target, SaveMode::CreateNew);
-            }
-            used.insert(name);
+            const std::string target = (dir / (*stems[i] + extension)).string();
+            writePictureFile(target, encodePicture(picture, format, mode == PictureMode::Alpha), true);
             report.written.push_back(target);
         } catch (const std::exception& e) {
             report.notes.push_back({i, shown, e.what(), true});
         }
     }
+    if (progress) progress(rows.size(), rows.size());
     return report;
+}
+
+ExportAllReport Document::exportAll(const std::string& folder, PictureMode mode, PictureFile format,
+                                    const Progress& progress) const
+{
+    std::vector<size_t> all(rows_.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+    return exportRows(all, folder, mode, format, progress);
 }
 
 bool ExportAllReport::failed() const

@@ -1,8 +1,17 @@
 #include "editing/export.h"
 
 #include "codecs/bmp.h"
+#include "codecs/png.h"
 #include "editing/row_texts.h"
+#include "platform/dictionary_file.h"
+#include "platform/errors.h"
 #include "platform/paths.h"
+#include "platform/posix_file.h"
+#include "platform/staged_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
 
 namespace pelvanox {
 
@@ -13,13 +22,6 @@ std::string exportPresetName(const TextureRecord& row, const std::string& lastNa
     const std::string alpha = rowText(row, kAlphaNameColumn);
     if (!alpha.empty()) return alpha;
     return lastName;
-}
-
-std::string exportBitmap(const Bitmap& picture, const std::string& chosenPath)
-{
-    const std::string path = changeFileExt(chosenPath, ".bmp");
-    saveBmp(picture, path);
-    return path;
 }
 
 std::string exportFileName(const std::string& name)
@@ -37,6 +39,97 @@ std::string exportFileName(const std::string& name)
         }
     }
     return out;
+}
+
+std::string textureNameOfFile(const std::string& stem)
+{
+    std::string out;
+    for (size_t i = 0; i < stem.size(); ++i) {
+        const auto c = static_cast<unsigned char>(stem[i]);
+        const auto next = i + 1 < stem.size() ? static_cast<unsigned char>(stem[i + 1]) : 0;
+        if ((c == 0xC2 || c == 0xC3) && (next & 0xC0) == 0x80) {
+            out += static_cast<char>(((c & 0x03) << 6) | (next & 0x3F));
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::vector<std::optional<std::string>> exportStems(const std::vector<TextureRecord>& rows,
+                                                    const std::vector<bool>& hasPicture)
+{
+    std::vector<std::optional<std::string>> stems(rows.size());
+    std::set<std::string> used;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!hasPicture[i]) continue;
+        const std::string stem = exportFileName(exportPresetName(rows[i], "texture"));
+        std::string name = stem;
+        for (int k = 2; used.count(name) != 0; ++k) name = stem + "-" + std::to_string(k);
+        used.insert(name);
+        stems[i] = name;
+    }
+    return stems;
+}
+
+PictureFile pictureFileOf(const std::string& path)
+{
+    if (path.size() < 4) return PictureFile::Bmp;
+    std::string end = path.substr(path.size() - 4);
+    std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return std::tolower(c); });
+    return end == ".png" ? PictureFile::Png : PictureFile::Bmp;
+}
+
+std::string encodePicture(const Bitmap& picture, PictureFile format, bool grey)
+{
+    if (format == PictureFile::Bmp) return encodeBmp(picture);
+    if (grey && picture.pixelFormat() == PixelFormat::Bits8) {
+        // A grey palette picture as a grey PNG: its levels through the palette.
+        Bitmap levels(PixelFormat::Bits32, picture.width(), picture.height());
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const Rgb c = picture.colorAt(x, y);
+                uint8_t* p = levels.scanLine(y) + 4 * x;
+                p[0] = c.blue;
+                p[1] = c.green;
+                p[2] = c.red;
+                p[3] = 255;
+            }
+        return encodePng(levels, {.alpha = false, .grey = true});
+    }
+    return encodePng(picture, {.alpha = !grey, .grey = grey});
+}
+
+void writePictureFile(const std::string& path, const std::string& bytes, bool replaceLinks)
+{
+    // A link in an export folder is not one to write through: it goes, and the file takes its place.
+    if (replaceLinks && isSymbolicLink(path)) {
+        if (const int err = removeFile(path)) throwErrno(err);
+    }
+    replaceFileAtomically(path, bytes);
+}
+
+std::string exportPicture(const Bitmap& picture, const std::string& chosenPath, bool grey)
+{
+    const PictureFile format = pictureFileOf(chosenPath);
+    const std::string path = format == PictureFile::Png ? chosenPath : changeFileExt(chosenPath, ".bmp");
+    writePictureFile(path, encodePicture(picture, format, grey), false);
+    return path;
+}
+
+Bitmap loadPicture(const std::string& path)
+{
+    DictionaryFile file = DictionaryFile::openReadOnly(path);
+    static constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    uint8_t signature[8] = {};
+    bool png = false;
+    if (file.size() >= 8) {
+        file.read(signature, sizeof signature);
+        png = std::equal(std::begin(signature), std::end(signature), std::begin(kPngSignature));
+    }
+    file.close();
+    return png ? loadPng(path) : loadBmp(path);
 }
 
 }  // namespace pelvanox

@@ -1,10 +1,12 @@
-// Export of the shown picture: the names an export takes and the file it writes.
+// Export of pictures: the names an export takes and the files it writes, BMP or PNG.
 #pragma once
 
 #include "codecs/bitmap.h"
 #include "dictionary/layout.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace pelvanox {
 
@@ -15,9 +17,32 @@ std::string exportPresetName(const TextureRecord& row, const std::string& lastNa
 // A texture's name as a file name in an export folder: '/', '\', control bytes and the names "."
 // and ".." become '_', bytes 0x80 and above are Latin-1 and become UTF-8.
 std::string exportFileName(const std::string& name);
+// The texture name a file name gives back: UTF-8 of Latin-1 characters becomes their bytes again.
+std::string textureNameOfFile(const std::string& stem);
 
-// Saves the picture as a BMP file under chosenPath with its extension replaced by ".bmp"
-// (appended when it has none); returns the path written.
-std::string exportBitmap(const Bitmap& picture, const std::string& chosenPath);
+// The stem every row's picture takes in an export folder: exportFileName of its preset name (the
+// alpha name, else "texture", for a row without one), "-2", "-3" ... after a stem taken by an
+// earlier row; none for a row without a picture. Batch import matches pictures by the same stems.
+std::vector<std::optional<std::string>> exportStems(const std::vector<TextureRecord>& rows,
+                                                    const std::vector<bool>& hasPicture);
+
+enum class PictureFile { Bmp, Png };
+// PNG for a name that ends in ".png" (any case), BMP otherwise.
+PictureFile pictureFileOf(const std::string& path);
+// The file's bytes: BMP as the picture is; PNG of an 8-bit picture with its palette and the
+// entries' alpha (the flags), of a 32-bit one as RGBA, and of an alpha view (`grey`) as grey.
+std::string encodePicture(const Bitmap& picture, PictureFile format, bool grey);
+
+// Writes a picture file. One that replaces a file is staged beside it and renamed over it only
+// when complete, so a failure leaves the old file byte for byte; `replaceLinks` replaces a
+// symbolic link standing at `path` by the file instead of writing through it.
+void writePictureFile(const std::string& path, const std::string& bytes, bool replaceLinks);
+
+// Saves the picture under chosenPath: as PNG when the name ends in ".png", else as a BMP file with
+// its extension replaced by ".bmp" (appended when it has none); returns the path written.
+std::string exportPicture(const Bitmap& picture, const std::string& chosenPath, bool grey);
+
+// Reads a picture file: PNG by its signature, BMP otherwise.
+Bitmap loadPicture(const std::string& path);
 
 }  // namespace pelvanox

@@ -1,6 +1,6 @@
 #include "editing/import.h"
 
-#include "codecs/bmp.h"
+#include "editing/export.h"
 #include "codecs/display.h"
 #include "codecs/mipmaps.h"
 #include "codecs/raster_decode.h"
@@ -24,6 +24,8 @@ const char* const kImportSixteenColoursRefusal = "a PAL4 texture needs a picture
 const char* const kImportDxtSizeRefusal =
     "a DXT texture needs a width and height that are multiples of 4 (or 1 or 2)";
 const char* const kImportNoAlphaRefusal = "this texture's format has no alpha to import into";
+const char* const kImportPalette4AlphaRefusal =
+    "a PAL4 texture takes its alpha with its colours: import colour and alpha";
 
 namespace {
 
@@ -64,8 +66,17 @@ bool isGrey(const Bitmap& picture)
     return true;
 }
 
-// The picture in its own row order as 32-bit blue, green, red, alpha, its alpha 255.
-Bitmap bgraOf(const Bitmap& picture, bool flip)
+uint8_t alphaAt(const Bitmap& picture, int x, int y)
+{
+    if (picture.pixelFormat() == PixelFormat::Bits32) return picture.scanLine(y)[4 * x + 3];
+    if (picture.pixelFormat() == PixelFormat::Bits8)
+        return picture.hasAlpha() ? picture.palette()[picture.scanLine(y)[x]].flags : 255;
+    return 255;
+}
+
+// The picture in its own row order as 32-bit blue, green, red, alpha: its alpha with
+// `withAlpha` (a 32-bit picture's fourth byte, a palette entry's flags), else 255.
+Bitmap bgraOf(const Bitmap& picture, bool flip, bool withAlpha = false)
 {
     Bitmap out(PixelFormat::Bits32, picture.width(), picture.height());
     for (int i = 0; i < picture.height(); ++i) {
@@ -76,7 +87,7 @@ Bitmap bgraOf(const Bitmap& picture, bool flip)
             line[4 * x] = c.blue;
             line[4 * x + 1] = c.green;
             line[4 * x + 2] = c.red;
-            line[4 * x + 3] = 255;
+            line[4 * x + 3] = withAlpha ? alphaAt(picture, x, y) : 255;
         }
     }
     return out;
@@ -117,14 +128,19 @@ void appendPaletteLevels(std::string& raster, const Bitmap& top, const uint8_t* 
 }
 
 // PAL8: the palette over the one the texture had, then the indices.
-std::string rasterPalette8(const std::string& path, const TextureRecord& row, const Bitmap& picture, ImportMode mode,
+std::string rasterPalette8(const std::string& path, const TextureRecord& row, const Bitmap& picture, ImportSettings mode,
                            unsigned levels)
 {
     std::string raster = readBytes(path, row.rasterOffset, kPaletteSize);
     for (size_t i = 0; i < 256; ++i) {
         const PaletteEntry& e = picture.palette()[i];
         char* entry = raster.data() + 4 * i;
-        if (mode.alpha) {
+        if (mode.colourAndAlpha) {
+            entry[0] = static_cast<char>(e.red);
+            entry[1] = static_cast<char>(e.green);
+            entry[2] = static_cast<char>(e.blue);
+            entry[3] = static_cast<char>(picture.hasAlpha() ? e.flags : 255);
+        } else if (mode.alpha) {
             entry[3] = static_cast<char>(e.red);
         } else if (i < 255) {
             entry[0] = static_cast<char>(e.red);
@@ -155,7 +171,7 @@ std::string rasterPalette8(const std::string& path, const TextureRecord& row, co
 
 // 8888 and 888: the picture's blue, green, red (or its red as the alpha) over the bytes the
 // texture held at the same pixel; at a new size the alpha is opaque.
-Bitmap merged32(const std::string& path, const TextureRecord& row, const Bitmap& picture, ImportMode mode)
+Bitmap merged32(const std::string& path, const TextureRecord& row, const Bitmap& picture, ImportSettings mode)
 {
     const size_t width = static_cast<size_t>(picture.width());
     const int height = picture.height();
@@ -181,6 +197,7 @@ Bitmap merged32(const std::string& path, const TextureRecord& row, const Bitmap&
                 px[0] = c.blue;
                 px[1] = c.green;
                 px[2] = c.red;
+                if (mode.colourAndAlpha) px[3] = alphaAt(picture, static_cast<int>(x), y);
             }
         }
     }
@@ -189,11 +206,11 @@ Bitmap merged32(const std::string& path, const TextureRecord& row, const Bitmap&
 
 // Every other format: the texture's level 0 decoded, the picture's colours or alpha over it.
 Bitmap mergedRgba(const std::string& path, const TextureRecord& row, RasterFormat format, const Bitmap& picture,
-                  ImportMode mode)
+                  ImportSettings mode)
 {
     const bool sameSize = picture.width() == row.header.width && picture.height() == row.header.height;
-    Bitmap out = bgraOf(picture, mode.flip);
-    if (!sameSize) return out;
+    Bitmap out = bgraOf(picture, mode.flip, mode.colourAndAlpha);
+    if (!sameSize || mode.colourAndAlpha) return out;
     const Bitmap old = currentLevel(path, row, format);
     for (int y = 0; y < out.height(); ++y) {
         uint8_t* line = out.scanLine(y);
@@ -215,12 +232,12 @@ Bitmap mergedRgba(const std::string& path, const TextureRecord& row, RasterForma
 
 }  // namespace
 
-Bitmap loadImportPicture(const TextureRecord& row, const std::string& picturePath, ImportMode mode)
+Bitmap loadImportPicture(const TextureRecord& row, const std::string& picturePath, ImportSettings mode)
 {
     const RowFormat how = rowFormat(row);
     if (how.decode != Decode::Format) throw Refusal(kImportDepthRefusal);
     const RasterFormat format = how.format;
-    Bitmap picture = loadBmp(picturePath);
+    Bitmap picture = loadPicture(picturePath);
     const bool eight = picture.pixelFormat() == PixelFormat::Bits8;
     const bool thirtyTwo = picture.pixelFormat() == PixelFormat::Bits32;
     switch (format) {
@@ -230,7 +247,8 @@ Bitmap loadImportPicture(const TextureRecord& row, const std::string& picturePat
     case RasterFormat::Palette4:
     case RasterFormat::Luminance8:
         if (!eight && !thirtyTwo) throw Refusal(kImportNeeds32Refusal);
-        if (mode.alpha) throw Refusal(kImportNoAlphaRefusal);
+        if (mode.alpha && format == RasterFormat::Luminance8) throw Refusal(kImportNoAlphaRefusal);
+        if (mode.alpha) throw Refusal(kImportPalette4AlphaRefusal);
         break;
     default:
         if (!thirtyTwo) throw Refusal(kImportNeeds32Refusal);
@@ -247,7 +265,7 @@ Bitmap loadImportPicture(const TextureRecord& row, const std::string& picturePat
     if (dxt && (!dxtSideFits(picture.width()) || !dxtSideFits(picture.height()))) throw Refusal(kImportDxtSizeRefusal);
     if (format == RasterFormat::Palette4) {
         try {
-            encodePalette4(bgraOf(picture, false));
+            encodePalette4(bgraOf(picture, false, mode.colourAndAlpha));
         } catch (const std::invalid_argument&) {
             throw Refusal(kImportSixteenColoursRefusal);
         }
@@ -255,7 +273,7 @@ Bitmap loadImportPicture(const TextureRecord& row, const std::string& picturePat
     return picture;
 }
 
-TextureOut importedTexture(const std::string& path, const TextureRecord& row, const Bitmap& picture, ImportMode mode)
+TextureOut importedTexture(const std::string& path, const TextureRecord& row, const Bitmap& picture, ImportSettings mode)
 {
     const RasterFormat format = rowFormat(row).format;
     const unsigned levels = levelCount(row, picture.width(), picture.height());
@@ -268,7 +286,7 @@ TextureOut importedTexture(const std::string& path, const TextureRecord& row, co
     if (format == RasterFormat::Palette8) {
         raster = rasterPalette8(path, row, picture, mode, levels);
     } else if (format == RasterFormat::Palette4) {
-        const PaletteLevel level = encodePalette4(bgraOf(picture, mode.flip));
+        const PaletteLevel level = encodePalette4(bgraOf(picture, mode.flip, mode.colourAndAlpha));
         raster.assign(reinterpret_cast<const char*>(level.palette.data()), level.palette.size());
         appendLevel(raster, level.indices.data(), level.indices.size());
         if (levels > 1) {

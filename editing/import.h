@@ -21,24 +21,28 @@ extern const char* const kImportGreyRefusal;       // LUM8 takes a grey picture
 extern const char* const kImportSixteenColoursRefusal;  // PAL4 takes at most 16 colours
 extern const char* const kImportDxtSizeRefusal;    // DXT sides are multiples of 4, or 1 or 2
 extern const char* const kImportNoAlphaRefusal;    // an alpha into a format without one
+extern const char* const kImportPalette4AlphaRefusal;  // PAL4 takes its alpha with its colours
 
-struct ImportMode {
-    bool alpha = false;  // the picture goes into the alpha, the colours stay
-    bool flip = false;   // the picture's bottom row first
+struct ImportSettings {
+    bool alpha = false;           // the picture goes into the alpha, the colours stay
+    bool colourAndAlpha = false;  // the picture's colours and its alpha both go in
+    bool flip = false;            // the picture's bottom row first
 };
 
-// Loads the picture for an import into `row` and checks that it fits the texture's format; the
-// refusals throw Refusal, a file that is no picture the platform's or the codec's error.
-Bitmap loadImportPicture(const TextureRecord& row, const std::string& picturePath, ImportMode mode);
+// Loads the picture (PNG or BMP) for an import into `row` and checks that it fits the texture's
+// format; the refusals throw Refusal, a file that is no picture the platform's or the codec's error.
+Bitmap loadImportPicture(const TextureRecord& row, const std::string& picturePath, ImportSettings mode);
 
 // The texture `row` becomes with the picture: its header's width, height and level count, its
 // palette and levels. PAL8 takes the picture's indices and, over the palette it had, the picture's
 // colours (entry 255 white) or, in alpha mode, their red as the alpha. 8888 and 888 take the
 // colours (or in alpha mode the red as the alpha) over the pixels they had. Every other format is
 // decoded, given the picture's colours or alpha, and encoded again. At a new size a colour import
-// makes the alpha opaque, and an alpha import is refused. A texture with a mip chain gets its
+// makes the alpha opaque, and an alpha import is refused. Colour and alpha take both from the
+// picture: a 32-bit picture's fourth byte, a palette picture's whole palette with the entries'
+// alpha (opaque for a picture that has none); formats without an alpha take the colours. A texture with a mip chain gets its
 // levels made again from the new level 0, down to 1 x 1 or to its former count. Reads what it
 // keeps from `path`.
-TextureOut importedTexture(const std::string& path, const TextureRecord& row, const Bitmap& picture, ImportMode mode);
+TextureOut importedTexture(const std::string& path, const TextureRecord& row, const Bitmap& picture, ImportSettings mode);
 
 }  // namespace pelvanox

@@ -81,13 +81,18 @@ TextureOut placeholderTexture(std::optional<uint32_t> stamp)
 
 std::string createDictionary(const std::string& chosenPath)
 {
+    return writeNewDictionary(chosenPath, {placeholderTexture(kVersionStamp)});
+}
+
+std::string writeNewDictionary(const std::string& chosenPath, const std::vector<TextureOut>& textures)
+{
     const std::string path = changeFileExt(chosenPath, ".txd");
     // An existing file must be one the user may write, as creating over it would require.
     if (fileExists(path)) DictionaryFile::open(path).close();
     const std::vector<TextureRecord> none;
     const DictionaryHeader header = DictionaryHeader::unpack(NewDictionaryTemplate.data());
     const std::optional<DictionaryStream> noStream;
-    const StreamPlan plan = planLayout({none, header, noStream}, {placeholderTexture(kVersionStamp)});
+    const StreamPlan plan = planLayout({none, header, noStream}, textures);
     StagedReplacement staged(path, StagedReplacement::Start::Empty);
     DictionaryFile file = DictionaryFile::open(staged.path());
     for (const StreamPlan::Piece& piece : plan.pieces()) file.write(piece.bytes.data(), piece.bytes.size());

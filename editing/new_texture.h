@@ -27,6 +27,10 @@ extern const std::array<uint8_t, 16512> NewTextureTemplate;
 // chunks stamped with `stamp` when one is given.
 TextureOut placeholderTexture(std::optional<uint32_t> stamp);
 
+// Writes a new well-formed dictionary of `textures` under `chosenPath` with its extension replaced
+// by ".txd" (appended when it has none) and returns that path, staged as createDictionary is.
+std::string writeNewDictionary(const std::string& chosenPath, const std::vector<TextureOut>& textures);
+
 // Writes a new dictionary of one placeholder texture under `chosenPath` with its extension
 // replaced by ".txd" (appended when it has none) and returns that path. The file is written
 // beside its place and renamed there only when complete, so a failure leaves neither a partial

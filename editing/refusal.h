@@ -11,6 +11,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A long command the user cancelled; the dictionary is as it was.
+class Cancelled : public std::runtime_error {
+public:
+    Cancelled() : std::runtime_error("cancelled") {}
+};
+
 // The dictionary on disk no longer holds what the document read from it.
 extern const char* const kChangedOnDiskRefusal;
 // What opening says of a file whose first chunk is not a texture dictionary.

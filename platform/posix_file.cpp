@@ -147,6 +147,12 @@ int removeFile(const std::string& path)
     return errno;
 }
 
+bool isSymbolicLink(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool isFolder(const std::string& path)
 {
     struct stat st;

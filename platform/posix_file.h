@@ -60,6 +60,8 @@ std::string namePart(const std::string& path);
 int removeFile(const std::string& path);
 
 bool isFolder(const std::string& path);
+// Whether `path` itself is a symbolic link (not followed).
+bool isSymbolicLink(const std::string& path);
 
 // The file `path` names with every symbolic link followed, also when the last link points to a
 // file that does not exist yet (its text read relative to the link's folder). Canonical where the

@@ -58,4 +58,6 @@ int runProcess(const std::vector<std::string>& argv)
 
 void terminateNow() { ::_exit(0); }
 
+bool standardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
 }  // namespace pelvanox

@@ -18,6 +18,8 @@ void startProcess(const std::vector<std::string>& argv);
 // Starts argv[0] as startProcess does and waits for it to end. Returns its exit status, or 128 plus
 // the number of the signal that ended it.
 int runProcess(const std::vector<std::string>& argv);
+// Whether standard error goes to a terminal, where a progress line can be redrawn.
+bool standardErrorIsTerminal();
 // Ends the running process at once with exit code 0: no further code runs.
 [[noreturn]] void terminateNow();
 

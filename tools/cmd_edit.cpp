@@ -25,12 +25,10 @@ SelectedRow rowOnly(const Args& args, const std::string& usage)
 
 int cmdImport(const Args& args)
 {
-    const std::string usage = "usage: txdtool import FILE ROW IN [--alpha] [--flip]";
-    const SplitArgs split = splitArgs(args, 3, {"--alpha", "--flip"}, usage);
+    const std::string usage = "usage: txdtool import FILE ROW IN [--alpha|--with-alpha] [--flip]";
+    const SplitArgs split = splitArgs(args, 3, {"--alpha", "--with-alpha", "--flip"}, usage);
     SelectedRow s = selectRow(split.plain[0], split.plain[1], usage);
-    s.document.importPicture(s.row, split.plain[2],
-                             {.mode = split.has("--alpha") ? PictureMode::Alpha : PictureMode::Colour,
-                              .flip = split.has("--flip")});
+    s.document.importPicture(s.row, split.plain[2], {.mode = importModeOf(split, usage), .flip = split.has("--flip")});
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // txdtool list and trim, and the argument helpers every command shares.
 #include "tools/commands.h"
 
+#include "editing/desktop.h"
 #include "editing/row_texts.h"
 
 #include <algorithm>
@@ -54,6 +55,23 @@ SplitArgs splitArgs(const Args& args, size_t count, const std::vector<std::strin
     }
     if (split.plain.size() != count) throw UsageError(usage);
     return split;
+}
+
+ImportMode importModeOf(const SplitArgs& split, const std::string& usage)
+{
+    if (split.has("--alpha") && split.has("--with-alpha")) throw UsageError(usage);
+    if (split.has("--alpha")) return ImportMode::Alpha;
+    if (split.has("--with-alpha")) return ImportMode::ColourAndAlpha;
+    return ImportMode::Colour;
+}
+
+Progress terminalProgress(const std::string& what)
+{
+    if (!desktop::errorsGoToTerminal()) return {};
+    return [what](size_t done, size_t total) {
+        std::cerr << '\r' << what << ' ' << done << " of " << total << (done == total ? "\n" : "") << std::flush;
+        return true;
+    };
 }
 
 std::string escapeName(const std::string& name)

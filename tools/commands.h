@@ -38,6 +38,12 @@ struct SplitArgs {
 };
 SplitArgs splitArgs(const Args& args, size_t count, const std::vector<std::string>& flags, const std::string& usage);
 
+// The import mode the flags name: --alpha or --with-alpha, not both (a usage error).
+ImportMode importModeOf(const SplitArgs& split, const std::string& usage);
+
+// Shows a long command's progress as a one-line counter on standard error when it is a terminal.
+Progress terminalProgress(const std::string& what);
+
 // A name as list prints it: bytes below 0x20, the backslash and bytes 0x7F and above as \xHH.
 std::string escapeName(const std::string& name);
 
@@ -56,5 +62,8 @@ int cmdDuplicate(const Args& args);
 int cmdNewImage(const Args& args);
 int cmdNew(const Args& args);
 int cmdHeader(const Args& args);
+// cmd_batch.cpp
+int cmdImportAll(const Args& args);
+int cmdBuild(const Args& args);
 
 }  // namespace pelvanox::tool

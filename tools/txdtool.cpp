@@ -27,6 +27,8 @@ const std::map<std::string, Command>& commands()
         {"new-image", cmdNewImage},
         {"new", cmdNew},
         {"header", cmdHeader},
+        {"import-all", cmdImportAll},
+        {"build", cmdBuild},
     };
     return table;
 }

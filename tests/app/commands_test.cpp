@@ -227,7 +227,7 @@ TEST_F(MainWindowTest, ExportSavesTheShownPictureUnderTheBmpExtension)
     start({write("known.txd", knownPixels())});
     select(1);
     main->alphaModeBox->setChecked(true);
-    dialogs.fileAnswers = {dir.file("picture.png")};
+    dialogs.fileAnswers = {dir.file("picture.gif")};
     main->exportSelected();
     const Bitmap saved = loadBmp(dir.file("picture.bmp"));
     ASSERT_EQ(saved.pixelFormat(), PixelFormat::Bits32);

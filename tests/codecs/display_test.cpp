@@ -68,7 +68,8 @@ TEST(Display, FillsThePictureByDepthAndMode)
         EXPECT_EQ(rowBytesOf(picture, 3), pixels8);
         for (size_t i = 0; i < 256; ++i) {
             const uint8_t* e = &raster8[4 * i];
-            const PaletteEntry want = alpha ? PaletteEntry{e[3], e[3], e[3], 0} : PaletteEntry{e[0], e[1], e[2], 0};
+            // the colour palette carries the entries' alpha in its flags
+            const PaletteEntry want = alpha ? PaletteEntry{e[3], e[3], e[3], 0} : PaletteEntry{e[0], e[1], e[2], e[3]};
             EXPECT_EQ(picture.palette()[i], want) << i;
         }
 

@@ -1,6 +1,7 @@
 #include "codecs/png.h"
 #include "platform/errors.h"
 #include "tests/codecs/codec_fixtures.h"
+#include "tests/support/png_fixture.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -10,98 +11,6 @@ using namespace pelvanox;
 using namespace pelvanox::test;
 
 namespace {
-
-// A PNG writer of its own, apart from the library the codec uses, so that the reader is tested
-// against files made another way: chunks and CRCs by hand, the pixels through zlib.
-struct PngSpec {
-    uint32_t width = 1;
-    uint32_t height = 1;
-    uint8_t colorType = 0;  // 0 grey, 2 RGB, 3 palette, 4 grey + alpha, 6 RGBA
-    uint8_t depth = 8;
-    bool interlaced = false;
-    std::vector<uint16_t> samples;  // top row first, the channels of each pixel together
-    Bytes palette;                  // PLTE: red, green, blue of each entry
-    Bytes trns;                     // tRNS as written
-    uint8_t filter = 0;             // every row's filter byte; 1 (sub) filters, others are written as they are
-    std::vector<std::pair<std::string, Bytes>> chunks;  // more chunks, before IDAT
-    int level = 9;                  // zlib's compression level
-};
-
-int channels(uint8_t colorType) { return colorType == 2 ? 3 : colorType == 4 ? 2 : colorType == 6 ? 4 : 1; }
-
-void putBe32(Bytes& out, uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
-}
-
-void appendChunk(Bytes& out, const char* type, const Bytes& data)
-{
-    putBe32(out, static_cast<uint32_t>(data.size()));
-    const size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    putBe32(out, static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
-}
-
-// One filtered row of the pixels at columns x0, x0 + dx, ... of row y.
-void appendRow(Bytes& out, const PngSpec& s, uint32_t y, uint32_t x0, uint32_t dx)
-{
-    const int n = channels(s.colorType);
-    Bytes row;
-    unsigned bits = 0, used = 0;
-    for (uint32_t x = x0; x < s.width; x += dx) {
-        for (int c = 0; c < n; ++c) {
-            const uint16_t v = s.samples[(size_t{y} * s.width + x) * n + c];
-            if (s.depth == 16) {
-                row.push_back(static_cast<uint8_t>(v >> 8));
-                row.push_back(static_cast<uint8_t>(v));
-                continue;
-            }
-            bits = (bits << s.depth) | v;
-            used += s.depth;
-            if (used == 8) {
-                row.push_back(static_cast<uint8_t>(bits));
-                bits = used = 0;
-            }
-        }
-    }
-    if (used > 0) row.push_back(static_cast<uint8_t>(bits << (8 - used)));
-    const size_t bpp = std::max<size_t>(1, static_cast<size_t>(n) * s.depth / 8);
-    out.push_back(s.filter);
-    for (size_t i = 0; i < row.size(); ++i)
-        out.push_back(static_cast<uint8_t>(row[i] - (s.filter == 1 && i >= bpp ? row[i - bpp] : 0)));
-}
-
-Bytes buildPng(const PngSpec& s)
-{
-    Bytes raw;
-    if (!s.interlaced) {
-        for (uint32_t y = 0; y < s.height; ++y) appendRow(raw, s, y, 0, 1);
-    } else {
-        const uint32_t x0[7] = {0, 4, 0, 2, 0, 1, 0}, dx[7] = {8, 8, 4, 4, 2, 2, 1};
-        const uint32_t y0[7] = {0, 0, 4, 0, 2, 0, 1}, dy[7] = {8, 8, 8, 4, 4, 2, 2};
-        for (int p = 0; p < 7; ++p)
-            if (x0[p] < s.width)
-                for (uint32_t y = y0[p]; y < s.height; y += dy[p]) appendRow(raw, s, y, x0[p], dx[p]);
-    }
-    uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    Bytes idat(size);
-    EXPECT_EQ(compress2(idat.data(), &size, raw.data(), static_cast<uLong>(raw.size()), s.level), Z_OK);
-    idat.resize(size);
-
-    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    Bytes ihdr;
-    putBe32(ihdr, s.width);
-    putBe32(ihdr, s.height);
-    ihdr.insert(ihdr.end(), {s.depth, s.colorType, 0, 0, uint8_t(s.interlaced ? 1 : 0)});
-    appendChunk(out, "IHDR", ihdr);
-    if (!s.palette.empty()) appendChunk(out, "PLTE", s.palette);
-    if (!s.trns.empty()) appendChunk(out, "tRNS", s.trns);
-    for (const auto& [type, data] : s.chunks) appendChunk(out, type.c_str(), data);
-    appendChunk(out, "IDAT", idat);
-    appendChunk(out, "IEND", {});
-    return out;
-}
 
 // The CRC of every chunk made right again after the bytes were changed, as far as the lengths lead.
 void fixCrcs(Bytes& b)
@@ -230,7 +139,7 @@ TEST(PngRead, InterlacedEqualsPlain)
             SCOPED_TRACE(testing::Message() << int(k.colorType) << "/" << int(k.depth) << " " << w << "x" << h);
             PngSpec spec{.width = w, .height = h, .colorType = k.colorType, .depth = k.depth};
             const uint32_t max = k.depth == 16 ? 0xFFFF : (1u << k.depth) - 1;
-            const size_t n = size_t{w} * h * static_cast<size_t>(channels(k.colorType));
+            const size_t n = size_t{w} * h * static_cast<size_t>(pngChannels(k.colorType));
             for (size_t i = 0; i < n; ++i) spec.samples.push_back(static_cast<uint16_t>((i * 40503u + 17) % (max + 1)));
             if (k.colorType == 3)
                 for (uint32_t i = 0; i <= max; ++i) spec.palette.insert(spec.palette.end(), {uint8_t(i), uint8_t(3 * i), uint8_t(255 - i)});

@@ -143,7 +143,7 @@ TEST(ImportFormats, RefusalsNameWhatTheFormatNeeds)
         Document d;
         d.open(dir.file("t.txd"));
         try {
-            d.importPicture(0, dir.file("in.bmp"), {.mode = c.alpha ? PictureMode::Alpha : PictureMode::Colour});
+            d.importPicture(0, dir.file("in.bmp"), {.mode = c.alpha ? ImportMode::Alpha : ImportMode::Colour});
             ADD_FAILURE() << "imported";
         } catch (const Refusal& r) {
             EXPECT_STREQ(r.what(), c.message);
@@ -167,7 +167,7 @@ TEST(ImportFormats, AlphaModeKeepsTheColours)
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) alphaPicture.scanLine(y)[4 * x + 2] = static_cast<uint8_t>(17 * ((x + y) % 16));
     saveBmp(alphaPicture, dir.file("alpha.bmp"));
-    d.importPicture(0, dir.file("alpha.bmp"), {.mode = PictureMode::Alpha});
+    d.importPicture(0, dir.file("alpha.bmp"), {.mode = ImportMode::Alpha});
     Bitmap colourAfter, alphaAfter;
     d.picture(0, PictureMode::Colour, colourAfter);
     d.picture(0, PictureMode::Alpha, alphaAfter);

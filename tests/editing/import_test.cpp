@@ -2,6 +2,7 @@
 // well-formed file of the imported texture, each refusal, and a failure at every file call.
 #include "codecs/bmp.h"
 #include "editing/document.h"
+#include "editing/export.h"
 #include "editing/import.h"
 #include "platform/dictionary_file.h"
 #include "platform/errors.h"
@@ -124,7 +125,7 @@ struct Dictionary {
     }
     void import(size_t row, bool alpha = false, bool flip = false)
     {
-        document.importPicture(row, bmp, {.mode = alpha ? PictureMode::Alpha : PictureMode::Colour, .flip = flip});
+        document.importPicture(row, bmp, {.mode = alpha ? ImportMode::Alpha : ImportMode::Colour, .flip = flip});
     }
 };
 
@@ -331,10 +332,15 @@ TEST(Export, PresetNameAndExtension)
     const Bitmap pic = picture32(3, 2);
     const struct {
         std::string chosen, written;
-    } saves[] = {{"a", "a.bmp"}, {"b.png", "b.bmp"}, {"c.bmp", "c.bmp"}};
+        bool png;
+    } saves[] = {{"a", "a.bmp", false}, {"b.png", "b.png", true}, {"c.bmp", "c.bmp", false},
+                 {"d.PNG", "d.PNG", true}, {"e.jpg", "e.bmp", false}};
     for (const auto& s : saves) {
-        EXPECT_EQ(exportBitmap(pic, dir.file(s.chosen)), dir.file(s.written));
-        const Bitmap back = loadBmp(dir.file(s.written));
+        SCOPED_TRACE(s.chosen);
+        EXPECT_EQ(Document::savePicture(pic, dir.file(s.chosen)), dir.file(s.written));
+        const Bytes bytes = readFile(dir.file(s.written));
+        EXPECT_EQ(bytes.at(0), s.png ? 0x89 : 'B');
+        const Bitmap back = loadPicture(dir.file(s.written));
         EXPECT_EQ(back.pixelFormat(), PixelFormat::Bits32);
         EXPECT_EQ(back.colorAt(2, 1), pic.colorAt(2, 1));
     }

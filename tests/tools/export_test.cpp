@@ -33,11 +33,11 @@ TEST(TxdtoolExport, SavesThePictureTheWindowShows)
                           {2, true, PixelFormat::Bits32}, {3, false, PixelFormat::Bits32}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.row) + (c.alpha ? " alpha" : " colour"));
-        std::vector<std::string> args{"export", dir.file("t.txd"), std::to_string(c.row), dir.file("out.png")};
+        std::vector<std::string> args{"export", dir.file("t.txd"), std::to_string(c.row), dir.file("out.gif")};
         if (c.alpha) args.push_back("--alpha");
         const ProcessResult r = txdtool(args);
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_FALSE(std::filesystem::exists(dir.file("out.png")));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.gif")));
         const Bitmap saved = loadBmp(dir.file("out.bmp"));
         Bitmap shown;
         displayTexture(dir.file("t.txd"), opened.rows[c.row - 1], c.alpha, shown);
@@ -45,7 +45,11 @@ TEST(TxdtoolExport, SavesThePictureTheWindowShows)
         EXPECT_EQ(saved.width(), shown.width());
         EXPECT_EQ(saved.height(), shown.height());
         if (c.format == PixelFormat::Bits8) {
-            EXPECT_EQ(saved.palette(), shown.palette());
+            for (int i = 0; i < 256; ++i) {  // a BMP keeps the colours, not the flags that carry the alpha
+                const PaletteEntry& a = saved.palette()[i];
+                const PaletteEntry& b = shown.palette()[i];
+                EXPECT_EQ((Rgb{a.red, a.green, a.blue}), (Rgb{b.red, b.green, b.blue})) << i;
+            }
             for (int y = 0; y < saved.height(); ++y)
                 EXPECT_EQ(Bytes(saved.scanLine(y), saved.scanLine(y) + 3), Bytes(shown.scanLine(y), shown.scanLine(y) + 3));
         } else if (c.row == 2 && !c.alpha) {
