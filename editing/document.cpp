@@ -5,6 +5,7 @@
 #include "editing/header_edit.h"
 #include "editing/import.h"
 #include "editing/new_texture.h"
+#include "editing/undo_history.h"
 #include "platform/dictionary_file.h"
 #include "platform/dictionary_lock.h"
 #include "platform/errors.h"
@@ -70,10 +71,20 @@ bool sameStream(const std::optional<DictionaryStream>& a, const std::optional<Di
 
 }  // namespace
 
+Document::Document() = default;
+Document::~Document() = default;
+Document::Document(Document&&) noexcept = default;
+Document& Document::operator=(Document&&) noexcept = default;
+
 // --- opening --------------------------------------------------------------------------------------
 
 std::exception_ptr Document::open(const std::string& path, const TrimQuestion& askTrim)
 {
+    // The steps of the history are the file's that was open.
+    if (history_) {
+        history_->clear();
+        UndoHistory::removeLeftOvers(path, undoCache_);
+    }
     path_ = path;
     rows_.clear();
     header_ = {};
@@ -209,7 +220,15 @@ void Document::rewrite(const std::function<std::vector<TextureOut>()>& build, bo
         checkRewritable(source, stamp_ ? stamp_->size : DictionaryFile::openReadOnly(path_).size(), walkComplete_);
         const StreamPlan plan = planLayout(source, build(), editorMark);
         if (hooks_.beforeWrite) hooks_.beforeWrite();
-        writeStaged(path_, plan);
+        // The file as it is now, kept for undo before the staged rename takes its name.
+        const std::string kept = history_ ? history_->keep(path_) : std::string();
+        try {
+            writeStaged(path_, plan);
+        } catch (...) {
+            if (!kept.empty()) history_->forget(kept);
+            throw;
+        }
+        if (history_) history_->done({.layout = true, .before = kept, .weight = static_cast<uint64_t>(plan.size())});
     });
     // The change is in the file; a failure to read it again is still reported.
     if (const std::exception_ptr error = reload()) std::rethrow_exception(error);
@@ -259,8 +278,10 @@ bool Document::rename(size_t index, NameKind which, const std::string& name)
         const bool current = stamp_ && fileStamp(path_) == stamp_;
         const auto answer = renameTexture(path_, row(index), which, [&](const std::string&) { return name; });
         if (!answer) return;
+        const TextureHeader before = rows_[index].header;
         TextureHeader& h = rows_[index].header;
         (which == NameKind::Texture ? h.texture_name : h.alpha_name) = nameField(*answer);
+        keepInPlaceStep(row(index).headerOffset, before, h);
         noteOwnWrite(current);
         written = true;
     });
@@ -273,7 +294,9 @@ void Document::setAlphaUsed(size_t index, bool used)
     underLock([&] {
         checkHeaderUnchanged(row(index));
         const bool current = stamp_ && fileStamp(path_) == stamp_;
+        const TextureHeader before = rows_[index].header;
         rows_[index].header = pelvanox::setAlphaUsed(path_, row(index), used);
+        keepInPlaceStep(row(index).headerOffset, before, rows_[index].header);
         noteOwnWrite(current);
     });
 }
@@ -323,7 +346,9 @@ void Document::writeHeaderFields(size_t index, const std::array<std::string, kIn
     underLock([&] {
         checkHeaderUnchanged(row(index));
         const bool current = stamp_ && fileStamp(path_) == stamp_;
+        const TextureHeader before = rows_[index].header;
         rows_[index].header = writeInfoFields(path_, row(index), texts);
+        keepInPlaceStep(row(index).headerOffset, before, rows_[index].header);
         noteOwnWrite(current);
     });
 }

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,9 +97,16 @@ struct BuildReport {
     size_t textures = 0;
 };
 
+class UndoHistory;
+
 class Document {
 public:
     using TrimQuestion = std::function<bool(int64_t bytes)>;
+
+    Document();
+    ~Document();
+    Document(Document&&) noexcept;
+    Document& operator=(Document&&) noexcept;
 
     // Opens `path` and reads its rows. A file that cannot be opened throws, and the document then
     // holds the path and no rows; a failure during the walk keeps the rows read before it and is
@@ -183,6 +191,18 @@ public:
     // replaced by ".txd" and returns that path.
     static std::string createDictionary(const std::string& chosenPath);
 
+    // --- undo (document_undo.cpp) ---------------------------------------------------------------
+    // Keeps every change from now on for undo and redo, with copies (where hard links can't be
+    // made) in `cacheFolder`. Also removes what a killed window left there and beside the file.
+    void enableUndo(const std::string& cacheFolder);
+    bool canUndo() const;
+    bool canRedo() const;
+    // Gives back the file as it was before the last change not undone (or after the last one
+    // undone), through the same staged write or in-place write that made it. Refused, with a
+    // message, when another program changed the file since.
+    void undo();
+    void redo();
+
     // --- batch work (document_batch.cpp) ---------------------------------------------------------
     // Every PNG or BMP picture in `folder` whose name without its extension is a row's export stem
     // (exportStems: every file an export writes matches its texture again, case as written) goes
@@ -238,6 +258,10 @@ private:
     std::optional<int64_t> trailingBytes_;
     bool trimmed_ = false;
     std::string readOnly_;
+    std::unique_ptr<UndoHistory> history_;
+    std::string undoCache_;
+    void keepInPlaceStep(int64_t offset, const TextureHeader& before, const TextureHeader& after);
+    void undoOrRedo(bool undo);
     std::function<void()> reloaded_;
     WriteHooks hooks_;
 };

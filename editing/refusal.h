@@ -23,6 +23,8 @@ extern const char* const kChangedOnDiskRefusal;
 extern const char* const kNotADictionaryRefusal;
 // What every change says of a dictionary that could not be read whole.
 extern const char* const kDamagedReadOnlyRefusal;
+// What undo and redo say when another program changed the file since.
+extern const char* const kUndoChangedRefusal;
 // What delete says instead of deleting the only texture of a dictionary.
 extern const char* const kLastTextureMessage;
 

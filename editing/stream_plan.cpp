@@ -50,6 +50,18 @@ void writeStaged(const std::string& path, const StreamPlan& plan)
     staged.commit();
 }
 
+void writeStagedCopyOf(const std::string& path, const std::string& source)
+{
+    DictionaryFile::open(path).close();
+    DictionaryFile from = DictionaryFile::openReadOnly(source);
+    StagedReplacement staged(path, StagedReplacement::Start::Empty);
+    DictionaryFile out = DictionaryFile::open(staged.path());
+    out.copyFrom(from, 0, from.size());
+    out.close();
+    from.close();
+    staged.commit();
+}
+
 void appendU32(std::string& bytes, uint32_t v)
 {
     for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(v >> (8 * i)));

@@ -40,6 +40,9 @@ private:
 // is staged otherwise). Any failure removes the staged file and leaves the dictionary as it was.
 void writeStaged(const std::string& path, const StreamPlan& plan);
 
+// Replaces the dictionary at `path` by a staged copy of the file `source`, as writeStaged does.
+void writeStagedCopyOf(const std::string& path, const std::string& source);
+
 // Little-endian pieces of chunk headers and fields.
 void appendU32(std::string& bytes, uint32_t value);
 void appendU16(std::string& bytes, uint16_t value);

@@ -1,0 +1,76 @@
+// Undo and redo of the document's changes.
+#include "editing/document.h"
+
+#include "dictionary/rewrite.h"
+#include "editing/stream_plan.h"
+#include "editing/undo_history.h"
+#include "platform/dictionary_file.h"
+
+namespace pelvanox {
+
+const char* const kUndoChangedRefusal =
+    "the file was changed by another program since, so this change can't be undone or redone";
+
+namespace {
+
+std::string packed(const TextureHeader& header)
+{
+    std::string bytes(kTextureHeaderSize, '\0');
+    header.pack(reinterpret_cast<uint8_t*>(bytes.data()));
+    return bytes;
+}
+
+}  // namespace
+
+void Document::enableUndo(const std::string& cacheFolder)
+{
+    undoCache_ = cacheFolder;
+    history_ = std::make_unique<UndoHistory>(cacheFolder);
+    if (hasFile()) UndoHistory::removeLeftOvers(path_, cacheFolder);
+}
+
+bool Document::canUndo() const { return history_ && history_->canUndo(); }
+
+bool Document::canRedo() const { return history_ && history_->canRedo(); }
+
+void Document::keepInPlaceStep(int64_t offset, const TextureHeader& before, const TextureHeader& after)
+{
+    if (history_) history_->done({.layout = false, .before = packed(before), .after = packed(after), .headerOffset = offset});
+}
+
+void Document::undo() { undoOrRedo(true); }
+
+void Document::redo() { undoOrRedo(false); }
+
+void Document::undoOrRedo(bool undo)
+{
+    if (undo ? !canUndo() : !canRedo()) return;
+    UndoHistory::Step& step = undo ? history_->nextUndo() : history_->nextRedo();
+    underLock([&] {
+        // The file must be as this document left it: another program's change would be lost.
+        if (!stamp_ || fileStamp(path_) != stamp_) {
+            reload();
+            throw Refusal(kUndoChangedRefusal);
+        }
+        if (step.layout) {
+            if (undo && step.after.empty()) {
+                step.after = history_->keep(path_);
+                step.weight += static_cast<uint64_t>(stamp_->size);
+            }
+            writeStagedCopyOf(path_, undo ? step.before : step.after);
+        } else {
+            DictionaryFile file = DictionaryFile::open(path_);
+            const std::string& bytes = undo ? step.before : step.after;
+            file.seek(step.headerOffset);
+            file.write(bytes.data(), bytes.size());
+            file.close();
+        }
+    });
+    if (undo)
+        history_->undone();
+    else
+        history_->redone();
+    if (const std::exception_ptr error = reload()) std::rethrow_exception(error);
+}
+
+}  // namespace pelvanox
