@@ -67,8 +67,16 @@ OpenResult indexDictionary(const std::string& path, const std::function<bool(int
             file.close();
             return result;
         }
-        const int32_t count = static_cast<int32_t>(readTextureCount(file));
+        const uint32_t countField = readTextureCount(file);
+        const int32_t count = static_cast<int32_t>(countField);
         result.header = readDictionaryHeader(file);
+        const int64_t length = file.size();
+        if (count < 0)
+            result.warnings.push_back("the texture count " + std::to_string(countField) +
+                                      " can't be real, so no texture is listed");
+        else if (static_cast<int64_t>(count) > (length - kFirstTextureHeader) / static_cast<int64_t>(kTextureHeaderSize))
+            result.warnings.push_back("the texture count " + std::to_string(countField) +
+                                      " is more than a file of this length can hold");
         int64_t position = kFirstTextureHeader;
         for (int32_t i = 0; i < count; ++i) {
             TextureRecord row;
@@ -78,6 +86,8 @@ OpenResult indexDictionary(const std::string& path, const std::function<bool(int
             if (auto size = rasterLength(row.header.depth, row.header.width, row.header.height))
                 row.rasterLength = static_cast<int64_t>(*size);
             position = row.end();
+            if (position > length)
+                result.warnings.push_back("texture " + std::to_string(i + 1) + "'s raster runs past the end of the file");
             result.rows.push_back(row);
         }
         if (auto bytes = unneededBytes(file.size(), result.header.dict_size, position)) {

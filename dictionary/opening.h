@@ -20,6 +20,9 @@ struct OpenResult {
     std::optional<int64_t> trailingBytes;  // set when the test offered to cut: the bytes it removes
     bool trimmed = false;             // the offer was answered Yes and the file was cut
     std::exception_ptr error;         // the failure that ended the walk, if any
+    // What the walk found that can't be real: a count no file of this length holds, a raster that
+    // runs past the end of the file.
+    std::vector<std::string> warnings;
 };
 
 // The confirmation text of the trailing-bytes offer for `bytes` unneeded bytes.

@@ -133,6 +133,7 @@ std::exception_ptr Document::readRows(const TrimQuestion& askTrim)
     walkComplete_ = !opened.error;
     trailingBytes_ = opened.trailingBytes;
     trimmed_ = opened.trimmed;
+    warnings_ = std::move(opened.warnings);
     readOnly_.clear();
     if (opened.error) readOnly_ = kDamagedReadOnlyRefusal;
     else if (!writeAccess(path_).file) readOnly_ = "read-only";
@@ -351,6 +352,8 @@ void Document::writeHeaderFields(size_t index, const std::array<std::string, kIn
         keepInPlaceStep(row(index).headerOffset, before, rows_[index].header);
         noteOwnWrite(current);
     });
+    // Raw fields may change what the file is: it is read again, by its chunks or by position.
+    reload();
 }
 
 std::string Document::createDictionary(const std::string& chosenPath) { return pelvanox::createDictionary(chosenPath); }

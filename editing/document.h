@@ -125,6 +125,8 @@ public:
     const DictionaryHeader& dictionaryHeader() const { return header_; }
     // Whether the last open offered to cut unneeded bytes, and how many; whether they were cut.
     std::optional<int64_t> trailingBytes() const { return trailingBytes_; }
+    // What the last reading of the rows found that can't be real (sizes no file holds).
+    const std::vector<std::string>& warnings() const { return warnings_; }
     bool trimmed() const { return trimmed_; }
 
     // Whether the rows come from the file's chunks (a well-formed stream) and what it says beyond them.
@@ -184,7 +186,8 @@ public:
     // The sixteen header fields as the info grid shows them, read from the file.
     std::array<std::string, kInfoFieldCount> headerTexts(size_t row) const;
     // Converts the sixteen texts and writes the header; a text that does not convert throws
-    // ConvertError with nothing written.
+    // ConvertError with nothing written. The rows are read again after the write: the fields may
+    // change how the file reads, and stream() tells whether it still reads as a well-formed stream.
     void writeHeaderFields(size_t row, const std::array<std::string, kInfoFieldCount>& texts);
 
     // Writes a new dictionary of one placeholder texture under chosenPath with its extension
@@ -258,6 +261,7 @@ private:
     std::optional<int64_t> trailingBytes_;
     bool trimmed_ = false;
     std::string readOnly_;
+    std::vector<std::string> warnings_;
     std::unique_ptr<UndoHistory> history_;
     std::string undoCache_;
     void keepInPlaceStep(int64_t offset, const TextureHeader& before, const TextureHeader& after);

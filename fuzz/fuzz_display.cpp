@@ -1,5 +1,6 @@
-// Opening a dictionary of any bytes and displaying each of its rows in colour and alpha mode:
-// clean results or exceptions, memory bounded by the file.
+// Opening a dictionary of any bytes (walked by its chunks when it is a well-formed stream, else by
+// position) and displaying each of its rows in colour and alpha mode, whatever format its header
+// names: clean results or exceptions, memory bounded by the file.
 #include "codecs/display.h"
 #include "dictionary/opening.h"
 #include "platform/dictionary_file.h"
@@ -39,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 displayTexture(path, row, alpha, picture);
             } catch (const std::exception&) {
             }
-            if (picture.byteCount() > size + 4 * 65536) std::abort();
+            // A picture grows with the bytes it was decoded from (at most 8 picture bytes a byte, for
+            // DXT1) and one row of blocks that the last bytes began: never with what a header claims.
+            if (picture.byteCount() > 8 * size + 16 * 65536) std::abort();
         }
     }
     return 0;

@@ -109,6 +109,7 @@ int cmdList(const Args& args)
         std::cout << '\n';
     }
     std::cout.flush();
+    for (const std::string& warning : document.warnings()) std::cerr << warning << '\n';
     if (auto bytes = document.trailingBytes())
         std::cerr << "this file contains " << *bytes << " unneeded bytes after end\n";
     if (walkError) std::rethrow_exception(walkError);

@@ -309,3 +309,18 @@ TEST(Document, ReadOnlyFilesOpenAndShow)
         EXPECT_STREQ(e.what(), "File access denied");
     }
 }
+
+// The raw header editor writes what is typed; a struct size that no longer fits makes the file read
+// by position, which the document says by its stream.
+TEST(Document, HeaderFieldsThatBreakTheStreamAreWrittenAndSaid)
+{
+    DictionarySpec spec;
+    spec.textures = {pcTexture(PcFormat::R8888, "a", 2, 2), pcTexture(PcFormat::R8888, "b", 2, 2)};
+    Opened o(spec);
+    ASSERT_TRUE(o.document.stream());
+    auto texts = o.document.headerTexts(0);
+    texts[7] = "5";  // struct_size
+    o.document.writeHeaderFields(0, texts);
+    EXPECT_FALSE(o.document.stream());
+    EXPECT_EQ(o.document.headerTexts(0)[7], "5");
+}

@@ -38,7 +38,7 @@ TEST(TxdtoolList, DamagedFilePrintsRowsThenTheError)
     ProcessResult r = txdtool({"list", dir.file("t.txd")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, std::string(kHeading) + "one\t\t32\t1\t1\t140\t8\t148\n");
-    EXPECT_EQ(r.err, "Read beyond end of file\n");
+    EXPECT_EQ(r.err, "the texture count 3 is more than a file of this length can hold\nRead beyond end of file\n");
 }
 
 TEST(TxdtoolList, ReportsUnneededBytesWithoutChangingTheFile)
@@ -141,4 +141,28 @@ TEST(TxdtoolList, LongListSaysFormatLevelsAndPlatform)
     }
     EXPECT_EQ(tails, (std::vector<std::string>{"pc\tDXT1\t1\tPC", "xbox\t0x0500\t1\tXbox", "(PS2 texture)\t0x0500\t\tPS2",
                                                "odd\t0x1234\t1\t77"}));
+}
+
+// Sizes that can't be real are said: a count with its top bit set lists nothing and says why, a
+// raster longer than the file says so before the walk fails.
+TEST(TxdtoolList, SizesThatCantBeRealAreSaid)
+{
+    TempDir dir;
+    DictionarySpec spec;
+    spec.textures = {{.name = "one", .depth = 32, .width = 1, .height = 1}};
+    spec.closingBytes = false;
+    spec.countOverride = 0xFFFFFFFFu;
+    writeFile(dir.file("t.txd"), buildDictionary(spec));
+    ProcessResult r = txdtool({"list", dir.file("t.txd")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "the texture count 4294967295 can't be real, so no texture is listed\n");
+
+    spec.countOverride = 1;
+    spec.textures[0].width = 65535;
+    spec.textures[0].height = 65535;
+    spec.textures[0].raster = Bytes(8, 1);
+    writeFile(dir.file("t.txd"), buildDictionary(spec));
+    r = txdtool({"list", dir.file("t.txd")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "texture 1's raster runs past the end of the file\n");
 }
