@@ -107,6 +107,8 @@ void writePictureFile(const std::string& path, const std::string& bytes, bool re
     if (replaceLinks && isSymbolicLink(path)) {
         if (const int err = removeFile(path)) throwErrno(err);
     }
+    // A staged copy an interrupted export of this picture left goes with this one.
+    removeStaleStagedFiles(path);
     replaceFileAtomically(path, bytes);
 }
 

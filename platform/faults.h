@@ -6,6 +6,9 @@
 namespace pelvanox::faults {
 
 void failCall(long n);
+// Makes the Nth file-layer call from now on raise `signal` in the process instead of failing:
+// a test's child process is interrupted at that step.
+void raiseAt(long n, int signal);
 void reset();
 long callsSinceReset();
 // Called by the file layer before each operation; throws when the armed call is reached.
