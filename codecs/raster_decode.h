@@ -1,8 +1,9 @@
 // Raster decoding: one level of a PC texture, from the palette and level bytes a caller read
 // into memory, into a Bitmap. A caller that could read only part of a level passes what it
-// has: the rows those bytes cover are decoded (a row held in part counts, its missing pixels
-// are zero bytes) and their number is reported, so that they can be shown before the caller
-// throws its read error. Nothing past the given lengths is read.
+// has: the picture holds only the rows those bytes cover (a row held in part counts, its missing
+// pixels are zero bytes), so a level that claims more than its bytes costs no more memory, and
+// their number is reported, so that they can be shown before the caller throws its read error.
+// Nothing past the given lengths is read.
 #pragma once
 
 #include "codecs/bitmap.h"

@@ -245,3 +245,31 @@ TEST(Display, EveryFlippedByteOfADictionaryOpensAndShowsCleanly)
     EXPECT_GT(shown, 0u);
     EXPECT_GT(failed, 0u);
 }
+
+// A texture read by its chunks whose header claims far more pixels than its raster holds: the
+// rows its bytes reach are shown, the picture costs no more than they do, and the error says why.
+TEST(Display, ChunkedLevelLargerThanItsRasterCostsOnlyWhatItHolds)
+{
+    for (const PcFormat format : {PcFormat::Dxt1, PcFormat::R565, PcFormat::Pal4}) {
+        SCOPED_TRACE(std::string(pcFormatInfo(format).name));
+        TempDir dir;
+        DictionarySpec spec;
+        TextureSpec t = pcTexture(format, "big", 4, 4);
+        t.width = 65535;
+        t.height = 65535;
+        spec.textures = {t};
+        writeFile(dir.file("t.txd"), buildDictionary(spec));
+        const auto rows = rowsOf(dir.file("t.txd"));
+        ASSERT_TRUE(rows[0].chunks);
+        for (bool alpha : {false, true}) {
+            Bitmap picture;
+            try {
+                displayTexture(dir.file("t.txd"), rows[0], alpha, picture);
+                ADD_FAILURE() << "shown whole";
+            } catch (const std::exception& e) {
+                EXPECT_STREQ(e.what(), kLevelPastRasterText);
+            }
+            EXPECT_LE(picture.byteCount(), size_t{16} * 65536);
+        }
+    }
+}

@@ -122,8 +122,10 @@ TEST(RasterDecode, BadShapesAreRefused)
     EXPECT_THROW(decodeRgbaLevel({RasterFormat::Unknown, 2, 2, {}, pixels}), std::invalid_argument);
     EXPECT_THROW(decodeColorLevel({RasterFormat::Rgba8888, -1, 2, {}, pixels}), std::invalid_argument);
     EXPECT_THROW(decodeAlphaLevel({RasterFormat::Rgba8888, 65536, 1, {}, pixels}), std::invalid_argument);
-    // 65535 x 65535 x 4 bytes is over the largest bitmap.
-    EXPECT_THROW(decodeRgbaLevel({RasterFormat::Dxt1, 65535, 65535, {}, pixels}), std::length_error);
+    // A level that claims 65535 x 65535 pixels costs no more than the rows its bytes reach.
+    const DecodedLevel claimed = decodeRgbaLevel({RasterFormat::Dxt1, 65535, 65535, {}, pixels});
+    EXPECT_EQ(claimed.picture.height(), 4);
+    EXPECT_EQ(claimed.rowsFilled, 4);
     // A level of no pixels has every row it has.
     const DecodedLevel empty = decodeRgbaLevel({RasterFormat::Rgb565, 0, 3, {}, {}});
     EXPECT_EQ(empty.rowsFilled, 3);
@@ -165,7 +167,9 @@ TEST(RasterDecode, LevelsCutShort)
             const DecodedLevel part = decodeRgbaLevel({c.format, width, height, pal, held});
             const int expectedRows = std::min<int>(height, static_cast<int>((cut + unitBytes - 1) / unitBytes) * unitRows);
             EXPECT_EQ(part.rowsFilled, expectedRows);
-            for (int y = 0; y < height; ++y) {
+            // the picture is no taller than the rows the bytes reach
+            EXPECT_EQ(part.picture.height(), expectedRows);
+            for (int y = 0; y < expectedRows; ++y) {
                 for (int x = 0; x < width; ++x) {
                     const size_t end = c.bytesPerPixel
                                            ? (size_t{width} * y + x + 1) * c.bytesPerPixel
