@@ -1,6 +1,6 @@
 #include "dictionary/chunk_walk.h"
 
-#include "dictionary/rewrite.h"
+#include "dictionary/window_reader.h"
 
 namespace pelvanox {
 
@@ -20,33 +20,28 @@ ChunkHeader chunkAt(const uint8_t* bytes, int64_t offset)
 }
 
 // The chunk header at `offset`, which must lie with its data inside [offset, limit).
-std::optional<ChunkHeader> readChunk(DictionaryFile& file, int64_t offset, int64_t limit)
+std::optional<ChunkHeader> readChunk(WindowReader& reader, int64_t offset, int64_t limit)
 {
     if (offset + static_cast<int64_t>(kChunkHeaderSize) > limit) return std::nullopt;
-    uint8_t bytes[kChunkHeaderSize];
-    file.seek(offset);
-    file.read(bytes, sizeof bytes);
-    const ChunkHeader header = chunkAt(bytes, offset);
+    const ChunkHeader header = chunkAt(reader.at(offset, kChunkHeaderSize), offset);
     if (header.end() > limit) return std::nullopt;
     return header;
 }
 
 // One texture-native chunk at `offset`: its record, or none when its children do not tile it.
-std::optional<TextureRecord> readTexture(DictionaryFile& file, int64_t offset, int64_t limit)
+std::optional<TextureRecord> readTexture(WindowReader& reader, int64_t offset, int64_t limit)
 {
-    const auto native = readChunk(file, offset, limit);
+    const auto native = readChunk(reader, offset, limit);
     if (!native || native->type != chunk::TextureNative) return std::nullopt;
-    const auto structChunk = readChunk(file, offset + 12, native->end());
+    const auto structChunk = readChunk(reader, offset + 12, native->end());
     if (!structChunk || structChunk->type != chunk::Struct) return std::nullopt;
 
     TextureRecord row;
     row.headerOffset = offset - 12;
     // The 124 bytes end inside the struct of every platform but PS2, whose struct is shorter; they
     // are read only where the file holds them.
-    if (row.headerOffset + static_cast<int64_t>(kTextureHeaderSize) <= file.size())
-        row.header = readTextureHeader(file, row.headerOffset);
-    else
-        return std::nullopt;
+    if (row.headerOffset + static_cast<int64_t>(kTextureHeaderSize) > reader.length()) return std::nullopt;
+    row.header = TextureHeader::unpack(reader.at(row.headerOffset, kTextureHeaderSize));
     row.rasterOffset = row.headerOffset + static_cast<int64_t>(kTextureHeaderSize);
     const bool ps2 = row.platform() == TexturePlatform::PS2;
     if (ps2) {
@@ -63,7 +58,7 @@ std::optional<TextureRecord> readTexture(DictionaryFile& file, int64_t offset, i
     std::optional<ChunkHeader> last;
     int children = 1;
     while (at < native->end()) {
-        last = readChunk(file, at, native->end());
+        last = readChunk(reader, at, native->end());
         if (!last) return std::nullopt;
         at = last->end();
         ++children;
@@ -88,6 +83,7 @@ std::optional<ChunkWalk> walkChunks(DictionaryFile& file)
     if (dictionary.type != chunk::TextureDictionary || dictionary.end() > length) return std::nullopt;
     if (structChunk.type != chunk::Struct || structChunk.size != 4) return std::nullopt;
 
+    WindowReader reader(file, length);
     ChunkWalk walk;
     walk.stream.structVersion = structChunk.version;
     walk.stream.deviceId = getU16(lead + 26);
@@ -96,12 +92,12 @@ std::optional<ChunkWalk> walkChunks(DictionaryFile& file)
     walk.rows.reserve(count);
     int64_t at = kLead;
     for (uint16_t i = 0; i < count; ++i) {
-        auto row = readTexture(file, at, dictionary.end());
+        auto row = readTexture(reader, at, dictionary.end());
         if (!row) return std::nullopt;
         at = row->chunks->blockEnd();
         walk.rows.push_back(*row);
     }
-    const auto extension = readChunk(file, at, dictionary.end());
+    const auto extension = readChunk(reader, at, dictionary.end());
     if (!extension || extension->type != chunk::Extension || extension->end() != dictionary.end())
         return std::nullopt;
     walk.stream.extension = extension->offset;

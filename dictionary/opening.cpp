@@ -1,6 +1,7 @@
 #include "dictionary/opening.h"
 
 #include "dictionary/chunk_walk.h"
+#include "dictionary/window_reader.h"
 #include "dictionary/rewrite.h"
 #include "platform/dictionary_file.h"
 
@@ -78,10 +79,11 @@ OpenResult indexDictionary(const std::string& path, const std::function<bool(int
             result.warnings.push_back("the texture count " + std::to_string(countField) +
                                       " is more than a file of this length can hold");
         int64_t position = kFirstTextureHeader;
+        WindowReader reader(file, length);
         for (int32_t i = 0; i < count; ++i) {
             TextureRecord row;
             row.headerOffset = position;
-            row.header = readTextureHeader(file, position);
+            row.header = TextureHeader::unpack(reader.at(position, kTextureHeaderSize));
             row.rasterOffset = position + static_cast<int64_t>(kTextureHeaderSize);
             if (auto size = rasterLength(row.header.depth, row.header.width, row.header.height))
                 row.rasterLength = static_cast<int64_t>(*size);
