@@ -40,9 +40,35 @@ int rowsHeld(uint64_t held, uint64_t rowBytes, int height)
 
 }  // namespace
 
+RasterFormat d3d9Format(const TextureRecord& row)
+{
+    // A D3D9 struct names its format by the Direct3D code where a PC struct keeps has_alpha; its
+    // palette textures are left out.
+    const TextureHeader& h = row.header;
+    if (h.raster_format & (kFlagPalette8 | kFlagPalette4)) return RasterFormat::Unknown;
+    switch (h.has_alpha) {
+    case 21: return RasterFormat::Rgba8888;
+    case 22: return RasterFormat::Rgb888;
+    case 23: return RasterFormat::Rgb565;
+    case 24: return RasterFormat::Rgb555;
+    case 25: return RasterFormat::Rgba1555;
+    case 26: return RasterFormat::Rgba4444;
+    case 50: return RasterFormat::Luminance8;
+    case 0x31545844: return RasterFormat::Dxt1;  // "DXT1"
+    case 0x33545844: return RasterFormat::Dxt3;
+    case 0x35545844: return RasterFormat::Dxt5;
+    default: return RasterFormat::Unknown;
+    }
+}
+
 RowFormat rowFormat(const TextureRecord& row)
 {
     const TextureHeader& h = row.header;
+    if (row.platform() == TexturePlatform::D3D9 && row.chunks) {
+        const RasterFormat format = d3d9Format(row);
+        if (format == RasterFormat::Unknown) return {};
+        return {Decode::Format, format};
+    }
     if (row.platform() != TexturePlatform::PC) return {};
     const RasterFormat named = rasterFormatOf(h.raster_format, h.depth, h.compression);
     if (row.chunks && named != RasterFormat::Unknown) return {Decode::Format, named};

@@ -29,14 +29,17 @@ struct DisplayHooks {
 // How a row's level 0 is decoded. A row read by its chunks is the format its header names; a row
 // of the positional walk, and a chunked row of 8 or 32 bits whose header names no format, is read
 // as the layout models its depth: 8 bits a palette and indices, 32 bits 8888 (888 where the code
-// says so). Sixteen bits of no known format are shown as grey levels; textures of other platforms
-// than the PC and other depths have no picture.
+// says so). Sixteen bits of no known format are shown as grey levels; D3D9 textures (of the
+// later games) show by their Direct3D format; textures of other platforms and other depths have no
+// picture.
 enum class Decode { None, Grey16, Format };
 struct RowFormat {
     Decode decode = Decode::None;
     RasterFormat format = RasterFormat::Unknown;
 };
 RowFormat rowFormat(const TextureRecord& row);
+// The format a D3D9 texture's Direct3D code names (Unknown for one the editor does not show).
+RasterFormat d3d9Format(const TextureRecord& row);
 
 // Opens `path`, reads the header at the row's header offset, calls onHeader, then fills `picture`
 // with level 0: PAL8 and PAL4 as an 8-bit picture of the indices whose palette holds the colours

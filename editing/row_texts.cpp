@@ -1,5 +1,6 @@
 #include "editing/row_texts.h"
 
+#include "codecs/display.h"
 #include "codecs/raster_format.h"
 
 #include <cstdio>
@@ -34,6 +35,7 @@ RowKind rowKind(const TextureRecord& row)
     RowKind kind;
     std::string_view name;
     if (row.platform() == TexturePlatform::PC) name = rasterFormatName(rasterFormatOf(h.raster_format, h.depth, h.compression));
+    if (row.platform() == TexturePlatform::D3D9) name = rasterFormatName(d3d9Format(row));
     if (!name.empty()) {
         kind.format = std::string(name);
     } else {

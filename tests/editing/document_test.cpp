@@ -324,3 +324,28 @@ TEST(Document, HeaderFieldsThatBreakTheStreamAreWrittenAndSaid)
     EXPECT_FALSE(o.document.stream());
     EXPECT_EQ(o.document.headerTexts(0)[7], "5");
 }
+
+// The later games' PC textures (D3D9) show by their Direct3D format, and only move.
+TEST(Document, D3D9TexturesShowByTheirDirect3DFormat)
+{
+    const struct {
+        PcFormat format;
+        uint32_t code;  // the Direct3D format code where a PC struct keeps has_alpha
+    } cases[] = {{PcFormat::R8888, 21}, {PcFormat::R565, 23}, {PcFormat::Dxt1, 0x31545844}, {PcFormat::Dxt5, 0x35545844}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(pcFormatInfo(c.format).name));
+        DictionarySpec pc, d3d9;
+        pc.textures = {pcTexture(c.format, "t", 8, 8)};
+        d3d9.textures = pc.textures;
+        d3d9.textures[0].platformId = 9;
+        d3d9.textures[0].hasAlpha = c.code;
+        Opened a(pc), b(d3d9);
+        Bitmap want, got;
+        ASSERT_TRUE(a.document.picture(0, PictureMode::Colour, want));
+        ASSERT_TRUE(b.document.picture(0, PictureMode::Colour, got));
+        EXPECT_EQ(Bytes(got.bits(), got.bits() + got.byteCount()), Bytes(want.bits(), want.bits() + want.byteCount()));
+        EXPECT_EQ(rowKind(b.document.row(0)).format, pcFormatInfo(c.format).name);
+        EXPECT_EQ(rowKind(b.document.row(0)).platform, "D3D9");
+        EXPECT_THROW(b.document.setAlphaUsed(0, true), Refusal);
+    }
+}
