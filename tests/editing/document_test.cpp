@@ -6,6 +6,7 @@
 #include "tests/editing/editing_fixtures.h"
 #include "tests/support/bmp_fixture.h"
 #include "tests/support/strict_reader.h"
+#include "tests/support/unprivileged.h"
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -288,26 +289,30 @@ TEST(Document, OnlyDictionariesThatReadWholeAreWritten)
 }
 
 // A dictionary that can be read but not written opens, lists, shows and exports; a change fails
-// with the open's own error.
+// with the open's own error. (Run as a user that file modes bind: the tests may run as root.)
 TEST(Document, ReadOnlyFilesOpenAndShow)
 {
     TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
     const std::string path = dir.file("t.txd");
-    writeFile(path, buildDictionary(threeTextures()));
+    const Bytes original = buildDictionary(threeTextures());
+    writeFile(path, original);
     ::chmod(path.c_str(), 0444);
-    if (::access(path.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore file modes";
-    Document d;
-    EXPECT_FALSE(d.open(path));
-    EXPECT_EQ(d.rowCount(), 3u);
-    EXPECT_TRUE(d.readOnly());
-    Bitmap picture;
-    EXPECT_TRUE(d.picture(0, PictureMode::Colour, picture));
-    try {
-        d.rename(0, NameKind::Texture, "x");
-        ADD_FAILURE() << "renamed";
-    } catch (const std::exception& e) {
-        EXPECT_STREQ(e.what(), "File access denied");
-    }
+    std::filesystem::create_directory(dir.file("out"));
+    ::chmod(dir.file("out").c_str(), 0777);
+    const std::string seen = runUnprivileged([&] {
+        Document d;
+        if (d.open(path)) return std::string("walk failed");
+        Bitmap picture;
+        std::string out = std::to_string(d.rowCount()) + " rows, " + d.readOnlyReason();
+        out += d.picture(0, PictureMode::Colour, picture) ? ", shown" : ", not shown";
+        out += d.exportRow(1, PictureMode::Colour, dir.file("out/e.bmp")) ? ", exported" : ", not exported";
+        out += ", rename: " + errorText([&] { d.rename(0, NameKind::Texture, "x"); });
+        out += ", delete: " + errorText([&] { d.deleteTexture(0); });
+        return out;
+    });
+    EXPECT_EQ(seen, "3 rows, read-only, shown, exported, rename: File access denied, delete: File access denied");
+    EXPECT_EQ(readFile(path), original);
 }
 
 // The raw header editor writes what is typed; a struct size that no longer fits makes the file read

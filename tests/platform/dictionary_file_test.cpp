@@ -1,6 +1,6 @@
 #include "platform/dictionary_file.h"
 #include "platform/errors.h"
-#include "tests/platform/platform_helpers.h"
+#include "tests/support/unprivileged.h"
 #include "tests/support/txd_builder.h"
 
 #include <gtest/gtest.h>

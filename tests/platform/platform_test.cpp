@@ -1,7 +1,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/strtoint.h"
-#include "tests/platform/platform_helpers.h"
+#include "tests/support/unprivileged.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Helpers of the platform tests: the text a call fails with, and running a check as a user that
+// Test helpers: the text a call fails with, and running a check as a user that
 // permission bits apply to (the tests may run as root, which ignores them).
 #pragma once
 
