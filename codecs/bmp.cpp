@@ -1,6 +1,7 @@
 #include "codecs/bmp.h"
 
 #include "dictionary/layout.h"
+#include "codecs/picture_file.h"
 #include "platform/errors.h"
 
 #include <cerrno>
@@ -143,23 +144,7 @@ Bitmap decodeBmp(std::string_view bytes)
     return bitmap;
 }
 
-Bitmap loadBmp(const std::string& path)
-{
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) throw InOutError::fromErrno(errno);
-    std::string bytes;
-    char buf[1 << 16];
-    for (;;) {
-        const size_t got = std::fread(buf, 1, sizeof buf, f);
-        bytes.append(buf, got);
-        if (got < sizeof buf) break;
-    }
-    const bool failed = std::ferror(f) != 0;
-    const int err = errno;
-    std::fclose(f);
-    if (failed) throw InOutError::fromErrno(err);
-    return decodeBmp(bytes);
-}
+Bitmap loadBmp(const std::string& path) { return decodeBmp(readPictureFile(path)); }
 
 namespace {
 
@@ -212,24 +197,7 @@ std::string encodeBmp(const Bitmap& bitmap)
 
 void saveBmp(const Bitmap& bitmap, const std::string& path, SaveMode mode)
 {
-    const std::string headers = bmpHeaders(bitmap);
-    // "x": the file must not exist yet, which also refuses a symbolic link in its place.
-    std::FILE* f = std::fopen(path.c_str(), mode == SaveMode::CreateNew ? "wbx" : "wb");
-    if (!f) throw InOutError::fromErrno(errno);
-    constexpr size_t kBufferSize = size_t{256} << 10;  // rows go out in writes of this size
-    const std::unique_ptr<char[]> buffer(new char[kBufferSize]);
-    std::setvbuf(f, buffer.get(), _IOFBF, kBufferSize);
-    const size_t stride = static_cast<size_t>(bitmap.stride());
-    bool written = std::fwrite(headers.data(), 1, headers.size(), f) == headers.size();
-    for (int r = bitmap.height() - 1; written && r >= 0 && stride > 0; --r)
-        written = std::fwrite(bitmap.scanLine(r), 1, stride, f) == stride;
-    int err = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (written && !closed) err = errno;
-    if (!written || !closed) {
-        std::remove(path.c_str());
-        throw InOutError::fromErrno(err == 0 ? EIO : err);
-    }
+    writePictureBytes(path, encodeBmp(bitmap), mode);
 }
 
 }  // namespace pelvanox

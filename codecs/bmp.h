@@ -3,6 +3,7 @@
 #pragma once
 
 #include "codecs/bitmap.h"
+#include "codecs/picture_file.h"
 
 #include <string>
 #include <string_view>
@@ -21,7 +22,6 @@ extern const char* const kInvalidBitmapText;  // "Bitmap image is not valid"
 Bitmap loadBmp(const std::string& path);
 Bitmap decodeBmp(std::string_view bytes);
 
-enum class SaveMode { Replace, CreateNew };
 
 // Writes 8 bpp with its 256-entry colour table, 24 bpp, or 32 bpp BI_RGB keeping the fourth
 // byte, rows bottom-up. CreateNew refuses to replace anything already at `path` (a symbolic

@@ -1,5 +1,6 @@
 #include "codecs/png.h"
 
+#include "codecs/picture_file.h"
 #include "platform/errors.h"
 
 #include <spng.h>
@@ -181,23 +182,7 @@ Bitmap decodePng(std::string_view bytes)
     return bitmap;
 }
 
-Bitmap loadPng(const std::string& path)
-{
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) throw InOutError::fromErrno(errno);
-    std::string bytes;
-    char buf[1 << 16];
-    for (;;) {
-        const size_t got = std::fread(buf, 1, sizeof buf, f);
-        bytes.append(buf, got);
-        if (got < sizeof buf) break;
-    }
-    const bool failed = std::ferror(f) != 0;
-    const int err = errno;
-    std::fclose(f);
-    if (failed) throw InOutError::fromErrno(err);
-    return decodePng(bytes);
-}
+Bitmap loadPng(const std::string& path) { return decodePng(readPictureFile(path)); }
 
 namespace {
 
@@ -319,18 +304,7 @@ std::string encodePng(const Bitmap& bitmap, PngMode mode)
 
 void savePng(const Bitmap& bitmap, const std::string& path, PngMode mode, SaveMode saveMode)
 {
-    const std::string bytes = encodePng(bitmap, mode);
-    // "x": the file must not exist yet, which also refuses a symbolic link in its place.
-    std::FILE* f = std::fopen(path.c_str(), saveMode == SaveMode::CreateNew ? "wbx" : "wb");
-    if (!f) throw InOutError::fromErrno(errno);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    int err = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (written && !closed) err = errno;
-    if (!written || !closed) {
-        std::remove(path.c_str());
-        throw InOutError::fromErrno(err == 0 ? EIO : err);
-    }
+    writePictureBytes(path, encodePng(bitmap, mode), saveMode);
 }
 
 }  // namespace pelvanox

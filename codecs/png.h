@@ -3,7 +3,7 @@
 #pragma once
 
 #include "codecs/bitmap.h"
-#include "codecs/bmp.h"  // SaveMode
+#include "codecs/picture_file.h"
 
 #include <string>
 #include <string_view>
