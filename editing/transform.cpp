@@ -66,6 +66,13 @@ std::string encodedRaster(RasterFormat format, const Bitmap& top, unsigned level
 
 }  // namespace
 
+std::optional<RasterFormat> rasterFormatNamed(std::string_view name)
+{
+    for (int i = 0; i < static_cast<int>(RasterFormat::Unknown); ++i)
+        if (rasterFormatName(static_cast<RasterFormat>(i)) == name) return static_cast<RasterFormat>(i);
+    return std::nullopt;
+}
+
 RasterFormat transformableFormat(const TextureRecord& row)
 {
     const RowFormat how = rowFormat(row);

@@ -8,7 +8,9 @@
 #include "dictionary/layout.h"
 #include "editing/layout_write.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace pelvanox {
 
@@ -20,6 +22,9 @@ extern const char* const kPositionalTransformRefusal;  // a dictionary that keep
 
 // The largest side a texture is resized to.
 constexpr int kMaxResizeSide = 4096;
+
+// The format of a name as rasterFormatName gives it ("8888" .. "DXT5"); none for another text.
+std::optional<RasterFormat> rasterFormatNamed(std::string_view name);
 
 // The format a row's texture decodes as; Refusal(kTransformUnreadRefusal) when it decodes as none.
 RasterFormat transformableFormat(const TextureRecord& row);

@@ -56,5 +56,9 @@ int cmdDuplicate(const Args& args);
 int cmdNewImage(const Args& args);
 int cmdNew(const Args& args);
 int cmdHeader(const Args& args);
+// cmd_transform.cpp
+int cmdConvert(const Args& args);
+int cmdMips(const Args& args);
+int cmdResize(const Args& args);
 
 }  // namespace pelvanox::tool

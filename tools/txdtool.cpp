@@ -27,6 +27,9 @@ const std::map<std::string, Command>& commands()
         {"new-image", cmdNewImage},
         {"new", cmdNew},
         {"header", cmdHeader},
+        {"convert", cmdConvert},
+        {"mips", cmdMips},
+        {"resize", cmdResize},
     };
     return table;
 }

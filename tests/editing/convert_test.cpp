@@ -19,11 +19,9 @@ constexpr PcFormat kAllFormats[] = {PcFormat::R8888, PcFormat::R888,  PcFormat::
 // The program's format of the same name.
 RasterFormat formatNamed(PcFormat f)
 {
-    const std::string_view name = pcFormatInfo(f).name;
-    for (int i = 0; i < static_cast<int>(RasterFormat::Unknown); ++i)
-        if (rasterFormatName(static_cast<RasterFormat>(i)) == name) return static_cast<RasterFormat>(i);
-    ADD_FAILURE() << "no format " << name;
-    return RasterFormat::Unknown;
+    const std::optional<RasterFormat> format = rasterFormatNamed(pcFormatInfo(f).name);
+    EXPECT_TRUE(format) << pcFormatInfo(f).name;
+    return format.value_or(RasterFormat::Unknown);
 }
 
 uint32_t hasAlphaField(const StrictTexture& t) { return get32(t.header, 76); }

@@ -39,9 +39,7 @@ void writeSmoothTexture(const std::string& path, PcFormat format, int side, uint
                      pcTexture(PcFormat::Dxt3, "after", 8, 8, 3)};
     writeFile(path, buildDictionary(spec));
     Document d = opened(path);
-    for (int i = 0; i < 12; ++i)
-        if (rasterFormatName(static_cast<RasterFormat>(i)) == pcFormatInfo(format).name && i != 0)
-            d.convertTexture(1, static_cast<RasterFormat>(i));
+    d.convertTexture(1, rasterFormatNamed(pcFormatInfo(format).name).value());
 }
 
 }  // namespace
