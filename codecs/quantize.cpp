@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -28,7 +29,11 @@ Histogram histogramOf(const Bitmap& picture)
         uint32_t key = 0;
         uint32_t id = kEmpty;
     };
-    std::vector<Slot> table(64);
+    // Sized for every pixel a distinct colour up to 4 M slots (32 MB), grown beyond.
+    const uint64_t pixels = uint64_t(picture.width()) * uint64_t(picture.height());
+    size_t slots = 64;
+    while (slots < 2 * pixels && slots < (size_t{1} << 22)) slots *= 2;
+    std::vector<Slot> table(slots);
     auto slotOf = [](uint32_t key, size_t mask) { return static_cast<size_t>((key * 0x9E3779B1u) >> 7) & mask; };
     auto grow = [&] {
         std::vector<Slot> larger(2 * table.size());
@@ -50,6 +55,10 @@ Histogram histogramOf(const Bitmap& picture)
         uint32_t lastKey = 0, lastId = kEmpty;
         for (int x = 0; x < picture.width(); ++x, p += 4) {
             uint32_t key;
+            if (x + 8 < picture.width()) {
+                std::memcpy(&key, p + 32, 4);
+                __builtin_prefetch(&table[slotOf(key, table.size() - 1)]);
+            }
             std::memcpy(&key, p, 4);
             if (key != lastKey || lastId == kEmpty) {
                 const size_t mask = table.size() - 1;
@@ -73,22 +82,30 @@ Histogram histogramOf(const Bitmap& picture)
     return h;
 }
 
+// A distinct colour as the cut moves it about: the boxes are runs of these, kept together so
+// that splitting one reads its colours in order.
+struct Point {
+    Channels c;
+    uint32_t count;
+    uint32_t id;  // in the histogram
+};
+
 struct Box {
-    size_t begin = 0, end = 0;  // into the order of colour ids
+    size_t begin = 0, end = 0;  // a run of points
     uint64_t pixels = 0;
     size_t channel = 0;         // the widest
     int range = 0;              // of that channel
     uint64_t priority() const { return pixels * static_cast<uint64_t>(range); }
 };
 
-Box boxOf(const Histogram& h, const std::vector<uint32_t>& order, size_t begin, size_t end)
+Box boxOf(const std::vector<Point>& points, size_t begin, size_t end)
 {
     Channels low{255, 255, 255, 255}, high{0, 0, 0, 0};
     Box box{begin, end, 0, 0, 0};
     for (size_t i = begin; i < end; ++i) {
-        const Channels& c = h.colours[order[i]];
+        const Channels& c = points[i].c;
         for (size_t k = 0; k < 4; ++k) low[k] = std::min(low[k], c[k]), high[k] = std::max(high[k], c[k]);
-        box.pixels += h.counts[order[i]];
+        box.pixels += points[i].count;
     }
     for (size_t k = 0; k < 4; ++k)
         if (high[k] - low[k] > box.range) box.channel = k, box.range = high[k] - low[k];
@@ -98,13 +115,13 @@ Box boxOf(const Histogram& h, const std::vector<uint32_t>& order, size_t begin, 
 // Splits a box of at least two colours at the weighted median of its widest channel: the
 // colours at or below the cut value go first. The cut lies below the channel's largest value,
 // so neither half is empty.
-std::pair<Box, Box> split(const Histogram& h, std::vector<uint32_t>& order, const Box& box)
+std::pair<Box, Box> split(std::vector<Point>& points, const Box& box)
 {
     std::array<uint64_t, 256> weight{};
     int top = 0;
     for (size_t i = box.begin; i < box.end; ++i) {
-        const uint8_t v = h.colours[order[i]][box.channel];
-        weight[v] += h.counts[order[i]];
+        const uint8_t v = points[i].c[box.channel];
+        weight[v] += points[i].count;
         top = std::max<int>(top, v);
     }
     int cut = 0;
@@ -113,11 +130,11 @@ std::pair<Box, Box> split(const Histogram& h, std::vector<uint32_t>& order, cons
         if (2 * below >= box.pixels) break;
     }
     cut = std::min(cut, top - 1);
-    const auto first = order.begin() + static_cast<std::ptrdiff_t>(box.begin);
-    const auto middle = std::partition(first, order.begin() + static_cast<std::ptrdiff_t>(box.end),
-                                       [&](uint32_t id) { return h.colours[id][box.channel] <= cut; });
-    const auto m = static_cast<size_t>(middle - order.begin());
-    return {boxOf(h, order, box.begin, m), boxOf(h, order, m, box.end)};
+    const auto first = points.begin() + static_cast<std::ptrdiff_t>(box.begin);
+    const auto middle = std::partition(first, points.begin() + static_cast<std::ptrdiff_t>(box.end),
+                                       [&](const Point& p) { return p.c[box.channel] <= cut; });
+    const auto m = static_cast<size_t>(middle - points.begin());
+    return {boxOf(points, box.begin, m), boxOf(points, m, box.end)};
 }
 
 // Palette entries and, for every distinct colour, the entry of its box.
@@ -138,24 +155,23 @@ Cut cutColours(const Histogram& h, int colours)
         for (size_t i = 0; i < n; ++i) cut.boxOfColour[i] = static_cast<uint8_t>(i);
         return cut;
     }
-    std::vector<uint32_t> order(n);
-    for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
-    std::vector<Box> boxes{boxOf(h, order, 0, n)};
+    std::vector<Point> points(n);
+    for (size_t i = 0; i < n; ++i) points[i] = {h.colours[i], h.counts[i], static_cast<uint32_t>(i)};
+    std::vector<Box> boxes{boxOf(points, 0, n)};
     while (boxes.size() < static_cast<size_t>(colours)) {
         size_t next = 0;
         for (size_t i = 1; i < boxes.size(); ++i)
             if (boxes[i].priority() > boxes[next].priority()) next = i;
         if (boxes[next].range == 0) break;
-        const auto [low, high] = split(h, order, boxes[next]);
+        const auto [low, high] = split(points, boxes[next]);
         boxes[next] = low;
         boxes.push_back(high);
     }
     for (size_t b = 0; b < boxes.size(); ++b) {
         std::array<uint64_t, 4> sum{};
         for (size_t i = boxes[b].begin; i < boxes[b].end; ++i) {
-            const uint32_t id = order[i];
-            for (size_t k = 0; k < 4; ++k) sum[k] += uint64_t{h.colours[id][k]} * h.counts[id];
-            cut.boxOfColour[id] = static_cast<uint8_t>(b);
+            for (size_t k = 0; k < 4; ++k) sum[k] += uint64_t{points[i].c[k]} * points[i].count;
+            cut.boxOfColour[points[i].id] = static_cast<uint8_t>(b);
         }
         Channels mean{};
         for (size_t k = 0; k < 4; ++k) mean[k] = static_cast<uint8_t>((sum[k] + boxes[b].pixels / 2) / boxes[b].pixels);
@@ -171,47 +187,41 @@ int distance(const Channels& a, const Channels& b)
     return d;
 }
 
-// The nearest entry of each distinct colour. The entries are sorted on the channel where they
-// spread most; a search starts from the colour's own box entry and walks outwards from the
-// colour's place in that order while the channel alone still comes closer than the best found.
+// The nearest entry of each distinct colour. A search starts from the entry of the colour's own
+// box, g, and goes through the other entries in the order of their distance from g: an entry e
+// lies at least |ge| - |cg| from the colour c, so once |ge| exceeds |cg| plus the best distance
+// found, none after it comes closer. Colours near their box's entry look at few others.
 std::vector<uint8_t> nearestEntries(const Histogram& h, const Cut& cut)
 {
     if (cut.exact) return cut.boxOfColour;
-    size_t axis = 0;
-    int widest = -1;
-    for (size_t k = 0; k < 4; ++k) {
-        int low = 255, high = 0;
-        for (const Channels& e : cut.entries) low = std::min<int>(low, e[k]), high = std::max<int>(high, e[k]);
-        if (high - low > widest) axis = k, widest = high - low;
+    struct Neighbour {
+        float distance;  // from the entry whose list it is in
+        uint8_t entry;
+    };
+    const size_t n = cut.entries.size();
+    std::vector<Neighbour> neighbours(n * n);
+    for (size_t g = 0; g < n; ++g) {
+        Neighbour* list = neighbours.data() + g * n;
+        for (size_t e = 0; e < n; ++e)
+            list[e] = {std::sqrt(static_cast<float>(distance(cut.entries[g], cut.entries[e]))), static_cast<uint8_t>(e)};
+        std::sort(list, list + n, [](const Neighbour& a, const Neighbour& b) {
+            return a.distance < b.distance || (a.distance == b.distance && a.entry < b.entry);
+        });
     }
-    std::vector<uint8_t> byAxis(cut.entries.size());
-    for (size_t i = 0; i < byAxis.size(); ++i) byAxis[i] = static_cast<uint8_t>(i);
-    std::stable_sort(byAxis.begin(), byAxis.end(),
-                     [&](uint8_t a, uint8_t b) { return cut.entries[a][axis] < cut.entries[b][axis]; });
-    std::vector<uint8_t> axisValue(byAxis.size());
-    for (size_t i = 0; i < byAxis.size(); ++i) axisValue[i] = cut.entries[byAxis[i]][axis];
-
     std::vector<uint8_t> nearest(h.colours.size());
     for (size_t id = 0; id < h.colours.size(); ++id) {
         const Channels& c = h.colours[id];
-        int best = cut.boxOfColour[id];
-        int bestDistance = distance(c, cut.entries[static_cast<size_t>(best)]);
-        auto consider = [&](size_t at) {
-            const int candidate = byAxis[at];
+        const size_t g = cut.boxOfColour[id];
+        int best = static_cast<int>(g);
+        int bestDistance = distance(c, cut.entries[g]);
+        // A little beyond the bound, so that rounding of the square roots drops no tie.
+        const float fromGuess = std::sqrt(static_cast<float>(bestDistance)) + 0.01f;
+        const Neighbour* list = neighbours.data() + g * n;
+        for (size_t i = 0; i < n; ++i) {
+            if (list[i].distance > fromGuess + std::sqrt(static_cast<float>(bestDistance))) break;
+            const int candidate = list[i].entry;
             const int d = distance(c, cut.entries[static_cast<size_t>(candidate)]);
             if (d < bestDistance || (d == bestDistance && candidate < best)) best = candidate, bestDistance = d;
-        };
-        const auto start = static_cast<size_t>(std::lower_bound(axisValue.begin(), axisValue.end(), c[axis]) -
-                                               axisValue.begin());
-        for (size_t at = start; at < byAxis.size(); ++at) {
-            const int gap = axisValue[at] - c[axis];
-            if (gap * gap > bestDistance) break;
-            consider(at);
-        }
-        for (size_t at = start; at-- > 0;) {
-            const int gap = c[axis] - axisValue[at];
-            if (gap * gap > bestDistance) break;
-            consider(at);
         }
         nearest[id] = static_cast<uint8_t>(best);
     }

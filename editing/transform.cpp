@@ -114,11 +114,11 @@ TextureOut convertedTexture(const std::string& path, const TextureRecord& row, R
 TextureOut mipChainTexture(const std::string& path, const TextureRecord& row, bool on)
 {
     const RasterFormat format = transformableFormat(row);
-    const std::string held = levelZeroBytes(path, row, format);
+    // The palette and level 0 go into the new raster as they stand, the level's count made true.
+    std::string raster = levelZeroBytes(path, row, format);
     const size_t palette = paletteBytes(format);
+    putU32(reinterpret_cast<uint8_t*>(raster.data()) + palette, static_cast<uint32_t>(raster.size() - palette - 4));
     TextureOut out = unchanged(row);
-    std::string raster = held.substr(0, palette);
-    appendLevel(raster, reinterpret_cast<const uint8_t*>(held.data()) + palette + 4, held.size() - palette - 4);
     if (!on) {
         out.header.raster_format &= ~(kFlagMipChain | kFlagAutoMips);
         out.header.mip_count = 1;
@@ -126,9 +126,10 @@ TextureOut mipChainTexture(const std::string& path, const TextureRecord& row, bo
         return out;
     }
     const unsigned levels = fullMipCount(row.header.width, row.header.height);
-    Bitmap top = decodedLevelZero(held, row, format);
+    Bitmap top = decodedLevelZero(raster, row, format);
     if (isPalette(format)) {
-        appendPaletteLevels(raster, top, reinterpret_cast<const uint8_t*>(held.data()), paletteEntries(format), levels);
+        const std::string entries = raster.substr(0, palette);
+        appendPaletteLevels(raster, top, reinterpret_cast<const uint8_t*>(entries.data()), paletteEntries(format), levels);
     } else {
         if (!storesAlpha(row.header, format)) makeOpaque(top);
         appendMipLevels(raster, format, top, levels, format == RasterFormat::Dxt1 && dxt1KeepsAlpha(row.header));
