@@ -12,26 +12,12 @@ using namespace pelvanox::test;
 
 namespace {
 
-constexpr PcFormat kAllFormats[] = {PcFormat::R8888, PcFormat::R888,  PcFormat::R1555, PcFormat::R565,
-                                    PcFormat::R4444, PcFormat::R555,  PcFormat::Lum8,  PcFormat::Pal8,
-                                    PcFormat::Pal4,  PcFormat::Dxt1,  PcFormat::Dxt3,  PcFormat::Dxt5};
-
 // The program's format of the same name.
 RasterFormat formatNamed(PcFormat f)
 {
     const std::optional<RasterFormat> format = rasterFormatNamed(pcFormatInfo(f).name);
     EXPECT_TRUE(format) << pcFormatInfo(f).name;
     return format.value_or(RasterFormat::Unknown);
-}
-
-uint32_t hasAlphaField(const StrictTexture& t) { return get32(t.header, 76); }
-uint32_t rasterFormatField(const StrictTexture& t) { return get32(t.header, 72); }
-
-Document opened(const std::string& path)
-{
-    Document d;
-    if (auto error = d.open(path)) std::rethrow_exception(error);
-    return d;
 }
 
 }  // namespace
@@ -41,8 +27,8 @@ Document opened(const std::string& path)
 // the new format with a full chain of its level shapes, and into 8888 it shows what it showed.
 TEST(Convert, EveryFormatIntoEveryOther)
 {
-    for (const PcFormat from : kAllFormats) {
-        for (const PcFormat to : kAllFormats) {
+    for (const PcFormat from : kPcFormats) {
+        for (const PcFormat to : kPcFormats) {
             if (from == to) continue;
             SCOPED_TRACE(std::string(pcFormatInfo(from).name) + " to " + std::string(pcFormatInfo(to).name));
             DictionarySpec spec;
@@ -52,7 +38,7 @@ TEST(Convert, EveryFormatIntoEveryOther)
             TempDir dir;
             writeFile(dir.file("t.txd"), buildDictionary(spec));
             const StrictDictionary before = readStrict(readFile(dir.file("t.txd")));
-            Document d = opened(dir.file("t.txd"));
+            Document d = openedDocument(dir.file("t.txd"));
             const Bitmap shownBefore = shownPicture(d, 1);
             d.convertTexture(1, formatNamed(to));
 
@@ -118,7 +104,7 @@ TEST(Convert, HeaderFieldsFollowTheNewFormat)
         spec.textures = {c.source};
         TempDir dir;
         writeFile(dir.file("t.txd"), buildDictionary(spec));
-        Document d = opened(dir.file("t.txd"));
+        Document d = openedDocument(dir.file("t.txd"));
         d.convertTexture(0, c.to);
         const StrictTexture it = readStrict(readFile(dir.file("t.txd"))).textures.at(0);
         EXPECT_EQ(rasterFormatField(it), c.rasterFormat);
@@ -158,7 +144,7 @@ TEST(Convert, WhichConversionsLoseAnAlpha)
         TempDir dir;
         const Bytes original = buildDictionary(spec);
         writeFile(dir.file("t.txd"), original);
-        const Document d = opened(dir.file("t.txd"));
+        const Document d = openedDocument(dir.file("t.txd"));
         for (const F f : c.loses) EXPECT_TRUE(d.conversionLosesAlpha(0, f)) << rasterFormatName(f);
         for (const F f : c.keeps) EXPECT_FALSE(d.conversionLosesAlpha(0, f)) << rasterFormatName(f);
         EXPECT_EQ(readFile(dir.file("t.txd")), original);
@@ -203,7 +189,7 @@ TEST(Convert, RoundTripsStayWithinTheFormatsRounding)
         spec.textures = {pictureTexture("it", c.picture)};
         TempDir dir;
         writeFile(dir.file("t.txd"), buildDictionary(spec));
-        Document d = opened(dir.file("t.txd"));
+        Document d = openedDocument(dir.file("t.txd"));
         for (const F f : c.through) d.convertTexture(0, f);
         readStrict(readFile(dir.file("t.txd")));
         const Difference diff = differenceOf(shownPicture(d, 0), c.picture, c.alpha);
@@ -232,7 +218,7 @@ TEST(Convert, TheChainIsMadeAgainFromTheNewLevelZero)
         spec.closingBytes = !c.positional;
         TempDir dir;
         writeFile(dir.file("t.txd"), buildDictionary(spec));
-        Document d = opened(dir.file("t.txd"));
+        Document d = openedDocument(dir.file("t.txd"));
         ASSERT_EQ(d.stream().has_value(), !c.positional);
         d.convertTexture(0, RasterFormat::Rgb565);
         const StrictTexture it = readStrict(readFile(dir.file("t.txd"))).textures.at(0);
@@ -257,7 +243,7 @@ TEST(Convert, TheSameFormatWritesNothing)
     TempDir dir;
     const Bytes original = buildDictionary(spec);
     writeFile(dir.file("t.txd"), original);
-    Document d = opened(dir.file("t.txd"));
+    Document d = openedDocument(dir.file("t.txd"));
     d.convertTexture(0, RasterFormat::Dxt1);
     EXPECT_EQ(readFile(dir.file("t.txd")), original);
 }
@@ -273,7 +259,7 @@ TEST(Convert, IndependentTexturesIntoEightBitsAChannel)
     for (const ManifestRow& m : readManifest())
         if (m.file == "mix.txd") rows.push_back(m);
     ASSERT_EQ(rows.size(), 14u);
-    Document d = opened(path);
+    Document d = openedDocument(path);
     for (const ManifestRow& m : rows) {
         SCOPED_TRACE(m.name + " " + m.format);
         const size_t row = static_cast<size_t>(m.row - 1);

@@ -4,8 +4,6 @@
 #include "codecs/resize.h"
 #include "editing/import.h"
 #include "editing/transform.h"
-#include "platform/errors.h"
-#include "platform/faults.h"
 #include "tests/editing/editing_fixtures.h"
 #include "tests/editing/transform_fixtures.h"
 
@@ -16,19 +14,6 @@ using namespace pelvanox::test;
 
 namespace {
 
-constexpr PcFormat kAllFormats[] = {PcFormat::R8888, PcFormat::R888,  PcFormat::R1555, PcFormat::R565,
-                                    PcFormat::R4444, PcFormat::R555,  PcFormat::Lum8,  PcFormat::Pal8,
-                                    PcFormat::Pal4,  PcFormat::Dxt1,  PcFormat::Dxt3,  PcFormat::Dxt5};
-
-uint32_t rasterFormatField(const StrictTexture& t) { return get32(t.header, 72); }
-
-Document opened(const std::string& path)
-{
-    Document d;
-    if (auto error = d.open(path)) std::rethrow_exception(error);
-    return d;
-}
-
 // A texture of `format` showing a smooth picture (opaque when asked): an 8888 texture of it
 // converted by the document.
 void writeSmoothTexture(const std::string& path, PcFormat format, int side, uint8_t levels, bool opaque)
@@ -38,7 +23,7 @@ void writeSmoothTexture(const std::string& path, PcFormat format, int side, uint
                      pictureTexture("it", smoothPicture(side, side, opaque), opaque ? 0 : 1, levels),
                      pcTexture(PcFormat::Dxt3, "after", 8, 8, 3)};
     writeFile(path, buildDictionary(spec));
-    Document d = opened(path);
+    Document d = openedDocument(path);
     d.convertTexture(1, rasterFormatNamed(pcFormatInfo(format).name).value());
 }
 
@@ -47,7 +32,7 @@ void writeSmoothTexture(const std::string& path, PcFormat format, int side, uint
 // On: a full chain below level 0, which stays byte for byte with its palette; off: level 0 alone.
 TEST(MipChain, OnMakesAFullChainAndOffKeepsLevelZero)
 {
-    for (const PcFormat format : kAllFormats) {
+    for (const PcFormat format : kPcFormats) {
         SCOPED_TRACE(pcFormatInfo(format).name);
         DictionarySpec spec;
         spec.textures = {pcTexture(PcFormat::R8888, "before", 2, 2), pcTexture(format, "it", 16, 8, 1, 5),
@@ -55,7 +40,7 @@ TEST(MipChain, OnMakesAFullChainAndOffKeepsLevelZero)
         TempDir dir;
         writeFile(dir.file("t.txd"), buildDictionary(spec));
         const StrictDictionary before = readStrict(readFile(dir.file("t.txd")));
-        Document d = opened(dir.file("t.txd"));
+        Document d = openedDocument(dir.file("t.txd"));
 
         d.setMipChain(1, true);
         const StrictDictionary on = readStrict(readFile(dir.file("t.txd")));
@@ -87,7 +72,7 @@ TEST(MipChain, OffClearsBothMipFlags)
     spec.textures[0].rasterFormat = 0x9200;
     TempDir dir;
     writeFile(dir.file("t.txd"), buildDictionary(spec));
-    Document d = opened(dir.file("t.txd"));
+    Document d = openedDocument(dir.file("t.txd"));
     d.setMipChain(0, false);
     const StrictTexture it = readStrict(readFile(dir.file("t.txd"))).textures.at(0);
     EXPECT_EQ(rasterFormatField(it), 0x0200u);
@@ -103,7 +88,7 @@ TEST(MipChain, APositionalRowTakesLevels)
     spec.closingBytes = false;
     TempDir dir;
     writeFile(dir.file("t.txd"), buildDictionary(spec));
-    Document d = opened(dir.file("t.txd"));
+    Document d = openedDocument(dir.file("t.txd"));
     ASSERT_FALSE(d.stream());
     d.setMipChain(1, true);  // 32 bits, 3 x 3
     const StrictDictionary after = readStrict(readFile(dir.file("t.txd")));
@@ -122,7 +107,7 @@ TEST(MipChain, OffWithoutAChainWritesNothing)
     TempDir dir;
     const Bytes original = buildDictionary(spec);
     writeFile(dir.file("t.txd"), original);
-    Document d = opened(dir.file("t.txd"));
+    Document d = openedDocument(dir.file("t.txd"));
     d.setMipChain(0, false);
     EXPECT_EQ(readFile(dir.file("t.txd")), original);
 }
@@ -149,7 +134,7 @@ TEST(Resize, EveryFormatShrinksAndGrows)
             TempDir dir;
             writeSmoothTexture(dir.file("t.txd"), c.format, 16, 5, c.opaque);
             const StrictDictionary before = readStrict(readFile(dir.file("t.txd")));
-            Document d = opened(dir.file("t.txd"));
+            Document d = openedDocument(dir.file("t.txd"));
             const Bitmap expected = resizePicture(shownPicture(d, 1), w, h);
             d.resizeTexture(1, w, h);
             const StrictDictionary after = readStrict(readFile(dir.file("t.txd")));
@@ -179,7 +164,7 @@ TEST(Resize, AShorterChainKeepsItsCount)
         spec.textures = {pictureTexture("it", smoothPicture(32, 32), 1, 3)};
         TempDir dir;
         writeFile(dir.file("t.txd"), buildDictionary(spec));
-        Document d = opened(dir.file("t.txd"));
+        Document d = openedDocument(dir.file("t.txd"));
         d.resizeTexture(0, c.side, c.side);
         expectLevelShapes(readStrict(readFile(dir.file("t.txd"))).textures.at(0), PcFormat::R8888,
                           static_cast<uint32_t>(c.side), static_cast<uint32_t>(c.side), c.levels);
@@ -221,7 +206,7 @@ TEST(Transform, RefusalsLeaveTheFileAsItWas)
         TempDir dir;
         const Bytes original = buildDictionary(spec);
         writeFile(dir.file("t.txd"), original);
-        Document d = opened(dir.file("t.txd"));
+        Document d = openedDocument(dir.file("t.txd"));
         try {
             c.run(d);
             ADD_FAILURE() << "written";
@@ -242,7 +227,7 @@ TEST(Transform, ThePositionalLayoutTakesOnlyWhatItModels)
     const Bytes original = buildDictionary(spec);
     TempDir dir;
     writeFile(dir.file("t.txd"), original);
-    Document d = opened(dir.file("t.txd"));
+    Document d = openedDocument(dir.file("t.txd"));
     ASSERT_FALSE(d.stream());
     for (const auto& run : std::initializer_list<std::function<void()>>{
              [&] { d.convertTexture(1, RasterFormat::Dxt1); }, [&] { d.setMipChain(1, true); }}) {
@@ -287,32 +272,7 @@ TEST(Transform, EveryFailingCallLeavesTheOldBytesOrTheNew)
         for (const auto& c : commands) {
             SCOPED_TRACE(std::string(c.name) + (spec == &game ? " game" : " positional"));
             TempDir dir;
-            const std::string path = dir.file("t.txd");
-            writeFile(path, original);
-            Document first = opened(path);
-            faults::reset();
-            c.run(first);
-            const long calls = faults::callsSinceReset();
-            const Bytes changed = readFile(path);
-            ASSERT_GT(calls, 3);
-            ASSERT_NE(changed, original);
-            for (long n = 1; n <= calls; ++n) {
-                SCOPED_TRACE(n);
-                writeFile(path, original);
-                Document d = opened(path);
-                faults::failCall(n);
-                bool threw = false;
-                try {
-                    c.run(d);
-                } catch (const InOutError&) {
-                    threw = true;
-                }
-                faults::reset();
-                const Bytes after = readFile(path);
-                EXPECT_TRUE(after == original || after == changed);
-                EXPECT_TRUE(threw || after == changed);
-                EXPECT_EQ(dir.entries(), std::vector<std::string>{"t.txd"});
-            }
+            expectEachFailingCallLeavesOldOrNew(dir, original, c.run);
         }
     }
 }

@@ -14,6 +14,27 @@
 
 namespace pelvanox::test {
 
+inline constexpr PcFormat kPcFormats[] = {PcFormat::R8888, PcFormat::R888,  PcFormat::R1555, PcFormat::R565,
+                                          PcFormat::R4444, PcFormat::R555,  PcFormat::Lum8,  PcFormat::Pal8,
+                                          PcFormat::Pal4,  PcFormat::Dxt1,  PcFormat::Dxt3,  PcFormat::Dxt5};
+
+inline Document openedDocument(const std::string& path)
+{
+    Document d;
+    if (auto error = d.open(path)) std::rethrow_exception(error);
+    return d;
+}
+
+// Fields of a texture's 88 struct bytes.
+inline uint32_t fieldAt(const StrictTexture& t, size_t at)
+{
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v |= static_cast<uint32_t>(t.header.at(at + i)) << (8 * i);
+    return v;
+}
+inline uint32_t rasterFormatField(const StrictTexture& t) { return fieldAt(t, 72); }
+inline uint32_t hasAlphaField(const StrictTexture& t) { return fieldAt(t, 76); }
+
 // A smooth picture with a varying alpha (all 255 when `opaque`), blue, green, red, alpha.
 inline Bitmap smoothPicture(int w, int h, bool opaque = false)
 {
