@@ -6,6 +6,7 @@
 #include "codecs/raster_decode.h"
 #include "codecs/raster_encode.h"
 #include "editing/refusal.h"
+#include "editing/texture_levels.h"
 #include "platform/dictionary_file.h"
 
 #include <cstring>
@@ -31,30 +32,7 @@ namespace {
 
 constexpr int kMaxSide = 65535;
 
-std::string readBytes(const std::string& path, int64_t offset, size_t length)
-{
-    std::string bytes(length, '\0');
-    DictionaryFile file = DictionaryFile::openReadOnly(path);
-    file.seek(offset);
-    file.read(bytes.data(), length);
-    file.close();
-    return bytes;
-}
-
-void appendU32(std::string& bytes, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(v >> (8 * i)));
-}
-
-void appendLevel(std::string& raster, const uint8_t* bytes, size_t size)
-{
-    appendU32(raster, static_cast<uint32_t>(size));
-    raster.append(reinterpret_cast<const char*>(bytes), size);
-}
-
 int rowAt(int i, int height, bool flip) { return flip ? height - 1 - i : i; }
-
-bool dxtSideFits(int side) { return side % 4 == 0 || side == 1 || side == 2; }
 
 bool isGrey(const Bitmap& picture)
 {
@@ -93,45 +71,11 @@ Bitmap bgraOf(const Bitmap& picture, bool flip, bool withAlpha = false)
     return out;
 }
 
-// How many levels the new level 0 gets: a full chain stays full, a shorter one keeps its count
-// as far as the new size allows; a row of the positional walk holds one level.
-unsigned levelCount(const TextureRecord& row, int width, int height)
-{
-    const unsigned had = std::max<unsigned>(1, row.header.mip_count);
-    if (!row.chunks || had == 1) return 1;
-    const unsigned full = fullMipCount(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
-    if (had >= fullMipCount(row.header.width, row.header.height)) return full;
-    return std::min(had, full);
-}
-
-// Level 0 of the texture as it stands, decoded to blue, green, red, alpha.
-Bitmap currentLevel(const std::string& path, const TextureRecord& row, RasterFormat format)
-{
-    const uint64_t palette = paletteBytes(format);
-    const uint64_t bytes = levelBytes(format, row.header.width, row.header.height);
-    if (palette + 4 + bytes > static_cast<uint64_t>(row.rasterLength.value_or(0))) throw std::runtime_error(kLevelPastRasterText);
-    const std::string held = readBytes(path, row.rasterOffset, static_cast<size_t>(palette + 4 + bytes));
-    const auto* data = reinterpret_cast<const uint8_t*>(held.data());
-    return decodeRgbaLevel({format, row.header.width, row.header.height, {data, static_cast<size_t>(palette)},
-                            {data + palette + 4, static_cast<size_t>(bytes)}})
-        .picture;
-}
-
-// Levels 1 and below of a palette texture: the filtered colours mapped back onto its palette.
-void appendPaletteLevels(std::string& raster, const Bitmap& top, const uint8_t* paletteRgba, int entries,
-                         unsigned levels)
-{
-    for (const Bitmap& level : mipChain(top, levels)) {
-        const std::vector<uint8_t> indices = paletteIndicesOf(level, paletteRgba, entries);
-        appendLevel(raster, indices.data(), indices.size());
-    }
-}
-
 // PAL8: the palette over the one the texture had, then the indices.
 std::string rasterPalette8(const std::string& path, const TextureRecord& row, const Bitmap& picture, ImportSettings mode,
                            unsigned levels)
 {
-    std::string raster = readBytes(path, row.rasterOffset, kPaletteSize);
+    std::string raster = readFileBytes(path, row.rasterOffset, kPaletteSize);
     for (size_t i = 0; i < 256; ++i) {
         const PaletteEntry& e = picture.palette()[i];
         char* entry = raster.data() + 4 * i;
@@ -178,7 +122,7 @@ Bitmap merged32(const std::string& path, const TextureRecord& row, const Bitmap&
     const bool sameSize = picture.width() == row.header.width && picture.height() == row.header.height;
     Bitmap out(PixelFormat::Bits32, picture.width(), height);
     if (sameSize && out.byteCount() > 0) {
-        const std::string kept = readBytes(path, row.rasterOffset + 4, out.byteCount());
+        const std::string kept = readFileBytes(path, row.rasterOffset + 4, out.byteCount());
         std::memcpy(out.bits(), kept.data(), kept.size());
     } else {
         for (size_t p = 0; p < out.byteCount(); p += 4) out.bits()[p + 3] = 255;
@@ -258,11 +202,10 @@ Bitmap loadImportPicture(const TextureRecord& row, const std::string& picturePat
     const bool sameSize = picture.width() == row.header.width && picture.height() == row.header.height;
     if (mode.alpha && !sameSize && format != RasterFormat::Palette8) throw Refusal(kImportAlphaSizeRefusal);
     if (mode.alpha && (format == RasterFormat::Rgb565 || format == RasterFormat::Rgb555 ||
-                       (format == RasterFormat::Dxt1 && (row.header.raster_format & kFormatCodeMask) != 0x0100)))
+                       (format == RasterFormat::Dxt1 && !dxt1KeepsAlpha(row.header))))
         throw Refusal(kImportNoAlphaRefusal);
     if (format == RasterFormat::Luminance8 && !isGrey(picture)) throw Refusal(kImportGreyRefusal);
-    const bool dxt = format == RasterFormat::Dxt1 || format == RasterFormat::Dxt3 || format == RasterFormat::Dxt5;
-    if (dxt && (!dxtSideFits(picture.width()) || !dxtSideFits(picture.height()))) throw Refusal(kImportDxtSizeRefusal);
+    if (isDxt(format) && !dxtSizeFits(picture.width(), picture.height())) throw Refusal(kImportDxtSizeRefusal);
     if (format == RasterFormat::Palette4) {
         try {
             encodePalette4(bgraOf(picture, false, mode.colourAndAlpha));
@@ -276,7 +219,7 @@ Bitmap loadImportPicture(const TextureRecord& row, const std::string& picturePat
 TextureOut importedTexture(const std::string& path, const TextureRecord& row, const Bitmap& picture, ImportSettings mode)
 {
     const RasterFormat format = rowFormat(row).format;
-    const unsigned levels = levelCount(row, picture.width(), picture.height());
+    const unsigned levels = chainLevelCount(row, picture.width(), picture.height());
     TextureOut out = unchanged(row);
     out.header.width = static_cast<uint16_t>(picture.width());
     out.header.height = static_cast<uint16_t>(picture.height());
@@ -297,7 +240,7 @@ TextureOut importedTexture(const std::string& path, const TextureRecord& row, co
         const Bitmap top = format == RasterFormat::Rgba8888 || format == RasterFormat::Rgb888
                                ? merged32(path, row, picture, mode)
                                : mergedRgba(path, row, format, picture, mode);
-        const bool dxt1Alpha = format == RasterFormat::Dxt1 && (row.header.raster_format & kFormatCodeMask) == 0x0100;
+        const bool dxt1Alpha = format == RasterFormat::Dxt1 && dxt1KeepsAlpha(row.header);
         // 8888 and 888 keep level 0's bytes as merged, 888's padding included.
         if (format == RasterFormat::Rgba8888 || format == RasterFormat::Rgb888) {
             appendLevel(raster, top.bits(), top.byteCount());
@@ -308,12 +251,8 @@ TextureOut importedTexture(const std::string& path, const TextureRecord& row, co
         if (levels > 1) {
             Bitmap filtered = top;
             // 888's fourth byte is padding, not an alpha to weigh the colours by.
-            if (format == RasterFormat::Rgb888)
-                for (size_t p = 3; p < filtered.byteCount(); p += 4) filtered.bits()[p] = 255;
-            for (const Bitmap& level : mipChain(filtered, levels)) {
-                const std::vector<uint8_t> bytes = encodeLevel(format, level, dxt1Alpha);
-                appendLevel(raster, bytes.data(), bytes.size());
-            }
+            if (format == RasterFormat::Rgb888) makeOpaque(filtered);
+            appendMipLevels(raster, format, filtered, levels, dxt1Alpha);
         }
     }
     out.raster = std::move(raster);

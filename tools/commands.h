@@ -65,5 +65,9 @@ int cmdHeader(const Args& args);
 // cmd_batch.cpp
 int cmdImportAll(const Args& args);
 int cmdBuild(const Args& args);
+// cmd_transform.cpp
+int cmdConvert(const Args& args);
+int cmdMips(const Args& args);
+int cmdResize(const Args& args);
 
 }  // namespace pelvanox::tool

@@ -29,6 +29,9 @@ const std::map<std::string, Command>& commands()
         {"header", cmdHeader},
         {"import-all", cmdImportAll},
         {"build", cmdBuild},
+        {"convert", cmdConvert},
+        {"mips", cmdMips},
+        {"resize", cmdResize},
     };
     return table;
 }

@@ -3,8 +3,12 @@
 
 #include "dictionary/layout.h"
 #include "dictionary/opening.h"
+#include "editing/document.h"
+#include "platform/errors.h"
+#include "platform/faults.h"
 #include "tests/support/txd_builder.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -59,6 +63,46 @@ inline DictionarySpec threeTextures()
                      {.name = "sky", .depth = 32, .width = 3, .height = 3, .seed = 2},
                      {.name = "grey", .alphaName = "greya", .depth = 16, .width = 2, .height = 2, .seed = 3}};
     return spec;
+}
+
+// A file call that fails at each place in turn: `original` is written at dir/t.txd, `run` is
+// done once on a document of it to count its file calls and see the bytes it leaves, then again
+// for each call with that call failing. Each time the file must hold the old bytes, or the new
+// ones when only the reading after the change failed, and nothing may be left beside it.
+inline void expectEachFailingCallLeavesOldOrNew(const TempDir& dir, const Bytes& original,
+                                                const std::function<void(Document&)>& run)
+{
+    const std::string path = dir.file("t.txd");
+    auto opened = [&] {
+        Document d;
+        if (auto error = d.open(path)) std::rethrow_exception(error);
+        return d;
+    };
+    writeFile(path, original);
+    Document first = opened();
+    faults::reset();
+    run(first);
+    const long calls = faults::callsSinceReset();
+    const Bytes changed = readFile(path);
+    ASSERT_GT(calls, 3);
+    ASSERT_NE(changed, original);
+    for (long n = 1; n <= calls; ++n) {
+        SCOPED_TRACE(n);
+        writeFile(path, original);
+        Document d = opened();
+        faults::failCall(n);
+        bool threw = false;
+        try {
+            run(d);
+        } catch (const InOutError&) {
+            threw = true;
+        }
+        faults::reset();
+        const Bytes after = readFile(path);
+        EXPECT_TRUE(after == original || after == changed);
+        EXPECT_TRUE(threw || after == changed);
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"t.txd"});
+    }
 }
 
 }  // namespace pelvanox::test

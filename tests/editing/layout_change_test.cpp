@@ -290,33 +290,7 @@ TEST(WholeFileGuarantee, EveryFailingCallLeavesTheDictionaryAsItWas)
         for (const auto& c : commands) {
             SCOPED_TRACE(c.name);
             TempDir dir;
-            const std::string path = dir.file("t.txd");
-            writeFile(path, original);
-            Document first = opened(path);
-            faults::reset();
-            c.run(first);
-            const long calls = faults::callsSinceReset();
-            const Bytes changed = readFile(path);
-            ASSERT_GT(calls, 3);
-            ASSERT_NE(changed, original);
-            for (long n = 1; n <= calls; ++n) {
-                SCOPED_TRACE(n);
-                writeFile(path, original);
-                Document d = opened(path);
-                faults::failCall(n);
-                bool threw = false;
-                try {
-                    c.run(d);
-                } catch (const InOutError&) {
-                    threw = true;
-                }
-                faults::reset();
-                // The old bytes, or the new ones when only the reading after the change failed.
-                const Bytes after = readFile(path);
-                EXPECT_TRUE(after == original || after == changed);
-                EXPECT_TRUE(threw || after == changed);
-                EXPECT_EQ(dir.entries(), std::vector<std::string>{"t.txd"});
-            }
+            expectEachFailingCallLeavesOldOrNew(dir, original, c.run);
         }
     }
 }

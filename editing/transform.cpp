@@ -1,0 +1,177 @@
+#include "editing/transform.h"
+
+#include "codecs/display.h"
+#include "codecs/mipmaps.h"
+#include "codecs/quantize.h"
+#include "codecs/raster_encode.h"
+#include "codecs/resize.h"
+#include "editing/refusal.h"
+#include "editing/texture_levels.h"
+
+namespace pelvanox {
+
+const char* const kTransformUnreadRefusal =
+    "this texture is of no format the editor reads: it can't be converted, resized or given mip levels";
+const char* const kConvertFormatRefusal =
+    "a texture converts to 8888, 888, 1555, 565, 4444, 555, LUM8, PAL8, PAL4, DXT1, DXT3 or DXT5";
+const char* const kResizeSideRefusal = "a texture's width and height must each be 1 to 4096 pixels";
+const char* const kPositionalTransformRefusal =
+    "this txd holds more than 65535 textures and keeps the old layout, in which a texture is one level of 8, 16 "
+    "or 32 bits: it can't take this format, size or mip chain";
+
+namespace {
+
+constexpr uint32_t kFormatBits = kFormatCodeMask | kFlagPalette8 | kFlagPalette4;
+
+bool isPalette(RasterFormat format) { return format == RasterFormat::Palette8 || format == RasterFormat::Palette4; }
+int paletteEntries(RasterFormat format) { return format == RasterFormat::Palette8 ? 256 : 32; }
+
+// Whether the texture as it stands stores an alpha: an opaque DXT1 does not.
+bool storesAlpha(const TextureHeader& header, RasterFormat format)
+{
+    return formatHasAlpha(format) && !(format == RasterFormat::Dxt1 && !dxt1KeepsAlpha(header));
+}
+
+bool opaque(const Bitmap& picture)
+{
+    for (size_t p = 3; p < picture.byteCount(); p += 4)
+        if (picture.bits()[p] != 255) return false;
+    return true;
+}
+
+bool onlyWholeAlpha(const Bitmap& picture)
+{
+    for (size_t p = 3; p < picture.byteCount(); p += 4)
+        if (picture.bits()[p] != 0 && picture.bits()[p] != 255) return false;
+    return true;
+}
+
+// Level 0 and the chain below it of a 32-bit picture in `format`: PAL8 and PAL4 palettized
+// (their levels mapped onto the palette level 0 made), every other format encoded level by level.
+std::string encodedRaster(RasterFormat format, const Bitmap& top, unsigned levels, bool dxt1Alpha)
+{
+    std::string raster;
+    if (isPalette(format)) {
+        const PaletteLevel level = palettize(top, format == RasterFormat::Palette8 ? 256 : 16, paletteEntries(format));
+        raster.assign(reinterpret_cast<const char*>(level.palette.data()), level.palette.size());
+        appendLevel(raster, level.indices.data(), level.indices.size());
+        appendPaletteLevels(raster, top, level.palette.data(), paletteEntries(format), levels);
+        return raster;
+    }
+    const std::vector<uint8_t> bytes = encodeLevel(format, top, dxt1Alpha);
+    appendLevel(raster, bytes.data(), bytes.size());
+    appendMipLevels(raster, format, top, levels, dxt1Alpha);
+    return raster;
+}
+
+}  // namespace
+
+std::optional<RasterFormat> rasterFormatNamed(std::string_view name)
+{
+    for (int i = 0; i < static_cast<int>(RasterFormat::Unknown); ++i)
+        if (rasterFormatName(static_cast<RasterFormat>(i)) == name) return static_cast<RasterFormat>(i);
+    return std::nullopt;
+}
+
+RasterFormat transformableFormat(const TextureRecord& row)
+{
+    const RowFormat how = rowFormat(row);
+    if (how.decode != Decode::Format) throw Refusal(kTransformUnreadRefusal);
+    return how.format;
+}
+
+bool usesAlpha(const TextureRecord& row, RasterFormat format, const Bitmap& levelZero)
+{
+    return storesAlpha(row.header, format) && (row.header.has_alpha == 1 || !opaque(levelZero));
+}
+
+bool conversionDropsAlpha(const TextureRecord& row, RasterFormat format, const Bitmap& levelZero,
+                          RasterFormat target)
+{
+    if (!usesAlpha(row, format, levelZero)) return false;
+    if (target == RasterFormat::Dxt1 || target == RasterFormat::Rgba1555) return !onlyWholeAlpha(levelZero);
+    return !formatHasAlpha(target);
+}
+
+TextureOut convertedTexture(const std::string& path, const TextureRecord& row, RasterFormat target)
+{
+    const RasterFormat format = transformableFormat(row);
+    Bitmap top = currentLevel(path, row, format);
+    const bool alpha = formatHasAlpha(target) && usesAlpha(row, format, top);
+    // Colours the new format shows whatever their alpha are filtered alike.
+    if (!alpha) makeOpaque(top);
+    const unsigned levels = chainLevelCount(row, row.header.width, row.header.height);
+    TextureOut out = unchanged(row);
+    out.header.raster_format = (row.header.raster_format & ~kFormatBits) | rasterFormatCode(target, alpha);
+    out.header.depth = rasterDepth(target);
+    out.header.compression = rasterCompression(target);
+    out.header.has_alpha = alpha ? 1 : 0;
+    out.header.mip_count = static_cast<uint8_t>(levels);
+    out.raster = encodedRaster(target, top, levels, alpha);
+    return out;
+}
+
+TextureOut mipChainTexture(const std::string& path, const TextureRecord& row, bool on)
+{
+    const RasterFormat format = transformableFormat(row);
+    // The palette and level 0 go into the new raster as they stand, the level's count made true.
+    std::string raster = levelZeroBytes(path, row, format);
+    const size_t palette = paletteBytes(format);
+    putU32(reinterpret_cast<uint8_t*>(raster.data()) + palette, static_cast<uint32_t>(raster.size() - palette - 4));
+    TextureOut out = unchanged(row);
+    if (!on) {
+        out.header.raster_format &= ~(kFlagMipChain | kFlagAutoMips);
+        out.header.mip_count = 1;
+        out.raster = std::move(raster);
+        return out;
+    }
+    const unsigned levels = fullMipCount(row.header.width, row.header.height);
+    Bitmap top = decodedLevelZero(raster, row, format);
+    if (isPalette(format)) {
+        const std::string entries = raster.substr(0, palette);
+        appendPaletteLevels(raster, top, reinterpret_cast<const uint8_t*>(entries.data()), paletteEntries(format), levels);
+    } else {
+        if (!storesAlpha(row.header, format)) makeOpaque(top);
+        appendMipLevels(raster, format, top, levels, format == RasterFormat::Dxt1 && dxt1KeepsAlpha(row.header));
+    }
+    out.header.raster_format |= kFlagMipChain;
+    out.header.mip_count = static_cast<uint8_t>(levels);
+    out.raster = std::move(raster);
+    return out;
+}
+
+TextureOut resizedTexture(const std::string& path, const TextureRecord& row, int width, int height)
+{
+    const RasterFormat format = transformableFormat(row);
+    const std::string held = levelZeroBytes(path, row, format);
+    Bitmap top = decodedLevelZero(held, row, format);
+    if (!storesAlpha(row.header, format)) makeOpaque(top);
+    const Bitmap scaled = resizePicture(top, width, height);
+    const unsigned levels = chainLevelCount(row, width, height);
+    TextureOut out = unchanged(row);
+    out.header.width = static_cast<uint16_t>(width);
+    out.header.height = static_cast<uint16_t>(height);
+    out.header.mip_count = static_cast<uint8_t>(levels);
+    std::string raster;
+    if (isPalette(format)) {
+        const std::string palette = held.substr(0, paletteBytes(format));
+        const auto* entries = reinterpret_cast<const uint8_t*>(palette.data());
+        raster = palette;
+        const std::vector<uint8_t> indices = paletteIndicesOf(scaled, entries, paletteEntries(format));
+        appendLevel(raster, indices.data(), indices.size());
+        appendPaletteLevels(raster, scaled, entries, paletteEntries(format), levels);
+    } else {
+        raster = encodedRaster(format, scaled, levels, format == RasterFormat::Dxt1 && dxt1KeepsAlpha(row.header));
+    }
+    out.raster = std::move(raster);
+    return out;
+}
+
+void checkPositionalFits(const LayoutSource& source, const TextureOut& texture)
+{
+    if (!keepsPositionalLayout(source) || !texture.raster) return;
+    const std::optional<uint64_t> modelled = rasterLength(texture.header.depth, texture.header.width, texture.header.height);
+    if (!modelled || *modelled != texture.raster->size()) throw Refusal(kPositionalTransformRefusal);
+}
+
+}  // namespace pelvanox
