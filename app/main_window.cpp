@@ -336,8 +336,7 @@ void MainWindow::showSelectedRow()
 
 void MainWindow::showRow(size_t row)
 {
-    const uint8_t depth = document_.row(row).header.depth;
-    const bool decodes = depth == 8 || depth == 16 || depth == 32;
+    const bool decodes = document_.hasPicture(row);
     bool headerRead = false;
 
     PictureHooks hooks;

@@ -1,5 +1,6 @@
 #include "app/picture_pane.h"
 
+#include "app/bitmap_image.h"
 #include "app/controls.h"
 #include "kit/check_box.h"
 #include "kit/push_button.h"
@@ -64,24 +65,14 @@ void PicturePane::setPictureVisible(bool visible) { pictureLabel->setVisible(vis
 
 void PicturePane::showPicture(const Bitmap& picture)
 {
-    QImage::Format format = QImage::Format_RGB32;
-    if (picture.pixelFormat() == PixelFormat::Bits8) format = QImage::Format_Indexed8;
-    if (picture.pixelFormat() == PixelFormat::Bits24) format = QImage::Format_BGR888;
-    if (picture.width() <= 0 || picture.height() <= 0 || picture.byteCount() == 0) {
+    // The pixmap owns its pixels: the picture's buffer is replaced by the next display.
+    const QImage image = imageOf(picture);
+    if (image.isNull()) {
         pictureLabel->setPixmap(QPixmap());
         pictureLabel->resize(0, 0);
         return;
     }
-    // The image looks at the bitmap's rows as they are.
-    QImage image(picture.bits(), picture.width(), picture.height(), picture.stride(), format);
-    if (format == QImage::Format_Indexed8) {
-        QList<QRgb> table;
-        table.reserve(256);
-        for (const PaletteEntry& e : picture.palette()) table.append(qRgb(e.red, e.green, e.blue));
-        image.setColorTable(table);
-    }
-    // The pixmap must own its pixels: the picture's buffer is replaced by the next display.
-    const QPixmap pixmap = QPixmap::fromImage(image.copy());
+    const QPixmap pixmap = QPixmap::fromImage(image);
     pictureLabel->setPixmap(pixmap);
     pictureLabel->resize(pixmap.size());
 }

@@ -127,3 +127,29 @@ TEST_F(MainWindowTest, ToggledAlphaUsedWritesTheTwoFieldsAndNothingElse)
 }
 
 }  // namespace
+
+namespace {
+
+// A 4-bit palette texture decodes like any other PC format: when its raster ends early the rows
+// read before the end are shown, as for the 8-, 16- and 32-bit depths.
+TEST_F(MainWindowTest, AFourBitPaletteTextureShowsTheRowsReadBeforeItsRasterEnds)
+{
+    Bytes raster(128, 0);
+    raster[4] = 90;  // entry 1: red 90, green 80, blue 70
+    raster[5] = 80;
+    raster[6] = 70;
+    for (uint8_t b : {6, 0, 0, 0, 1, 1, 0, 1}) raster.push_back(b);  // level_size 6, two rows of three
+    DictionarySpec spec;
+    spec.textures = {{.name = "pal4", .depth = 4, .width = 2, .height = 3, .rasterFormat = 0x4500,
+                      .raster = raster}};
+    start({write("pal4.txd", spec)});
+    EXPECT_EQ(reports(), std::vector<std::string>{"this texture's level 0 runs past the end of its raster"});
+    const QImage image = shown();
+    ASSERT_EQ(image.size(), QSize(2, 2));
+    EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0x5A5046u);
+    EXPECT_EQ(image.pixel(1, 0) & 0xFFFFFF, 0x5A5046u);
+    EXPECT_EQ(image.pixel(0, 1) & 0xFFFFFF, 0u);
+    EXPECT_EQ(image.pixel(1, 1) & 0xFFFFFF, 0x5A5046u);
+}
+
+}  // namespace
