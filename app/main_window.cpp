@@ -4,7 +4,6 @@
 #include "app/alpha_mix_window.h"
 #include "app/controls.h"
 #include "app/header_info_window.h"
-#include "app/local_paths.h"
 #include "app/picture_pane.h"
 #include "app/texture_list.h"
 #include "kit/application.h"
@@ -107,7 +106,7 @@ MainWindow::MainWindow(Dialogs& dialogs, std::vector<std::string> arguments, QWi
     dropFilter = new FileDropFilter(this);
     connect(
         dropFilter, &FileDropFilter::filesDropped, this,
-        [this](const QStringList& paths) { KitApplication::runReporting([&] { openDropped(paths); }); },
+        [this](const QList<QByteArray>& paths) { KitApplication::runReporting([&] { openDropped(paths); }); },
         Qt::DirectConnection);
     dropFilter->setActive(true);
 
@@ -293,9 +292,9 @@ void MainWindow::openWithDialog()
     if (auto chosen = dialogs_.openFile("*.txd|*.txd", openDialogName)) open(*chosen);
 }
 
-void MainWindow::openDropped(const QStringList& paths)
+void MainWindow::openDropped(const QList<QByteArray>& paths)
 {
-    if (!paths.isEmpty()) open(localPathBytes(paths.front()));
+    if (!paths.isEmpty()) open(paths.front().toStdString());
 }
 
 void MainWindow::open(const std::string& path)

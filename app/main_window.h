@@ -7,6 +7,8 @@
 #include "codecs/bitmap.h"
 #include "editing/document.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QMainWindow>
 
 #include <array>
@@ -48,8 +50,8 @@ public:
     // --- opening ---
     void openFromArguments();
     void openWithDialog();
-    // Opens the first of the dropped files.
-    void openDropped(const QStringList& paths);
+    // Opens the first of the dropped files (their paths as the file system's bytes).
+    void openDropped(const QList<QByteArray>& paths);
     // Opens `path` (bytes as the file system has them) in this window, asking about trailing
     // bytes, and selects and shows its first row.
     void open(const std::string& path);

@@ -207,6 +207,8 @@ TEST_F(MainWindowTest, NamesThatAreNotUtf8ReachTheDocumentByteForByte)
 {
     const std::string odd = write("caf\xE9.txd", knownPixels());
     const std::string utf8 = write("caf\xC3\xA9.txd", oneTexture("utf8"));
+    // Qt shows this name as the first one, U+FFFD for its last byte: a drop still names its own.
+    const std::string twin = write("caf\xE8.txd", oneTexture("twin"));
     struct Case {
         const char* how;
         std::string path;
@@ -216,12 +218,16 @@ TEST_F(MainWindowTest, NamesThatAreNotUtf8ReachTheDocumentByteForByte)
         {"command line", odd, [&] { start({odd}); }},
         {"drop", odd, [&] { start(); drop(main.get(), fileUrl(odd)); }},
         {"drop of a UTF-8 name", utf8, [&] { start(); drop(main.get(), fileUrl(utf8)); }},
+        {"drop of a name Qt shows as another's", twin, [&] { start(); drop(main.get(), fileUrl(twin)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         c.open();
         EXPECT_EQ(main->document().path(), c.path);
         EXPECT_EQ(rowCount(), c.path == odd ? 3 : 1);
+        if (c.path == twin) {
+            EXPECT_EQ(text(0, kNameColumn), "twin");
+        }
         EXPECT_EQ(selected(), 0u);
         EXPECT_TRUE(reports().empty()) << reports().front();
         closeWindows();
