@@ -21,4 +21,25 @@ QImage imageOf(const Bitmap& picture)
     return image.copy();
 }
 
+QImage overCheckerboard(const Bitmap& colour, const Bitmap& alpha)
+{
+    const QImage front = imageOf(colour).convertToFormat(QImage::Format_RGB32);
+    if (front.isNull()) return {};
+    const QImage mask = imageOf(alpha).convertToFormat(QImage::Format_RGB32);
+    QImage out(front.size(), QImage::Format_RGB32);
+    const auto over = [](int c, int board, int a) { return (c * a + board * (255 - a) + 127) / 255; };
+    for (int y = 0; y < front.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(front.constScanLine(y));
+        const QRgb* grey = y < mask.height() ? reinterpret_cast<const QRgb*>(mask.constScanLine(y)) : nullptr;
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < front.width(); ++x) {
+            const int a = grey && x < mask.width() ? qRed(grey[x]) : 255;
+            const bool light = ((x / kCheckerSquare) + (y / kCheckerSquare)) % 2 == 0;
+            const int board = light ? kCheckerLight : kCheckerDark;
+            line[x] = qRgb(over(qRed(in[x]), board, a), over(qGreen(in[x]), board, a), over(qBlue(in[x]), board, a));
+        }
+    }
+    return out;
+}
+
 }  // namespace pelvanox

@@ -13,4 +13,13 @@ namespace pelvanox {
 // palette as the colour table.
 QImage imageOf(const Bitmap& picture);
 
+// The colour picture laid by its alpha over a grey checkerboard of 8 x 8 texel squares (light
+// grey at the top left): every channel (colour * a + board * (255 - a) + 127) / 255, where a is
+// the alpha picture's grey at the texel (255 where the alpha picture has none).
+QImage overCheckerboard(const Bitmap& colour, const Bitmap& alpha);
+
+inline constexpr int kCheckerSquare = 8;
+inline constexpr int kCheckerLight = 0xCC;
+inline constexpr int kCheckerDark = 0x99;
+
 }  // namespace pelvanox

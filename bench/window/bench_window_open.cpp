@@ -10,6 +10,9 @@
 #include "kit/application.h"
 #include "tests/support/txd_builder.h"
 
+#include <QSettings>
+#include <QStandardPaths>
+
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -130,6 +133,10 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     KitApplication app(argc, argv);
+    // The windows remember files and geometry: in a folder of this run, never the user's settings.
+    QStandardPaths::setTestModeEnabled(true);
+    const TempDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settings.path()));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
