@@ -254,7 +254,7 @@ void MainWindow::buildBody()
     splitter->addWidget(picturePane);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({470, 422});
+    splitter->setSizes({400, 492});
 }
 
 void MainWindow::buildViewMenu()
