@@ -1,7 +1,6 @@
 #include "app/alpha_mix_window.h"
 
-// The one header below editing/ that the windows still use: the blend of the two pictures.
-#include "codecs/mix.h"
+#include "app/bitmap_image.h"
 #include "kit/application.h"
 #include "kit/paint.h"
 #include "kit/position_bar.h"
@@ -81,28 +80,21 @@ void AlphaMixWindow::drawMix()
 {
     const std::optional<size_t> row = selectedRow_ ? selectedRow_() : std::nullopt;
     if (!document_ || !row) return;
-    Bitmap colour;
-    Bitmap alpha;
-    if (!document_->picture(*row, PictureMode::Colour, colour) || !document_->picture(*row, PictureMode::Alpha, alpha))
-        return;
+    Bitmap mixed;
     const int position = positionBar->value();
-    showMix(MixBitmaps(drawInto24(colour), positionBar->maximum() - position, drawInto24(alpha), position));
+    if (document_->mixPicture(*row, positionBar->maximum() - position, position, mixed)) showMix(mixed);
 }
 
 void AlphaMixWindow::showMix(const Bitmap& mixed)
 {
-    const Bitmap converted = mixed.pixelFormat() == PixelFormat::Bits24 ? Bitmap() : drawInto24(mixed);
-    const Bitmap& picture = mixed.pixelFormat() == PixelFormat::Bits24 ? mixed : converted;
-    if (picture.width() <= 0 || picture.height() <= 0) {
+    // The view keeps its own copy; the bitmap may go as soon as this returns.
+    const QImage image = imageOf(mixed);
+    if (image.isNull()) {
         mixView->clear();
         mixView->resize(0, 0);
     } else {
-        // The view keeps its own copy; the bitmap may go as soon as this returns.
-        const QImage image =
-            QImage(picture.bits(), picture.width(), picture.height(), picture.stride(), QImage::Format_BGR888)
-                .copy();
         mixView->setPixmap(QPixmap::fromImage(image));
-        mixView->resize(picture.width(), picture.height());
+        mixView->resize(image.size());
     }
     fitToContents();
 }

@@ -29,7 +29,7 @@ public:
     // Mixes the selected row's two pictures at the bar's position and shows the mix; without a
     // selected row, or for a row whose depth has no picture, the view stays as it is.
     void drawMix();
-    // Puts a picture in the view as 24 bits a pixel and fits the window around the bar and it.
+    // Puts a picture in the view and fits the window around the bar and it.
     void showMix(const Bitmap& mixed);
 
     QFrame* barPanel;

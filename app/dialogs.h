@@ -11,7 +11,8 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
     // A file dialog with a filter such as "*.txd|*.txd". `name` is the dialog's remembered file
-    // name: shown preset, and replaced by the choice when the user confirms. nullopt: cancelled.
+    // name: shown preset, and replaced by the choice when the user confirms; a name that ends in
+    // '/' is the folder the dialog starts in. nullopt: cancelled.
     // Paths are the file system's bytes, whatever their encoding.
     virtual std::optional<std::string> openFile(const std::string& filter, std::string& name) = 0;
     virtual std::optional<std::string> saveFile(const std::string& filter, std::string& name) = 0;

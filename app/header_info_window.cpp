@@ -7,12 +7,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace pelvanox {
+
+const char* const kStreamLostWarning = "the file no longer reads as a well-formed dictionary";
 
 namespace {
 
@@ -23,71 +24,42 @@ constexpr int kGridLine = 1;
 constexpr int kColumnWidth = 90 + kGridLine;
 constexpr int kRowHeight = 13 + kGridLine;
 constexpr int kLabelHeight = 34;
+constexpr QAbstractItemView::EditTriggers kEditTriggers = QAbstractItemView::AnyKeyPressed |
+                                                          QAbstractItemView::DoubleClicked |
+                                                          QAbstractItemView::EditKeyPressed |
+                                                          QAbstractItemView::SelectedClicked;
 
-// The text an editor last handed to the window, kept on the editor itself.
-constexpr const char* kHandedText = "pelvanoxHandedText";
+constexpr const char* kEditWarning = "Edit at your own risk...\nchanges are saved immediatly!";
 
-// The value cells' editor: every change of its text is put into the cell and handed to the window
-// at once. The window's write may show a modal box (a text that does not convert, a file changed by
-// another program); the box takes the focus, and the item view would then commit and close the
-// editor inside its own key handler, report the same text a second time, and delete the editor
-// while that handler still runs. So while a handed text is written the editor's focus loss is left
-// to the editor alone, the cell's echo does not touch it, and closing the editor writes only a text
-// it has not handed yet.
+// The value cells' editor. A cell's text is written when its edit is committed (Enter, Tab, or
+// leaving the cell), once, and only when it changed. The write runs from the event loop once the
+// editor has gone: it may show a box (a text that does not convert, a file changed by another
+// program), whose modal loop would otherwise close and delete the editor inside its own key
+// handler.
 class InfoDelegate : public QStyledItemDelegate {
 public:
     explicit InfoDelegate(HeaderInfoWindow* window) : QStyledItemDelegate(window), window_(window) {}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
-        QPersistentModelIndex cell(index);
-        QObject::connect(editor, &QLineEdit::textEdited, editor, [this, editor, cell](const QString& text) {
-            if (!cell.isValid()) return;
-            hand(editor, cell, text);
-        });
         return editor;
     }
 
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        if (handing_ > 0) return;
-        auto* line = static_cast<QLineEdit*>(editor);
-        const QString text = index.data(Qt::EditRole).toString();
-        // The cell follows the editor while typing; putting the same text back would move the cursor.
-        if (line->text() != text) line->setText(text);
-    }
-
-    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         const QString text = static_cast<QLineEdit*>(editor)->text();
-        const QVariant handed = editor->property(kHandedText);
-        if (handed.isValid() && handed.toString() == text) return;
-        hand(editor, QPersistentModelIndex(index), text);
-    }
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (handing_ > 0 && event->type() == QEvent::FocusOut) return false;
-        return QStyledItemDelegate::eventFilter(object, event);
+        if (text == index.data(Qt::EditRole).toString()) return;
+        model->setData(index, text);
+        HeaderInfoWindow* window = window_;
+        QMetaObject::invokeMethod(
+            window, [window] { KitApplication::runReporting([&] { emit window->valuesEdited(); }); },
+            Qt::QueuedConnection);
     }
 
 private:
-    void hand(QWidget* editor, const QPersistentModelIndex& cell, const QString& text) const
-    {
-        editor->setProperty(kHandedText, text);
-        ++handing_;
-        const QPointer<HeaderInfoWindow> window(window_);
-        const_cast<QAbstractItemModel*>(cell.model())->setData(cell, text);
-        KitApplication::runReporting([&] { emit window_->valuesEdited(); });
-        // The window may have gone while a box ran; the delegate went with it.
-        if (window) --handing_;
-    }
-
     HeaderInfoWindow* window_;
-    mutable int handing_ = 0;
 };
 
 QTableWidgetItem* fixedItem(const QString& text, const QBrush& face)
@@ -128,8 +100,7 @@ HeaderInfoWindow::HeaderInfoWindow(QWidget* parent)
     grid->setShowGrid(true);
     grid->setTabKeyNavigation(true);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                          QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    grid->setEditTriggers(kEditTriggers);
     grid->setItemDelegate(new InfoDelegate(this));
 
     const QBrush face = palette().brush(QPalette::Button);
@@ -144,8 +115,9 @@ HeaderInfoWindow::HeaderInfoWindow(QWidget* parent)
         }
     }
 
-    warning = new QLabel("Edit at your own risk...\nchanges are saved immediatly!", this);
+    warning = new QLabel(kEditWarning, this);
     warning->setAlignment(Qt::AlignCenter);
+    warning->setWordWrap(true);
     warning->setFixedHeight(kLabelHeight);
     QFont labelFont("Tahoma");
     labelFont.setBold(true);
@@ -177,13 +149,24 @@ HeaderInfoWindow::~HeaderInfoWindow()
     blockSignals(true);
 }
 
-void HeaderInfoWindow::fill(const RowHeaderInfo& headerInfo)
+void HeaderInfoWindow::fill(const RowHeaderInfo& headerInfo) { fillTexts(headerInfo.texts); }
+
+void HeaderInfoWindow::fillTexts(const std::array<std::string, kInfoFieldCount>& texts)
 {
     for (int r = 0; r < kRows; ++r) grid->item(r, 0)->setText(labels_.value(r));
     grid->item(0, 1)->setText("Value");
     for (int i = 0; i < kInfoFieldCount; ++i)
-        grid->item(i + 1, 1)->setText(QString::fromStdString(headerInfo.texts[static_cast<size_t>(i)]));
+        grid->item(i + 1, 1)->setText(QString::fromStdString(texts[static_cast<size_t>(i)]));
 }
+
+void HeaderInfoWindow::setEditable(bool editable)
+{
+    grid->setEditTriggers(editable ? kEditTriggers : QAbstractItemView::NoEditTriggers);
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | (editable ? Qt::ItemIsEditable : Qt::NoItemFlags);
+    for (int r = 1; r < kRows; ++r) grid->item(r, 1)->setFlags(flags);
+}
+
+void HeaderInfoWindow::setStreamLost(bool lost) { warning->setText(lost ? kStreamLostWarning : kEditWarning); }
 
 std::array<std::string, kInfoFieldCount> HeaderInfoWindow::valueTexts() const
 {

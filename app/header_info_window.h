@@ -1,5 +1,5 @@
 // The image info window: the sixteen header fields of the selected texture in a two-column grid.
-// Every change of a value cell's text asks for all sixteen fields to be written at once.
+// A committed edit of a value cell asks for all sixteen fields to be written at once.
 #pragma once
 
 #include "editing/document.h"
@@ -15,6 +15,9 @@ class QTableWidget;
 
 namespace pelvanox {
 
+// What the warning line says once a header write left the file no well-formed stream.
+extern const char* const kStreamLostWarning;
+
 class HeaderInfoWindow : public QWidget {
     Q_OBJECT
 
@@ -24,6 +27,12 @@ public:
 
     // Column 0 takes the labels, column 1 "Value" and the sixteen values of the header.
     void fill(const RowHeaderInfo& info);
+    void fillTexts(const std::array<std::string, kInfoFieldCount>& texts);
+    // Whether the value cells can be edited (not in a read-only dictionary).
+    void setEditable(bool editable);
+    // The warning line says that a write left the file no longer a well-formed stream, or gives
+    // its usual warning again.
+    void setStreamLost(bool lost);
     // The sixteen value texts, rows 1 to 16 of column 1.
     std::array<std::string, kInfoFieldCount> valueTexts() const;
 
@@ -31,9 +40,8 @@ public:
     QLabel* warning;
 
 signals:
-    // A value cell's text changed while it was edited; valueTexts() holds the new texts. Emitted
-    // from within the editor's own key handling: a slot may show a modal box, but the editor is
-    // neither closed nor destroyed while it runs.
+    // A value cell's edit was committed with a new text; valueTexts() holds the new texts. Emitted
+    // from the event loop once the editor has gone, so a slot may show a modal box.
     void valuesEdited();
 
 private:

@@ -8,7 +8,8 @@
 
 namespace pelvanox {
 
-// The bytes of a local path that Qt handed over (a file dialog's choice, a dropped file). A part
+// The bytes of a local path that a file dialog handed over (Qt's dialogs give names only as text;
+// drops carry their bytes in the URL and need none of this). A part
 // of the path that shows U+FFFD is matched against its folder's entries and becomes the bytes of
 // the one entry Qt shows the same way; the rest is QFile::encodeName's.
 std::string localPathBytes(const QString& path);

@@ -57,6 +57,8 @@ int main(int argc, char** argv)
     qInstallMessageHandler(startupMessages);
     pelvanox::KitApplication app(argc, argv);
     qInstallMessageHandler(nullptr);
+    // The settings (recent files, folders, geometry) live under ~/.config/Pelvanox/.
+    pelvanox::KitApplication::setOrganizationName("Pelvanox");
     pelvanox::KitApplication::setApplicationName("Pelvanox");
     pelvanox::KitApplication::setApplicationVersion("2.8");
 

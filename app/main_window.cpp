@@ -4,7 +4,6 @@
 #include "app/alpha_mix_window.h"
 #include "app/controls.h"
 #include "app/header_info_window.h"
-#include "app/local_paths.h"
 #include "app/picture_pane.h"
 #include "app/texture_list.h"
 #include "kit/application.h"
@@ -15,20 +14,18 @@
 #include "kit/push_button.h"
 #include "kit/spacer.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
-#include <QFile>
+#include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
-#include <exception>
-#include <filesystem>
 #include <utility>
 
 // The pictures of resources/app.qrc live in this static library; referring to their initialiser
@@ -38,23 +35,6 @@ static void initAppResources() { Q_INIT_RESOURCE(app); }
 namespace pelvanox {
 
 namespace {
-
-constexpr const char* kTitle = "Pelvanox 2.8";
-
-// Reports every failure but the last, which is thrown on to the caller (and so to the reporter).
-void raiseFailures(const std::vector<std::exception_ptr>& failures)
-{
-    if (failures.empty()) return;
-    for (size_t i = 0; i + 1 < failures.size(); ++i) KitApplication::reportError(KitApplication::errorText(failures[i]));
-    std::rethrow_exception(failures.back());
-}
-
-// The caption's name: the last part of the path, as Qt shows a file name.
-QString shownFileName(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return QFile::decodeName(QByteArray::fromStdString(slash == std::string::npos ? path : path.substr(slash + 1)));
-}
 
 // Connects an action to a slot of the window; what the slot throws goes to the reporter.
 template <class Slot>
@@ -78,7 +58,6 @@ MainWindow::MainWindow(Dialogs& dialogs, std::vector<std::string> arguments, QWi
     : QMainWindow(parent), dialogs_(dialogs), arguments_(std::move(arguments))
 {
     initAppResources();
-    setWindowTitle(kTitle);
     setWindowIcon(QIcon(":/icons/MAINICON.png"));
     // The window's own text (menus, list, captions) in the compact face the controls use.
     setFont(kitFont("Tahoma"));
@@ -98,16 +77,23 @@ MainWindow::MainWindow(Dialogs& dialogs, std::vector<std::string> arguments, QWi
     column->addWidget(splitter, 1);
     setCentralWidget(body);
 
+    // The menus' keys act whichever control has the focus; a text field being edited keeps its own.
+    QList<QKeySequence> windowKeys;
+    for (QAction* a : menuBar()->findChildren<QAction*>()) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        windowKeys.append(a->shortcuts());
+    }
+    textureList->setWindowKeys(windowKeys);
+
+    buildStatusBar();
+
     // The list forgets its rows whenever the document reads them; the commands then select one.
-    document_.setReloadListener([this] {
-        textureList->rows()->resetRows();
-        rowsReloaded_ = true;
-    });
+    document_.setReloadListener([this] { rowsReloaded(); });
 
     dropFilter = new FileDropFilter(this);
     connect(
         dropFilter, &FileDropFilter::filesDropped, this,
-        [this](const QStringList& paths) { KitApplication::runReporting([&] { openDropped(paths); }); },
+        [this](const QList<QByteArray>& paths) { KitApplication::runReporting([&] { openDropped(paths); }); },
         Qt::DirectConnection);
     dropFilter->setActive(true);
 
@@ -115,7 +101,9 @@ MainWindow::MainWindow(Dialogs& dialogs, std::vector<std::string> arguments, QWi
     errorReporter->setIgnoreErrors(false);
     errorReporter->setTerminateButtonShown(true);
 
-    resize(696, 363);
+    resize(900, 480);
+    restoreSettings();
+    updateControls();
 }
 
 MainWindow::~MainWindow()
@@ -129,8 +117,13 @@ void MainWindow::buildMenus()
     fileMenu = menuBar()->addMenu("File");
     openAction = fileMenu->addAction("Open TXD");
     openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    recentMenu = fileMenu->addMenu("Recent files");
     createAction = fileMenu->addAction("Create new TXD");
     createAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    closeAction = fileMenu->addAction("Close");
+    fileMenu->addSeparator();
+    quitAction = fileMenu->addAction("Quit");
+    quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     imageMenu = menuBar()->addMenu("Image");
     renameAction = imageMenu->addAction("Rename image");
@@ -150,14 +143,13 @@ void MainWindow::buildMenus()
     duplicateAction = imageMenu->addAction("Duplicate");
     duplicateAction->setShortcut(QKeySequence(Qt::Key_Insert));
 
+    buildViewMenu();
     aboutAction = menuBar()->addAction("About");
-
-    for (QAction* a : {renameAction, renameAlphaAction, newImageAction, importAction, exportAction, deleteAction,
-                       duplicateAction})
-        a->setEnabled(false);
 
     onTriggered(openAction, this, &MainWindow::openWithDialog);
     onTriggered(createAction, this, &MainWindow::createDictionary);
+    onTriggered(closeAction, this, &MainWindow::closeDictionary);
+    connect(quitAction, &QAction::triggered, this, &QWidget::close);
     onTriggered(renameAction, this, &MainWindow::renameSelected);
     onTriggered(renameAlphaAction, this, &MainWindow::renameAlphaOfSelected);
     onTriggered(newImageAction, this, &MainWindow::appendNewImage);
@@ -212,8 +204,22 @@ void MainWindow::buildBody()
     splitter->setOpaqueResize(true);
     splitter->setChildrenCollapsible(false);
 
-    textureList = new TextureList(document_, splitter);
-    textureList->setEnabled(false);
+    auto* listPanel = new QWidget(splitter);
+    auto* listColumn = new QVBoxLayout(listPanel);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->setSpacing(2);
+    filterField = new QLineEdit(listPanel);
+    filterField->setPlaceholderText("filter by name");
+    filterField->setClearButtonEnabled(true);
+    textureList = new TextureList(document_, listPanel);
+    listColumn->addWidget(filterField);
+    listColumn->addWidget(textureList, 1);
+    connect(filterField, &QLineEdit::textChanged, this,
+            [this](const QString& text) { KitApplication::runReporting([&] { textureList->setFilter(text); }); });
+    connect(textureList, &TextureList::filterDropped, this, [this] {
+        const QSignalBlocker quiet(filterField);
+        filterField->clear();
+    });
     connect(textureList->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         KitApplication::runReporting([&] {
             if (column == kNameColumn) renameSelected();
@@ -231,21 +237,53 @@ void MainWindow::buildBody()
 
     picturePane = new PicturePane(splitter);
     alphaModeBox = picturePane->alphaModeBox;
+    checkerboardBox = picturePane->checkerboardBox;
     alphaUsedBox = picturePane->alphaUsedBox;
-    connect(
-        alphaModeBox, &CheckBox::toggled, this, [this] { KitApplication::runReporting([this] { showSelectedRow(); }); },
-        Qt::DirectConnection);
+    for (CheckBox* mode : {alphaModeBox, checkerboardBox})
+        connect(
+            mode, &CheckBox::toggled, this, [this] { KitApplication::runReporting([this] { showSelectedRow(); }); },
+            Qt::DirectConnection);
+    picturePane->zoomChanged = [this] { showZoom(); };
     connect(
         alphaUsedBox, &CheckBox::toggled, this,
         [this](bool used) { KitApplication::runReporting([&] { setAlphaUsedOfSelected(used); }); },
         Qt::DirectConnection);
     onClicked(picturePane->headerInfoButton, this, &MainWindow::toggleHeaderInfo);
 
-    splitter->addWidget(textureList);
+    splitter->addWidget(listPanel);
     splitter->addWidget(picturePane);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({380, 308});
+    splitter->setSizes({400, 492});
+}
+
+void MainWindow::buildViewMenu()
+{
+    viewMenu = menuBar()->addMenu("View");
+    fitAction = viewMenu->addAction("Fit to pane");
+    actualSizeAction = viewMenu->addAction("Actual size");
+    actualSizeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    zoomInAction = viewMenu->addAction("Zoom in");
+    // Plus is a shifted key on many keyboards; Ctrl+= is the same key without Shift.
+    zoomInAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    zoomOutAction = viewMenu->addAction("Zoom out");
+    zoomOutAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    connect(fitAction, &QAction::triggered, this, [this] { picturePane->fitToPane(); });
+    connect(actualSizeAction, &QAction::triggered, this, [this] { picturePane->showActualSize(); });
+    connect(zoomInAction, &QAction::triggered, this, [this] { picturePane->zoomIn(); });
+    connect(zoomOutAction, &QAction::triggered, this, [this] { picturePane->zoomOut(); });
+}
+
+void MainWindow::buildStatusBar()
+{
+    formatLabel = new QLabel(this);
+    sizeLabel = new QLabel(this);
+    levelsLabel = new QLabel(this);
+    fileSizeLabel = new QLabel(this);
+    zoomLabel = new QLabel(this);
+    for (QLabel* label : {formatLabel, sizeLabel, levelsLabel, fileSizeLabel}) statusBar()->addWidget(label);
+    statusBar()->addPermanentWidget(zoomLabel);
+    showZoom();
 }
 
 void MainWindow::setWindows(HeaderInfoWindow* headerInfo, AboutDialog* about, AlphaMixWindow* alphaMix)
@@ -258,110 +296,11 @@ void MainWindow::setWindows(HeaderInfoWindow* headerInfo, AboutDialog* about, Al
                 [this] { KitApplication::runReporting([this] { writeHeaderFields(headerInfo_->valueTexts()); }); });
     }
     if (alphaMix_) alphaMix_->setSource(&document_, [this] { return selectedRow(); });
+    updateControls();
 }
 
 std::optional<size_t> MainWindow::selectedRow() const { return textureList->selectedRow(); }
 
 void MainWindow::focusList() { textureList->setFocus(Qt::OtherFocusReason); }
-
-// --- opening ----------------------------------------------------------------------------------
-
-void MainWindow::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    if (shownOnce_ || event->spontaneous()) return;
-    shownOnce_ = true;
-    KitApplication::runReporting([this] { openFromArguments(); });
-}
-
-void MainWindow::closeEvent(QCloseEvent* event)
-{
-    QMainWindow::closeEvent(event);
-    if (event->isAccepted()) QCoreApplication::quit();
-}
-
-void MainWindow::openFromArguments()
-{
-    if (arguments_.empty()) return;
-    std::error_code error;
-    // The argument's bytes as they came: a name that is not UTF-8 is still the file it names.
-    if (std::filesystem::is_regular_file(std::filesystem::path(arguments_.front()), error)) open(arguments_.front());
-}
-
-void MainWindow::openWithDialog()
-{
-    if (auto chosen = dialogs_.openFile("*.txd|*.txd", openDialogName)) open(*chosen);
-}
-
-void MainWindow::openDropped(const QStringList& paths)
-{
-    if (!paths.isEmpty()) open(localPathBytes(paths.front()));
-}
-
-void MainWindow::open(const std::string& path)
-{
-    std::vector<std::exception_ptr> failures;
-    setWindowTitle(QString(kTitle) + ": " + shownFileName(path));
-    textureList->setUpdatesEnabled(false);
-    try {
-        const std::exception_ptr walkError =
-            document_.open(path, [this](int64_t bytes) { return dialogs_.confirm(Document::trimQuestion(bytes)); });
-        if (walkError) failures.push_back(walkError);
-    } catch (...) {
-        failures.push_back(std::current_exception());
-    }
-    enableFileControls();
-    textureList->setUpdatesEnabled(true);
-    textureList->selectRow(0);
-    focusList();
-    raiseFailures(failures);
-}
-
-void MainWindow::enableFileControls()
-{
-    for (QAction* a : {renameAction, renameAlphaAction, importAction, exportAction, deleteAction, duplicateAction,
-                       newImageAction})
-        a->setEnabled(true);
-    for (PushButton* b : {alphaMixButton, importButton, exportButton}) b->setInteractive(true);
-    picturePane->enableControls();
-    textureList->setEnabled(true);
-}
-
-// --- the display ------------------------------------------------------------------------------
-
-void MainWindow::showSelectedRow()
-{
-    if (const auto row = selectedRow()) showRow(*row);
-}
-
-void MainWindow::showRow(size_t row)
-{
-    const uint8_t depth = document_.row(row).header.depth;
-    const bool decodes = depth == 8 || depth == 16 || depth == 32;
-    bool headerRead = false;
-
-    PictureHooks hooks;
-    hooks.onHeader = [&](const RowHeaderInfo& info) {
-        headerRead = true;
-        // The box shows the file's state; only the user's change of it writes.
-        if (info.alphaUsed) {
-            const QSignalBlocker quiet(alphaUsedBox);
-            alphaUsedBox->setChecked(*info.alphaUsed);
-        }
-        if (headerInfo_) headerInfo_->fill(info);
-    };
-    hooks.setViewVisible = [this](bool visible) { picturePane->setPictureVisible(visible); };
-
-    bool shown = false;
-    try {
-        shown = document_.picture(row, alphaModeBox->isChecked() ? PictureMode::Alpha : PictureMode::Colour, picture_,
-                                  hooks);
-    } catch (...) {
-        // The rows decoded before the failure stay in the picture.
-        if (headerRead && decodes) picturePane->showPicture(picture_);
-        throw;
-    }
-    if (shown) picturePane->showPicture(picture_);
-}
 
 }  // namespace pelvanox

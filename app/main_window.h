@@ -1,12 +1,16 @@
 // The main window: the texture list, the picture pane, the menus, tool buttons and check boxes,
-// and the window side of every command. The commands themselves are the document's; this window
-// asks the user through the Dialogs seam and shows the document again whenever it reloads.
+// the status bar, and the window side of every command. The commands themselves are the
+// document's; this window asks the user through the Dialogs seam and shows the document again
+// whenever it reloads.
 #pragma once
 
 #include "app/dialogs.h"
+#include "app/window_settings.h"
 #include "codecs/bitmap.h"
 #include "editing/document.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QMainWindow>
 
 #include <array>
@@ -17,6 +21,8 @@
 
 class QAction;
 class QDialog;
+class QLabel;
+class QLineEdit;
 class QMenu;
 class QSplitter;
 
@@ -44,18 +50,26 @@ public:
 
     const Document& document() const { return document_; }
     std::optional<size_t> selectedRow() const;
+    // Whether the open dictionary may be written: a file is open and the document is not read-only.
+    bool writable() const;
 
-    // --- opening ---
+    // --- opening and closing ---
     void openFromArguments();
     void openWithDialog();
-    // Opens the first of the dropped files.
-    void openDropped(const QStringList& paths);
+    // Opens the first of the dropped files (their paths as the file system's bytes).
+    void openDropped(const QList<QByteArray>& paths);
     // Opens `path` (bytes as the file system has them) in this window, asking about trailing
-    // bytes, and selects and shows its first row.
+    // bytes, and selects and shows its first row. A file that is no dictionary is refused with a
+    // message; the list is then empty and nothing can be written.
     void open(const std::string& path);
+    // Opens an entry of the recent files; one that is gone leaves the list instead.
+    void openRecent(const std::string& path);
+    // Closes the dictionary: no rows, the plain caption, nothing to write to.
+    void closeDictionary();
 
     // --- the display ---
-    // Shows a row's picture in the current alpha channel mode, and its header in the box and grid.
+    // Shows a row's picture in the current view mode, its header in the box and grid, and what it
+    // is in the status bar.
     void showRow(size_t row);
     void showSelectedRow();
 
@@ -75,14 +89,21 @@ public:
     void toggleHeaderInfo();
     void showAlphaMix();
 
+    // Keeps the window's geometry and the splitter's state for the next start.
+    void saveSettings();
+
     // Runs the about window modally; tests replace it so that no modal loop runs.
     std::function<void(QDialog&)> modalRunner;
 
     // --- controls ---
     QMenu* fileMenu;
+    QMenu* recentMenu;
     QMenu* imageMenu;
+    QMenu* viewMenu;
     QAction* openAction;
     QAction* createAction;
+    QAction* closeAction;
+    QAction* quitAction;
     QAction* renameAction;
     QAction* renameAlphaAction;
     QAction* newImageAction;
@@ -90,6 +111,10 @@ public:
     QAction* exportAction;
     QAction* deleteAction;
     QAction* duplicateAction;
+    QAction* fitAction;
+    QAction* actualSizeAction;
+    QAction* zoomInAction;
+    QAction* zoomOutAction;
     QAction* aboutAction;
 
     QWidget* toolBar;
@@ -102,10 +127,18 @@ public:
     PushButton* aboutButton;
 
     QSplitter* splitter;
+    QLineEdit* filterField;
     TextureList* textureList;
     PicturePane* picturePane;
-    CheckBox* alphaModeBox;  // the pane's
-    CheckBox* alphaUsedBox;  // the pane's
+    CheckBox* alphaModeBox;     // the pane's
+    CheckBox* checkerboardBox;  // the pane's
+    CheckBox* alphaUsedBox;     // the pane's
+
+    QLabel* formatLabel;
+    QLabel* sizeLabel;
+    QLabel* levelsLabel;
+    QLabel* fileSizeLabel;
+    QLabel* zoomLabel;
 
     FileDropFilter* dropFilter;
     ErrorReporter* errorReporter;
@@ -126,12 +159,29 @@ protected:
 
 private:
     enum class RowAfter { Same, Last };
+    enum class FileDialog { Open, Import, Export, Create };
 
     void buildMenus();
+    void buildViewMenu();
     void buildToolBar();
     void buildBody();
-    void enableFileControls();
+    void buildStatusBar();
+    void restoreSettings();
+    // Enables what a file allows: showing and exporting once one is open, writing while the
+    // document is writable; sets the caption to match.
+    void updateControls();
+    void updateCaption();
+    void rebuildRecentMenu();
+    void rememberRecent(const std::string& path);
+    // The document's reload listener: the list shows the rows again.
+    void rowsReloaded();
+    void showStatus(std::optional<size_t> row);
+    void showZoom();
     void renameByDialog(NameKind which, const char* prompt);
+    // Asks a file dialog, starting in its remembered name (or, the first time, the folder it was
+    // last used in), and remembers the choice and its folder.
+    std::optional<std::string> askFile(FileDialog which, bool save, const std::string& filter);
+    std::string& dialogName(FileDialog which);
     // Runs a document command. A refusal is shown in a message box; whenever the document read its
     // rows again meanwhile, the list shows them with the row of the same number (or, after the
     // command completed, the row `after` names) selected and displayed. False when refused.
@@ -141,7 +191,8 @@ private:
     Dialogs& dialogs_;
     std::vector<std::string> arguments_;
     Document document_;
-    Bitmap picture_;  // what the pane shows; export saves it
+    WindowSettings settings_;
+    Bitmap picture_;  // the colour or alpha picture of the shown row; export saves it
     bool shownOnce_ = false;
     bool rowsReloaded_ = false;
 

@@ -7,12 +7,14 @@
 #include "app/header_info_window.h"
 #include "app/texture_list.h"
 #include "editing/refusal.h"
+#include "editing/row_texts.h"
 #include "kit/check_box.h"
 
 #include <QFile>
 #include <QSignalBlocker>
 
 #include <exception>
+#include <filesystem>
 
 namespace pelvanox {
 
@@ -20,6 +22,12 @@ namespace {
 
 constexpr const char* kTxdFilter = "*.txd|*.txd";
 constexpr const char* kBmpFilter = "*.bmp|*.bmp";
+
+// A name for a question box, which takes UTF-8: Latin-1 bytes become their characters.
+std::string shownName(const std::string& latin1)
+{
+    return QString::fromLatin1(latin1.data(), static_cast<qsizetype>(latin1.size())).toStdString();
+}
 
 // Gives the keyboard focus back to the list however the command ends.
 struct FocusBack {
@@ -66,15 +74,23 @@ void MainWindow::exportSelected()
         exportDialogName =
             QFile::encodeName(QString::fromLatin1(preset.data(), static_cast<qsizetype>(preset.size()))).toStdString();
     const FocusBack focusBack{this};
-    if (auto chosen = dialogs_.saveFile(kBmpFilter, exportDialogName))
-        Document::savePicture(picture_, *chosen, alphaModeBox->isChecked() ? PictureMode::Alpha : PictureMode::Colour);
+    const auto chosen = askFile(FileDialog::Export, true, kBmpFilter);
+    if (!chosen) return;
+    const std::string target = Document::exportPathFor(*chosen);
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::path(target), error)) {
+        const std::string name = QFile::decodeName(QByteArray::fromStdString(target.substr(target.rfind('/') + 1)))
+                                     .toStdString();
+        if (!dialogs_.confirm("replace " + name + "?")) return;
+    }
+    Document::savePicture(picture_, *chosen, alphaModeBox->isChecked() ? PictureMode::Alpha : PictureMode::Colour);
 }
 
 void MainWindow::importIntoSelected()
 {
     const auto row = selectedRow();
     if (!row) return;
-    auto chosen = dialogs_.openFile(kBmpFilter, importDialogName);
+    auto chosen = askFile(FileDialog::Import, false, kBmpFilter);
     if (!chosen) return;
     const ImportOptions options{.mode = alphaModeBox->isChecked() ? ImportMode::Alpha : ImportMode::Colour,
                                 .flip = flipOnImportBox->isChecked()};
@@ -100,7 +116,7 @@ void MainWindow::renameAlphaOfSelected() { renameByDialog(NameKind::Alpha, "ente
 void MainWindow::renameByDialog(NameKind which, const char* prompt)
 {
     const auto row = selectedRow();
-    if (!row) return;
+    if (!row || !writable()) return;
     const FocusBack focusBack{this};
     const std::string answer = dialogs_.inputQuery("rename", prompt, document_.storedName(*row, which));
     runCommand([&] {
@@ -127,13 +143,31 @@ void MainWindow::writeHeaderFields(const std::array<std::string, kInfoFieldCount
 {
     const auto row = selectedRow();
     if (!row) return;
-    runCommand([&] { document_.writeHeaderFields(*row, texts); });
+    const bool wasStream = document_.stream().has_value();
+    try {
+        // The fields can make the file's chunks disagree with each other: the rows are read again,
+        // and the warning line says when the file no longer reads as a stream.
+        runCommand([&] {
+            document_.writeHeaderFields(*row, texts);
+            if (wasStream)
+                if (const std::exception_ptr walkError = document_.reload()) std::rethrow_exception(walkError);
+        });
+    } catch (...) {
+        if (headerInfo_ && *row < document_.rowCount()) headerInfo_->fillTexts(document_.headerTexts(*row));
+        if (headerInfo_) headerInfo_->setStreamLost(wasStream && !document_.stream());
+        throw;
+    }
+    if (headerInfo_) headerInfo_->setStreamLost(wasStream && !document_.stream());
 }
 
 void MainWindow::deleteSelected()
 {
     const auto row = selectedRow();
     if (!row) return;
+    // The only texture is not asked about: the document refuses to delete it with its own message.
+    if (writable() && document_.rowCount() > 1 &&
+        !dialogs_.confirm("delete texture " + shownName(rowText(document_.row(*row), kNameColumn)) + "?"))
+        return;
     // The row that takes the deleted one's place is selected, or the new last row.
     runCommand([&] { document_.deleteTexture(*row); });
 }
@@ -153,7 +187,7 @@ void MainWindow::appendNewImage()
 
 void MainWindow::createDictionary()
 {
-    auto chosen = dialogs_.saveFile(kTxdFilter, createDialogName);
+    auto chosen = askFile(FileDialog::Create, true, kTxdFilter);
     if (!chosen) return;
     open(Document::createDictionary(*chosen));
 }

@@ -39,7 +39,10 @@ std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const std::string& 
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setNameFilter(qtFilter(filter));
-    if (!name.empty()) dialog->selectFile(QFile::decodeName(QByteArray::fromStdString(name)));
+    // A name that ends in '/' is the folder to start in, with no file chosen yet.
+    const QString shown = QFile::decodeName(QByteArray::fromStdString(name));
+    if (!name.empty() && name.back() == '/') dialog->setDirectory(shown);
+    else if (!name.empty()) dialog->selectFile(shown);
     return dialog;
 }
 

@@ -7,21 +7,37 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace pelvanox {
 
 namespace {
 
-// The start and end columns are 0 wide and hidden.
-constexpr std::array<int, kRowColumnCount> kColumnWidths = {130, 100, 30, 37, 43, 0, 38, 0};
-
 QString latin1(const std::string& bytes)
 {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// The advances of the 256 Latin-1 characters in the list's font. A text's width is summed from
+// them, so that the widest text of 100,000 rows is found without laying out each text; only the
+// widest is measured whole.
+std::array<int, 256> latin1Advances(const QFontMetrics& metrics)
+{
+    std::array<int, 256> advances{};
+    for (size_t c = 0; c < advances.size(); ++c) advances[c] = metrics.horizontalAdvance(QChar(static_cast<char16_t>(c)));
+    return advances;
+}
+
+int summedWidth(const std::array<int, 256>& advances, const std::string& text)
+{
+    int width = 0;
+    for (unsigned char c : text) width += advances[c];
+    return width;
 }
 
 // The in-place editor of a row's name. A key without Ctrl or Alt belongs to the text being typed:
@@ -91,7 +107,7 @@ public:
     // delete the editor under that handler, and a reload of the rows closes every editor.
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
-        const size_t row = static_cast<size_t>(index.row());
+        const size_t row = list_->rows()->sourceRow(index.row());
         const std::string name = static_cast<QLineEdit*>(editor)->text().toLatin1().toStdString();
         TextureList* list = list_;
         QMetaObject::invokeMethod(
@@ -114,47 +130,98 @@ TextureListModel::TextureListModel(const Document& document, QObject* parent)
 
 int TextureListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
-int TextureListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kRowColumnCount; }
+int TextureListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kListColumnCount; }
+
+QString TextureListModel::cellText(size_t sourceRow, int column) const
+{
+    if (sourceRow >= document_.rowCount() || column < 0 || column >= kListColumnCount) return {};
+    const TextureRecord& record = document_.row(sourceRow);
+    if (column == kFormatColumn) return latin1(rowKind(record).format);
+    if (column == kLevelsColumn) return latin1(rowKind(record).levels);
+    return latin1(rowText(record, static_cast<RowColumn>(column)));
+}
 
 QVariant TextureListModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
-    if (!index.isValid() || static_cast<size_t>(index.row()) >= document_.rowCount()) return {};
-    return latin1(rowText(document_.row(static_cast<size_t>(index.row())), static_cast<RowColumn>(index.column())));
+    if (!index.isValid() || index.row() >= rows_) return {};
+    return cellText(sourceRow(index.row()), index.column());
 }
 
 QVariant TextureListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kRowColumnCount)
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kListColumnCount)
         return {};
+    if (section == kFormatColumn) return QStringLiteral("format");
+    if (section == kLevelsColumn) return QStringLiteral("levels");
     return QString::fromLatin1(kRowColumnCaptions[static_cast<size_t>(section)]);
 }
 
 Qt::ItemFlags TextureListModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && index.column() == kNameColumn) f |= Qt::ItemIsEditable;
+    if (namesEditable_ && index.isValid() && index.column() == kNameColumn) f |= Qt::ItemIsEditable;
     return f;
 }
+
+void TextureListModel::setNamesEditable(bool editable) { namesEditable_ = editable; }
 
 void TextureListModel::resetRows()
 {
     beginResetModel();
-    rows_ = static_cast<int>(document_.rowCount());
+    applyFilter();
     endResetModel();
+}
+
+void TextureListModel::setFilter(const QString& text)
+{
+    if (text == filter_) return;
+    beginResetModel();
+    filter_ = text;
+    applyFilter();
+    endResetModel();
+}
+
+void TextureListModel::applyFilter()
+{
+    shown_.clear();
+    const size_t count = document_.rowCount();
+    if (filter_.isEmpty()) {
+        rows_ = static_cast<int>(count);
+        return;
+    }
+    for (size_t r = 0; r < count; ++r)
+        if (cellText(r, kNameColumn).contains(filter_, Qt::CaseInsensitive)) shown_.push_back(static_cast<int>(r));
+    rows_ = static_cast<int>(shown_.size());
+}
+
+size_t TextureListModel::sourceRow(int shownRow) const
+{
+    if (filter_.isEmpty() || shownRow < 0 || static_cast<size_t>(shownRow) >= shown_.size())
+        return static_cast<size_t>(std::max(shownRow, 0));
+    return static_cast<size_t>(shown_[static_cast<size_t>(shownRow)]);
+}
+
+std::optional<int> TextureListModel::shownRow(size_t sourceRow) const
+{
+    if (filter_.isEmpty()) {
+        if (sourceRow >= static_cast<size_t>(rows_)) return std::nullopt;
+        return static_cast<int>(sourceRow);
+    }
+    const auto at = std::lower_bound(shown_.begin(), shown_.end(), static_cast<int>(sourceRow));
+    if (at == shown_.end() || *at != static_cast<int>(sourceRow)) return std::nullopt;
+    return static_cast<int>(at - shown_.begin());
 }
 
 void TextureListModel::rowChanged(size_t row)
 {
-    const int r = static_cast<int>(row);
-    if (r >= rows_) return;
-    emit dataChanged(index(r, 0), index(r, kRowColumnCount - 1));
+    if (const auto r = shownRow(row)) emit dataChanged(index(*r, 0), index(*r, kListColumnCount - 1));
 }
 
 // --- the view -------------------------------------------------------------------------------------
 
 TextureList::TextureList(const Document& document, QWidget* parent)
-    : QTreeView(parent), model_(new TextureListModel(document, this))
+    : QTreeView(parent), document_(document), model_(new TextureListModel(document, this))
 {
     setModel(model_);
     setRootIsDecorated(false);
@@ -170,15 +237,14 @@ TextureList::TextureList(const Document& document, QWidget* parent)
     columns->setStretchLastSection(false);
     columns->setSectionsClickable(true);
     columns->setMinimumSectionSize(0);
-    for (int c = 0; c < kRowColumnCount; ++c) columns->resizeSection(c, kColumnWidths[static_cast<size_t>(c)]);
-    columns->setSectionResizeMode(kNameColumn, QHeaderView::Fixed);
     setColumnHidden(kStartColumn, true);
     setColumnHidden(kEndColumn, true);
+    fitColumns();
 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected) {
                 for (const QModelIndex& index : selected.indexes())
-                    if (index.column() == kNameColumn) emit rowSelected(static_cast<size_t>(index.row()));
+                    if (index.column() == kNameColumn) emit rowSelected(model_->sourceRow(index.row()));
             });
 }
 
@@ -194,20 +260,105 @@ std::optional<size_t> TextureList::selectedRow() const
 {
     const QModelIndexList rows = selectionModel()->selectedRows(kNameColumn);
     if (rows.isEmpty()) return std::nullopt;
-    return static_cast<size_t>(rows.front().row());
+    return model_->sourceRow(rows.front().row());
 }
 
 void TextureList::selectRow(size_t row)
 {
+    if (!model_->filter().isEmpty() && !model_->shownRow(row)) {
+        model_->setFilter({});
+        emit filterDropped();
+    }
     const int count = model_->rowCount();
     if (count == 0) return;
-    const int r = static_cast<int>(std::min(row, static_cast<size_t>(count - 1)));
+    const int r = model_->shownRow(row).value_or(count - 1);
     setCurrentIndex(model_->index(r, kNameColumn));
 }
 
 void TextureList::editSelectedName()
 {
-    if (const auto row = selectedRow()) edit(model_->index(static_cast<int>(*row), kNameColumn));
+    if (!selectedRow()) return;
+    edit(model_->index(currentIndex().row(), kNameColumn));
+}
+
+void TextureList::resetRows()
+{
+    model_->resetRows();
+    fitColumns();
+}
+
+int TextureList::cellPadding() const
+{
+    return 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 3;
+}
+
+void TextureList::fitColumns()
+{
+    const QFontMetrics metrics = fontMetrics();
+    const std::array<int, 256> advances = latin1Advances(metrics);
+    std::array<int, kListColumnCount> widest{};
+    std::array<size_t, kListColumnCount> widestRow{};
+    const auto note = [&](int column, const std::string& text, size_t row) {
+        const int width = summedWidth(advances, text);
+        if (width > widest[static_cast<size_t>(column)]) {
+            widest[static_cast<size_t>(column)] = width;
+            widestRow[static_cast<size_t>(column)] = row;
+        }
+    };
+    for (size_t r = 0; r < document_.rowCount(); ++r) {
+        const TextureRecord& record = document_.row(r);
+        const std::array<std::string, kRowColumnCount> texts = rowTexts(record);
+        for (int c = 0; c < kRowColumnCount; ++c)
+            if (c != kStartColumn && c != kEndColumn) note(c, texts[static_cast<size_t>(c)], r);
+        const RowKind kind = rowKind(record);
+        note(kFormatColumn, kind.format, r);
+        note(kLevelsColumn, kind.levels, r);
+    }
+    QHeaderView* columns = header();
+    for (int c = 0; c < kListColumnCount; ++c) {
+        if (isColumnHidden(c)) continue;
+        int text = widest[static_cast<size_t>(c)];
+        // Kerning may make the whole text a little wider than its summed characters.
+        if (text > 0) text = std::max(text, metrics.horizontalAdvance(model_->cellText(widestRow[static_cast<size_t>(c)], c)));
+        columns->resizeSection(c, std::max(columns->sectionSizeHint(c), text + cellPadding()));
+    }
+}
+
+void TextureList::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    QTreeView::dataChanged(topLeft, bottomRight, roles);
+    if (!topLeft.isValid() || !bottomRight.isValid()) return;
+    const QFontMetrics metrics = fontMetrics();
+    for (int r = topLeft.row(); r <= bottomRight.row(); ++r)
+        for (int c = topLeft.column(); c <= bottomRight.column(); ++c) {
+            if (isColumnHidden(c)) continue;
+            const int needed = metrics.horizontalAdvance(model_->cellText(model_->sourceRow(r), c)) + cellPadding();
+            if (needed > header()->sectionSize(c)) header()->resizeSection(c, needed);
+        }
+}
+
+void TextureList::setFilter(const QString& text)
+{
+    const std::optional<size_t> selected = selectedRow();
+    model_->setFilter(text);
+    if (model_->rowCount() == 0) return;
+    const std::optional<int> shown = selected ? model_->shownRow(*selected) : std::nullopt;
+    setCurrentIndex(model_->index(shown.value_or(0), kNameColumn));
+}
+
+bool TextureList::event(QEvent* event)
+{
+    // Left to itself the view would take Ctrl+A and Ctrl+Ins for its select-all and copy before
+    // the window's actions see them.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (const QKeySequence& key : windowKeys_)
+            if (key.matches(pressed) == QKeySequence::ExactMatch) {
+                event->ignore();
+                return true;
+            }
+    }
+    return QTreeView::event(event);
 }
 
 void TextureList::keyPressEvent(QKeyEvent* event)
@@ -217,6 +368,13 @@ void TextureList::keyPressEvent(QKeyEvent* event)
         editSelectedName();
         return;
     }
+    // A window key whose command is disabled does nothing here either.
+    const QKeySequence pressed(event->keyCombination());
+    for (const QKeySequence& key : windowKeys_)
+        if (key.matches(pressed) == QKeySequence::ExactMatch) {
+            event->ignore();
+            return;
+        }
     QTreeView::keyPressEvent(event);
 }
 

@@ -1,18 +1,26 @@
 // The texture list: a table view over the document's rows, whose texts are made from the typed
-// records when they are painted (rowText, the function txdtool list prints with), with the in-place
-// editor of a row's name. One row is selected at a time; the start and end columns are hidden.
+// records when they are painted (rowText and rowKind, the functions txdtool list prints with), with
+// the in-place editor of a row's name and a filter by name. One row is selected at a time; the
+// start and end columns are hidden. Rows are named by their place in the document ("source rows")
+// everywhere outside this file, whatever the filter shows.
 #pragma once
 
 #include "editing/document.h"
 #include "editing/row_texts.h"
 
 #include <QAbstractTableModel>
+#include <QKeySequence>
+#include <QList>
 #include <QTreeView>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pelvanox {
+
+// The two columns after the shared row texts: what a texture is (rowKind).
+enum ListColumn { kFormatColumn = kRowColumnCount, kLevelsColumn, kListColumnCount };
 
 class TextureListModel : public QAbstractTableModel {
 public:
@@ -28,10 +36,26 @@ public:
     void resetRows();
     // One row's record changed in place.
     void rowChanged(size_t row);
+    // Whether a row's name may be edited in place (not in a read-only dictionary).
+    void setNamesEditable(bool editable);
+
+    // Shows only the rows whose name holds `text`, case-insensitively; empty shows every row.
+    void setFilter(const QString& text);
+    const QString& filter() const { return filter_; }
+    // A shown row's place in the document, and back; nullopt for a row the filter hides.
+    size_t sourceRow(int shownRow) const;
+    std::optional<int> shownRow(size_t sourceRow) const;
+    // The text of a cell of a document row, as the list shows it.
+    QString cellText(size_t sourceRow, int column) const;
 
 private:
+    void applyFilter();
+
     const Document& document_;
     int rows_ = 0;  // the rows counted at the last reset, so a view never asks past them
+    bool namesEditable_ = true;
+    QString filter_;
+    std::vector<int> shown_;  // the source rows the filter shows, in order; unused without a filter
 };
 
 class TextureList : public QTreeView {
@@ -43,27 +67,48 @@ public:
 
     TextureListModel* rows() const { return model_; }
     std::optional<size_t> selectedRow() const;
-    // Selects the row `row`, or the last one when there are fewer; nothing when there are none.
+    // Selects the document row `row`, or the last one when there are fewer; nothing when there are
+    // none. A row the filter hides is shown by dropping the filter first.
     void selectRow(size_t row);
     // Opens the in-place editor of the selected row's name.
     void editSelectedName();
+    // The document read its rows again: the list shows them, its columns fitted to them.
+    void resetRows();
+    // Sets each shown column to the width of its widest text (one pass over the rows' texts).
+    void fitColumns();
+    // Shows only the rows whose name holds `text` (case-insensitive); the selected row stays
+    // selected when the filter shows it, else the first shown row is selected.
+    void setFilter(const QString& text);
+    // The window's own keys: the list does not take them for its own select-all or copy.
+    void setWindowKeys(QList<QKeySequence> keys) { windowKeys_ = std::move(keys); }
 
 signals:
-    // The row that got the selection.
+    // The document row that got the selection.
     void rowSelected(size_t row);
-    // The in-place editor was closed with `name` (Latin-1 bytes) for `row`. Emitted from the event
-    // loop once the editor has gone, so a slot may show a box or reload the rows.
+    // The in-place editor was closed with `name` (Latin-1 bytes) for document row `row`. Emitted
+    // from the event loop once the editor has gone, so a slot may show a box or reload the rows.
     void nameEdited(size_t row, const std::string& name);
     // A mouse button went down or up in the rows.
     void mouseUsed();
+    // selectRow dropped the filter to show the row it selects.
+    void filterDropped();
 
 protected:
+    bool event(QEvent* event) override;
+    // A row changed in place (a rename): its columns grow when its texts no longer fit.
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The room a cell's text needs besides the text itself: the style's margins and the grid line.
+    int cellPadding() const;
+
+    const Document& document_;
     TextureListModel* model_;
+    QList<QKeySequence> windowKeys_;
 };
 
 }  // namespace pelvanox

@@ -158,6 +158,8 @@ public:
     // A file it replaces is replaced whole or not at all. Returns the path written.
     static std::string savePicture(const Bitmap& picture, const std::string& chosenPath,
                                    PictureMode mode = PictureMode::Colour);
+    // The path savePicture writes for a chosen path.
+    static std::string exportPathFor(const std::string& chosenPath);
     // The row's picture saved as savePicture does; false (nothing written) when it has none.
     std::optional<std::string> exportRow(size_t row, PictureMode mode, const std::string& chosenPath) const;
     // The name the export dialog starts with: the texture name, else the alpha name, else lastName.

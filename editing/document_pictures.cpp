@@ -37,6 +37,8 @@ std::string Document::savePicture(const Bitmap& picture, const std::string& chos
     return exportPicture(picture, chosenPath, mode == PictureMode::Alpha);
 }
 
+std::string Document::exportPathFor(const std::string& chosenPath) { return pelvanox::exportPathFor(chosenPath); }
+
 std::optional<std::string> Document::exportRow(size_t index, PictureMode mode, const std::string& chosenPath) const
 {
     Bitmap shown;

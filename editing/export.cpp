@@ -112,10 +112,15 @@ void writePictureFile(const std::string& path, const std::string& bytes, bool re
     replaceFileAtomically(path, bytes);
 }
 
+std::string exportPathFor(const std::string& chosenPath)
+{
+    return pictureFileOf(chosenPath) == PictureFile::Png ? chosenPath : changeFileExt(chosenPath, ".bmp");
+}
+
 std::string exportPicture(const Bitmap& picture, const std::string& chosenPath, bool grey)
 {
     const PictureFile format = pictureFileOf(chosenPath);
-    const std::string path = format == PictureFile::Png ? chosenPath : changeFileExt(chosenPath, ".bmp");
+    const std::string path = exportPathFor(chosenPath);
     writePictureFile(path, encodePicture(picture, format, grey), false);
     return path;
 }

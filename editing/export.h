@@ -38,6 +38,8 @@ std::string encodePicture(const Bitmap& picture, PictureFile format, bool grey);
 // symbolic link standing at `path` by the file instead of writing through it.
 void writePictureFile(const std::string& path, const std::string& bytes, bool replaceLinks);
 
+// The path exportPicture writes for a chosen path.
+std::string exportPathFor(const std::string& chosenPath);
 // Saves the picture under chosenPath: as PNG when the name ends in ".png", else as a BMP file with
 // its extension replaced by ".bmp" (appended when it has none); returns the path written.
 std::string exportPicture(const Bitmap& picture, const std::string& chosenPath, bool grey);

@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QUrl>
 
@@ -12,12 +13,20 @@ namespace pelvanox {
 
 namespace {
 
-QStringList localFiles(const QMimeData* data)
+// A file URL keeps the bytes of its path percent-encoded, also those that are not UTF-8, which
+// toLocalFile() would turn into U+FFFD; a URL naming a host has no such path of its own.
+QByteArray localFileBytes(const QUrl& url)
 {
-    QStringList files;
+    if (!url.host().isEmpty()) return QFile::encodeName(url.toLocalFile());
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+}
+
+QList<QByteArray> localFiles(const QMimeData* data)
+{
+    QList<QByteArray> files;
     if (!data || !data->hasUrls()) return files;
     for (const QUrl& url : data->urls())
-        if (url.isLocalFile()) files.append(url.toLocalFile());
+        if (url.isLocalFile()) files.append(localFileBytes(url));
     return files;
 }
 
@@ -69,7 +78,7 @@ bool FileDropFilter::eventFilter(QObject* watched, QEvent* event)
         drop->setDropAction(Qt::CopyAction);
         drop->accept();
         // The slots get a copy: they may drop again or destroy the filter while they run.
-        const QStringList list = droppedFiles_;
+        const QList<QByteArray> list = droppedFiles_;
         KitApplication::runReporting([&] { emit filesDropped(list); });
         return true;
     }

@@ -1,12 +1,14 @@
 #pragma once
 // FileDropFilter: lets its owner window receive files dropped from the desktop. While active, the owner
 // accepts drags that carry local files; each drop that carries at least one file emits filesDropped with the
-// full local paths, in the order given. Paths are passed whole, whatever their length.
+// full local paths, in the order given. Paths are passed whole, whatever their length, as the file system's
+// bytes: a name that is not UTF-8 arrives as the bytes it has on disk, not as the U+FFFD that Qt shows.
 // It watches the owner through an event filter; with no owner it does nothing.
 
 #include <QObject>
 #include <QPointer>
-#include <QStringList>
+#include <QByteArray>
+#include <QList>
 #include <QWidget>
 
 namespace pelvanox {
@@ -22,11 +24,11 @@ public:
     void setActive(bool active);
 
     // The files of the latest drop (empty when it carried none); valid until the next one.
-    const QStringList& droppedFiles() const { return droppedFiles_; }
+    const QList<QByteArray>& droppedFiles() const { return droppedFiles_; }
 
 signals:
     // Emitted from within the drop's event; a slot may take another drop or destroy the filter.
-    void filesDropped(const QStringList& paths);
+    void filesDropped(const QList<QByteArray>& paths);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -34,7 +36,7 @@ protected:
 private:
     QPointer<QWidget> owner_;
     bool active_ = false;
-    QStringList droppedFiles_;
+    QList<QByteArray> droppedFiles_;
 };
 
 } // namespace pelvanox

@@ -1,7 +1,8 @@
 // From start to the first row shown, for dictionaries of 10,000 and 100,000 textures: the main
 // window is built, shown (which opens the file named on the command line), the list's model reset
-// and the first texture displayed and painted. Beside it a second open in the same window, and the
-// document's open alone, so the window's own share shows as a ratio.
+// and the first texture displayed and painted. Beside it a second open in the same window, the
+// document's open alone, and a bare window over a plain model of as many rows (the floor of Qt's
+// own work), so the window's own share shows as a ratio.
 #include "app/about_dialog.h"
 #include "app/alpha_mix_window.h"
 #include "app/header_info_window.h"
@@ -9,6 +10,12 @@
 #include "app/texture_list.h"
 #include "kit/application.h"
 #include "tests/support/txd_builder.h"
+
+#include <QAbstractTableModel>
+#include <QMainWindow>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
@@ -113,6 +120,49 @@ void BM_OpenAgainInTheSameWindow(benchmark::State& state)
 }
 BENCHMARK(BM_OpenAgainInTheSameWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The floor: a bare main window with a tree view over a plain table model of as many rows, each
+// cell's text made when it is painted, built, shown and painted with its first row current.
+class PlainModel : public QAbstractTableModel {
+public:
+    explicit PlainModel(int rows) : rows_(rows) {}
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 8; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid()) return {};
+        return index.column() == 0 ? QString("texture%1").arg(index.row()) : QString::number(index.row() * 16);
+    }
+
+private:
+    int rows_;
+};
+
+void BM_BareWindowFirstRowShown(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        auto window = std::make_unique<QMainWindow>();
+        auto* view = new QTreeView(window.get());
+        view->setUniformRowHeights(true);
+        view->setRootIsDecorated(false);
+        auto* model = new PlainModel(rows);
+        model->setParent(view);
+        view->setModel(model);
+        window->setCentralWidget(view);
+        window->resize(900, 480);
+        window->show();
+        view->setCurrentIndex(model->index(0, 0));
+        window->repaint();
+        QCoreApplication::processEvents();
+        if (view->model()->rowCount() != rows) state.SkipWithError("the list is not as expected");
+        state.PauseTiming();
+        window.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BareWindowFirstRowShown)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 void BM_DocumentOpenAlone(benchmark::State& state)
 {
     const std::string path = bigDictionary(static_cast<int>(state.range(0)));
@@ -130,6 +180,10 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     KitApplication app(argc, argv);
+    // The windows remember files and geometry: in a folder of this run, never the user's settings.
+    QStandardPaths::setTestModeEnabled(true);
+    const TempDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settings.path()));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

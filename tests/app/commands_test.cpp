@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QWindow>
 
 #include <filesystem>
 
@@ -59,6 +60,7 @@ TEST_F(MainWindowTest, CommandsThatChangeTheLayoutShowTheFileAgainInTheSameWindo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs = ScriptedDialogs();
+        if (std::string(c.name).starts_with("delete")) dialogs.confirmAnswers = {true};
         start({write(std::string(c.name) + ".txd", knownPixels())});
         main->setGeometry(30, 40, 700, 380);
         const QRect place = main->geometry();
@@ -80,6 +82,7 @@ TEST_F(MainWindowTest, CommandThatFailsKeepsTheRows)
     start({path});
     select(1);
     std::remove(path.c_str());
+    dialogs.confirmAnswers = {true};
     for (auto command : {&MainWindow::deleteSelected, &MainWindow::duplicateSelected, &MainWindow::appendNewImage})
         EXPECT_EQ(errorOf([&] { (main.get()->*command)(); }), "File not found");
     EXPECT_EQ(rowCount(), 3);
@@ -409,6 +412,59 @@ TEST_F(MainWindowTest, AboutRunsTheAboutWindowModally)
     QTest::mouseClick(main->aboutButton, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     main->aboutAction->trigger();
     EXPECT_EQ(aboutRuns, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Delete asks first; No leaves the file as it was. The question names the texture, a Latin-1
+// name by its characters.
+TEST_F(MainWindowTest, DeleteAsksBeforeItDeletes)
+{
+    DictionarySpec spec = knownPixels();
+    spec.textures[1].name = "caf\xE9";
+    const std::string path = write("ask.txd", spec);
+    const Bytes original = readFile(path);
+    start({path});
+    activate();
+    select(1);
+    main->textureList->setFocus();
+    dialogs.confirmAnswers = {false, true};
+    QTest::keyClick(main->windowHandle(), Qt::Key_Delete);
+    EXPECT_EQ(dialogs.confirms, std::vector<std::string>{"delete texture caf\xC3\xA9?"});
+    EXPECT_EQ(readFile(path), original);
+    EXPECT_EQ(rowCount(), 3);
+    EXPECT_EQ(selected(), 1u);
+    main->deleteAction->trigger();
+    EXPECT_EQ(dialogs.confirms.size(), 2u);
+    EXPECT_EQ(columnTexts(kNameColumn), (std::vector<std::string>{"pal8", "grey16"}));
+}
+
+// Export asks before it replaces a file, by the name it writes (the chosen one under .bmp).
+TEST_F(MainWindowTest, ExportAsksBeforeReplacingAFile)
+{
+    start({write("known.txd", knownPixels())});
+    select(1);
+    const std::string target = dir.file("shot.bmp");
+    writeFile(target, Bytes{1, 2, 3});
+    dialogs.fileAnswers = {dir.file("shot.gif")};
+    dialogs.confirmAnswers = {false};
+    main->exportSelected();
+    EXPECT_EQ(dialogs.confirms, std::vector<std::string>{"replace shot.bmp?"});
+    EXPECT_EQ(readFile(target), (Bytes{1, 2, 3}));
+
+    dialogs.fileAnswers = {dir.file("shot")};
+    dialogs.confirmAnswers = {true};
+    main->exportSelected();
+    EXPECT_EQ(dialogs.confirms.size(), 2u);
+    EXPECT_EQ(loadBmp(target).width(), 2);
+
+    // A new file is written without a question.
+    dialogs.fileAnswers = {dir.file("fresh.bmp")};
+    main->exportSelected();
+    EXPECT_EQ(dialogs.confirms.size(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("fresh.bmp")));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -50,7 +51,7 @@ protected:
     QLineEdit* editValue(int row, int cellRow)
     {
         select(row);
-        main->toggleHeaderInfo();
+        if (!info->isVisible()) main->toggleHeaderInfo();
         info->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(info.get()));
         QTableWidget* grid = info->grid;
@@ -61,10 +62,14 @@ protected:
         if (editor) editor->setFocus();
         return editor;
     }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    }
     size_t headerAt(size_t row) const { return static_cast<size_t>(rasterStart(knownPixels(), row) - 124); }
 };
 
-TEST_F(HeaderInfoTest, GridIsFilledByTheDisplayAndWritesEveryChange)
+TEST_F(HeaderInfoTest, GridIsFilledByTheDisplayAndWritesWhenAnEditIsCommitted)
 {
     const std::string path = write("known.txd", knownPixels());
     const Bytes original = readFile(path);
@@ -80,33 +85,42 @@ TEST_F(HeaderInfoTest, GridIsFilledByTheDisplayAndWritesEveryChange)
     select(1);
     EXPECT_EQ(info->grid->item(13, 1)->text(), "0");  // has_alpha of "argb"
     EXPECT_EQ(info->grid->item(12, 1)->text(), "1280");
+    const ModalReports modal;
 
-    // Row 13, "uses alpha?": clear the cell, then type 1.
-    info->grid->setCurrentCell(13, 1);
-    info->grid->editItem(info->grid->item(13, 1));
-    auto* editor = info->grid->findChild<QLineEdit*>();
+    // Row 14, mip_count: typing writes nothing, not even the texts on the way; Enter writes once.
+    QLineEdit* editor = editValue(1, 14);
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::keyClick(editor, Qt::Key_Backspace);
-    EXPECT_EQ(reports(), (std::vector<std::string>{"'' is not a valid integer value"}));
+    QTest::keyClicks(editor, "12");
     EXPECT_EQ(readFile(path), original);
-    QTest::keyClicks(editor, "1");
+    QTest::keyClick(editor, Qt::Key_Return);
+    settle();  // the view commits through a queued call, and the write runs once the editor has gone
     Bytes expected = original;
+    expected[headerAt(1) + 121] = 12;
+    EXPECT_EQ(readFile(path), expected);
+    EXPECT_EQ(info->grid->item(14, 1)->text(), "12");
+
+    // Row 13, "uses alpha?": leaving the cell commits it.
+    editor = editValue(1, 13);
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "1");
+    EXPECT_EQ(readFile(path), expected);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    settle();
     putU32At(expected, static_cast<int64_t>(headerAt(1)) + 112, 1);
     EXPECT_EQ(readFile(path), expected);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();  // the item view closes its editor through a queued call
-    EXPECT_EQ(readFile(path), expected);
-    EXPECT_EQ(info->grid->item(13, 1)->text(), "1");
-    EXPECT_EQ(reports().size(), 1u);
+    EXPECT_TRUE(reports().empty());
+    EXPECT_EQ(info->warning->text().toStdString(), "Edit at your own risk...\nchanges are saved immediatly!");
 
     main->toggleHeaderInfo();
     EXPECT_FALSE(info->isVisible());
 }
 
-// Select all, type a letter: the letter does not convert. The error is shown once, the editor
-// stays open and keeps taking keys, and closing it writes nothing more.
-TEST_F(HeaderInfoTest, ALetterTypedOverAValueIsReportedOnceAndTheEditorLives)
+// A letter does not convert: the error is shown once, nothing is written, and the cell shows the
+// file's value again.
+TEST_F(HeaderInfoTest, ATextThatDoesNotConvertIsReportedOnceAndWritesNothing)
 {
     const std::string path = write("known.txd", knownPixels());
     const Bytes original = readFile(path);
@@ -114,39 +128,60 @@ TEST_F(HeaderInfoTest, ALetterTypedOverAValueIsReportedOnceAndTheEditorLives)
     const ModalReports modal;
     QPointer<QLineEdit> editor = editValue(1, 14);
     ASSERT_NE(editor, nullptr);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);  // the editor's select-all, not a rename
     QTest::keyClicks(editor, "x");
     ASSERT_FALSE(editor.isNull());
+    EXPECT_EQ(editor->text().toStdString(), "x");
+    EXPECT_TRUE(dialogs.inputs.empty());
+    QTest::keyClick(editor, Qt::Key_Return);
+    settle();
     EXPECT_EQ(reports(), std::vector<std::string>{"'x' is not a valid integer value"});
     EXPECT_EQ(readFile(path), original);
-    EXPECT_EQ(editor->text().toStdString(), "x");
-
-    editor->setFocus();
-    QTest::keyClick(editor, Qt::Key_Backspace);
-    QTest::keyClicks(editor, "7");
-    Bytes expected = original;
-    expected[headerAt(1) + 121] = 7;
-    EXPECT_EQ(readFile(path), expected);
-    EXPECT_EQ(reports().size(), 2u);  // the empty text between
+    EXPECT_EQ(info->grid->item(14, 1)->text(), "1");
+    // Committing the same text again writes nothing and reports nothing.
+    editor = editValue(1, 14);
+    ASSERT_NE(editor, nullptr);
     QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();
-    EXPECT_EQ(readFile(path), expected);
-    EXPECT_EQ(reports().size(), 2u);
-    EXPECT_EQ(info->grid->item(14, 1)->text(), "7");
+    settle();
+    EXPECT_EQ(reports().size(), 1u);
+    EXPECT_EQ(readFile(path), original);
 }
 
-TEST_F(HeaderInfoTest, CellEditorStillOpenWhenTheWindowsCloseWritesNothingMore)
+TEST_F(HeaderInfoTest, CellEditorStillOpenWhenTheWindowsCloseWritesNothing)
 {
     const std::string path = write("known.txd", knownPixels());
+    const Bytes original = readFile(path);
     start({path});
     QLineEdit* editor = editValue(1, 14);
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::keyClicks(editor, "7");
-    const Bytes typed = readFile(path);
-    EXPECT_EQ(typed[headerAt(1) + 121], 7);  // typed over the cell's 1
     closeWindows();
-    EXPECT_EQ(readFile(path), typed);
+    settle();
+    EXPECT_EQ(readFile(path), original);
+}
+
+// The chunk size of a texture ("U1") no longer matches its chunk: the rows are read again, and the
+// warning line says that the file no longer reads as a stream.
+TEST_F(HeaderInfoTest, AWriteThatBreaksTheStreamIsSaidOnTheWarningLine)
+{
+    const std::string path = write("known.txd", knownPixels());
+    start({path});
+    ASSERT_TRUE(main->document().stream().has_value());
+    const ModalReports modal;
+    QLineEdit* editor = editValue(1, 5);
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "7");
+    QTest::keyClick(editor, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(u32At(readFile(path), static_cast<int64_t>(headerAt(1)) + 16), 7u);
+    EXPECT_FALSE(main->document().stream().has_value());
+    EXPECT_EQ(info->warning->text().toStdString(), kStreamLostWarning);
+    EXPECT_EQ(selected(), 1u);
+    // Another file gives the usual warning back.
+    main->open(write("other.txd", knownPixels()));
+    EXPECT_EQ(info->warning->text().toStdString(), "Edit at your own risk...\nchanges are saved immediatly!");
 }
 
 }  // namespace

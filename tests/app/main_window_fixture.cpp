@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QSettings>
 #include <QTest>
 
 namespace pelvanox::test {
@@ -70,6 +71,11 @@ DictionarySpec knownPixels()
     return spec;
 }
 
+void useSettingsIn(const TempDir& folder)
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(folder.path()));
+}
+
 std::string errorOf(const std::function<void()>& handler)
 {
     try {
@@ -80,7 +86,11 @@ std::string errorOf(const std::function<void()>& handler)
     return {};
 }
 
-void MainWindowTest::SetUp() { reports().clear(); }
+void MainWindowTest::SetUp()
+{
+    reports().clear();
+    useSettingsIn(settingsDir);
+}
 
 void MainWindowTest::TearDown() { closeWindows(); }
 

@@ -39,6 +39,8 @@ uint32_t u32At(const Bytes& b, int64_t at);
 void putU32At(Bytes& b, int64_t at, uint32_t v);
 // Three textures whose pixels the display tests know: 8-bit 2 x 1, 32-bit 2 x 1, 16-bit 3 x 1.
 DictionarySpec knownPixels();
+// The window's settings are read and written in `folder` from now on.
+void useSettingsIn(const TempDir& folder);
 // The text of what the handler throws, or "" when it throws nothing.
 std::string errorOf(const std::function<void()>& handler);
 
@@ -73,6 +75,7 @@ protected:
     void activate();
 
     TempDir dir;
+    TempDir settingsDir;  // the window's settings of this test alone
     ScriptedDialogs dialogs;
     std::unique_ptr<MainWindow> main;
     std::unique_ptr<HeaderInfoWindow> info;

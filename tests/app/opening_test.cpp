@@ -1,5 +1,6 @@
 // Start-up and opening: the start state, the three ways to open (command line, dialog, drop), each
 // in the same window, the trailing-bytes question, damaged files, and names that are not UTF-8.
+#include "app/header_info_window.h"
 #include "app/picture_pane.h"
 #include "app/texture_list.h"
 #include "kit/check_box.h"
@@ -10,8 +11,13 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QTableWidget>
+#include <QTest>
 #include <QUrl>
+
+#include <filesystem>
 
 using namespace pelvanox;
 using namespace pelvanox::test;
@@ -207,6 +213,8 @@ TEST_F(MainWindowTest, NamesThatAreNotUtf8ReachTheDocumentByteForByte)
 {
     const std::string odd = write("caf\xE9.txd", knownPixels());
     const std::string utf8 = write("caf\xC3\xA9.txd", oneTexture("utf8"));
+    // Qt shows this name as the first one, U+FFFD for its last byte: a drop still names its own.
+    const std::string twin = write("caf\xE8.txd", oneTexture("twin"));
     struct Case {
         const char* how;
         std::string path;
@@ -216,28 +224,63 @@ TEST_F(MainWindowTest, NamesThatAreNotUtf8ReachTheDocumentByteForByte)
         {"command line", odd, [&] { start({odd}); }},
         {"drop", odd, [&] { start(); drop(main.get(), fileUrl(odd)); }},
         {"drop of a UTF-8 name", utf8, [&] { start(); drop(main.get(), fileUrl(utf8)); }},
+        {"drop of a name Qt shows as another's", twin, [&] { start(); drop(main.get(), fileUrl(twin)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         c.open();
         EXPECT_EQ(main->document().path(), c.path);
         EXPECT_EQ(rowCount(), c.path == odd ? 3 : 1);
+        if (c.path == twin) {
+            EXPECT_EQ(text(0, kNameColumn), "twin");
+        }
         EXPECT_EQ(selected(), 0u);
         EXPECT_TRUE(reports().empty()) << reports().front();
         closeWindows();
     }
 }
 
-TEST_F(MainWindowTest, DamagedFileKeepsTheRowsBuiltAndReportsTheError)
+// A dictionary that could not be read whole is read-only: it lists, shows and exports, and every
+// control that would write is disabled.
+TEST_F(MainWindowTest, DamagedFileKeepsTheRowsBuiltReportsTheErrorAndIsReadOnly)
 {
     DictionarySpec spec = knownPixels();
     spec.countOverride = 5;
-    start({write("damaged.txd", spec)});
+    const std::string path = write("damaged.txd", spec);
+    const Bytes original = readFile(path);
+    start({path});
     EXPECT_EQ(columnTexts(kNameColumn), (std::vector<std::string>{"pal8", "argb", "grey16"}));
     EXPECT_EQ(reports(), (std::vector<std::string>{"Read beyond end of file"}));
+    EXPECT_EQ(main->windowTitle(), "Pelvanox 2.8: damaged.txd (read-only)");
     EXPECT_EQ(selected(), 0u);
     EXPECT_EQ(shownRow(), (std::vector<QRgb>{0xC86432, 0x0A141E}));
-    EXPECT_TRUE(main->importAction->isEnabled());
+    for (QAction* a : {main->renameAction, main->renameAlphaAction, main->newImageAction, main->importAction,
+                       main->deleteAction, main->duplicateAction})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_FALSE(main->importButton->isInteractive());
+    EXPECT_FALSE(main->alphaUsedBox->isInteractive());
+    EXPECT_FALSE(main->textureList->model()->flags(main->textureList->model()->index(0, kNameColumn)) &
+                 Qt::ItemIsEditable);
+    EXPECT_EQ(info->grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(info->grid->item(5, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(main->exportAction->isEnabled());
+    EXPECT_TRUE(main->exportButton->isInteractive());
+    EXPECT_TRUE(main->alphaMixButton->isInteractive());
+    EXPECT_TRUE(main->alphaModeBox->isInteractive());
+    // The keys and the header's rename clicks do nothing either, and export still writes its file.
+    activate();
+    main->textureList->setFocus();
+    QTest::keyClick(main->windowHandle(), Qt::Key_Delete);
+    QTest::keyClick(main->windowHandle(), Qt::Key_Insert);
+    QTest::keyClick(main->windowHandle(), Qt::Key_F2);
+    main->renameSelected();
+    EXPECT_TRUE(dialogs.inputs.empty());
+    EXPECT_TRUE(dialogs.confirms.empty());
+    EXPECT_EQ(main->textureList->findChild<QLineEdit*>(), nullptr);
+    dialogs.fileAnswers = {dir.file("shown.bmp")};
+    main->exportSelected();
+    EXPECT_TRUE(std::filesystem::exists(dir.file("shown.bmp")));
+    EXPECT_EQ(readFile(path), original);
     // The next selection still displays.
     select(1);
     EXPECT_EQ(shownRow(), (std::vector<QRgb>{0x030201, 0x0780FA}));
@@ -274,6 +317,43 @@ TEST_F(MainWindowTest, FileThatCannotBeOpenedStillEnablesTheControls)
     main->open(write("known.txd", knownPixels()));
     EXPECT_EQ(main->windowTitle(), "Pelvanox 2.8: known.txd");
     EXPECT_EQ(shownRow(), (std::vector<QRgb>{0xC86432, 0x0A141E}));
+}
+
+}  // namespace
+
+namespace {
+
+// A file whose first chunk is no texture dictionary is refused at opening with the message: no
+// rows, and nothing that writes is enabled.
+TEST_F(MainWindowTest, AFileThatIsNoDictionaryIsRefusedAndLeavesTheListEmpty)
+{
+    const std::string known = write("known.txd", knownPixels());
+    const std::string junk = dir.file("junk.txd");
+    writeFile(junk, Bytes{'n', 'o', 't', ' ', 'a', ' ', 't', 'x', 'd', ' ', 'a', 't', ' ', 'a', 'l', 'l'});
+    const Bytes original = readFile(junk);
+    for (bool afterAnother : {false, true}) {
+        SCOPED_TRACE(afterAnother ? "after another file" : "at start");
+        dialogs = ScriptedDialogs();
+        if (afterAnother) {
+            start({known});
+            main->open(junk);
+        } else {
+            start({junk});
+        }
+        EXPECT_EQ(dialogs.messages, std::vector<std::string>{kNotADictionaryRefusal});
+        EXPECT_EQ(rowCount(), 0);
+        EXPECT_EQ(selected(), std::nullopt);
+        EXPECT_EQ(main->windowTitle(), "Pelvanox 2.8: junk.txd (read-only)");
+        for (QAction* a : {main->renameAction, main->renameAlphaAction, main->newImageAction, main->importAction,
+                           main->deleteAction, main->duplicateAction})
+            EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+        EXPECT_FALSE(main->importButton->isInteractive());
+        EXPECT_FALSE(main->alphaUsedBox->isInteractive());
+        main->appendNewImage();
+        EXPECT_EQ(readFile(junk), original);
+        EXPECT_TRUE(reports().empty());
+        closeWindows();
+    }
 }
 
 }  // namespace

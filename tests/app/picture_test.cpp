@@ -2,14 +2,22 @@
 // a decoder, and the "alpha used" box that the display sets and the user changes.
 #include "app/header_info_window.h"
 #include "app/picture_pane.h"
+#include "app/texture_list.h"
 #include "editing/row_texts.h"
 #include "kit/check_box.h"
 #include "tests/app/main_window_fixture.h"
 
+#include "codecs/bmp.h"
+
+#include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QTableWidget>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
 
 using namespace pelvanox;
 using namespace pelvanox::test;
@@ -124,6 +132,180 @@ TEST_F(MainWindowTest, ToggledAlphaUsedWritesTheTwoFieldsAndNothingElse)
     select(0);
     EXPECT_FALSE(main->alphaUsedBox->isChecked());
     EXPECT_EQ(shownRow(), (std::vector<QRgb>{0xC86432, 0x0A141E}));
+}
+
+}  // namespace
+
+namespace {
+
+// A 4-bit palette texture decodes like any other PC format: when its raster ends early the rows
+// read before the end are shown, as for the 8-, 16- and 32-bit depths.
+TEST_F(MainWindowTest, AFourBitPaletteTextureShowsTheRowsReadBeforeItsRasterEnds)
+{
+    Bytes raster(128, 0);
+    raster[4] = 90;  // entry 1: red 90, green 80, blue 70
+    raster[5] = 80;
+    raster[6] = 70;
+    for (uint8_t b : {6, 0, 0, 0, 1, 1, 0, 1}) raster.push_back(b);  // level_size 6, two rows of three
+    DictionarySpec spec;
+    spec.textures = {{.name = "pal4", .depth = 4, .width = 2, .height = 3, .rasterFormat = 0x4500,
+                      .raster = raster}};
+    start({write("pal4.txd", spec)});
+    EXPECT_EQ(reports(), std::vector<std::string>{"this texture's level 0 runs past the end of its raster"});
+    const QImage image = shown();
+    ASSERT_EQ(image.size(), QSize(2, 2));
+    EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0x5A5046u);
+    EXPECT_EQ(image.pixel(1, 0) & 0xFFFFFF, 0x5A5046u);
+    EXPECT_EQ(image.pixel(0, 1) & 0xFFFFFF, 0u);
+    EXPECT_EQ(image.pixel(1, 1) & 0xFFFFFF, 0x5A5046u);
+}
+
+}  // namespace
+
+namespace {
+
+QRgb over(QRgb colour, int board, int alpha)
+{
+    const auto mix = [&](int c) { return (c * alpha + board * (255 - alpha) + 127) / 255; };
+    return qRgb(mix(qRed(colour)), mix(qGreen(colour)), mix(qBlue(colour))) & 0xFFFFFF;
+}
+
+QImage painted(const PicturePane& pane) { return pane.pictureLabel->grab().toImage(); }
+
+// Zoom: 1:1 to 16x by steps, by the keys and Ctrl+wheel, kept from one row to the next, each texel
+// a block of screen pixels of its own colour.
+TEST_F(MainWindowTest, ZoomStepsEnlargeTexelByTexelAndStayAcrossRows)
+{
+    start({write("known.txd", knownPixels())});
+    activate();
+    main->textureList->setFocus();
+    select(1);  // 2 x 1: 0x030201, 0x0780FA
+    PicturePane* pane = main->picturePane;
+    EXPECT_EQ(main->zoomLabel->text(), "1:1");
+    const std::vector<int> steps = {2, 3, 4, 6, 8, 12, 16, 16};
+    for (int factor : steps) {
+        QTest::keyClick(main->windowHandle(), Qt::Key_Plus, Qt::ControlModifier);
+        EXPECT_EQ(pane->pictureLabel->size(), QSize(2 * factor, factor));
+        EXPECT_EQ(main->zoomLabel->text().toStdString(), std::to_string(factor) + "x");
+    }
+    QTest::keyClick(main->windowHandle(), Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(pane->zoomFactor(), 12);
+    QTest::keyClick(main->windowHandle(), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(main->zoomLabel->text(), "1:1");
+    EXPECT_EQ(pane->pictureLabel->size(), QSize(2, 1));
+
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pane->scrollArea->viewport(), &wheel);
+    QApplication::sendEvent(pane->scrollArea->viewport(), &wheel);
+    EXPECT_EQ(pane->zoomFactor(), 3);
+    const QImage image = painted(*pane);
+    ASSERT_EQ(image.size(), QSize(6, 3));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(image.pixel(x, y) & 0xFFFFFF, x < 3 ? 0x030201u : 0x0780FAu) << x << "," << y;
+    // The picture shown is still the texture's own: export and the tests read it at 1:1.
+    EXPECT_EQ(shownRow(), (std::vector<QRgb>{0x030201, 0x0780FA}));
+
+    select(2);  // 3 x 1
+    EXPECT_EQ(pane->pictureLabel->size(), QSize(9, 3));
+    EXPECT_TRUE(reports().empty());
+}
+
+TEST_F(MainWindowTest, FitShowsThePictureAsLargeAsThePaneHoldsAndFollowsThePane)
+{
+    DictionarySpec spec = knownPixels();
+    spec.textures.push_back({.name = "big", .depth = 32, .width = 64, .height = 32});
+    start({write("fit.txd", spec)});
+    main->resize(900, 480);
+    select(2);  // 3 x 1
+    main->fitAction->trigger();
+    EXPECT_EQ(main->zoomLabel->text(), "fit");
+    PicturePane* pane = main->picturePane;
+    const QSize room = pane->scrollArea->viewport()->size();
+    QSize fitted = pane->pictureLabel->size();
+    EXPECT_LE(fitted.width(), room.width());
+    EXPECT_LE(fitted.height(), room.height());
+    EXPECT_GE(fitted.width(), room.width() - 3);  // 3 texels wide: as wide as the pane, less a part of one
+    main->resize(main->width() + 90, main->height());
+    EXPECT_GT(pane->pictureLabel->width(), fitted.width());
+    // Fitted beyond the largest step, zooming in leaves it fitted; zooming out goes to 16x.
+    main->zoomInAction->trigger();
+    EXPECT_EQ(pane->zoom(), PicturePane::Zoom::Fit);
+
+    select(3);  // 64 x 32, kept fitted
+    fitted = pane->pictureLabel->size();
+    EXPECT_EQ(fitted.width(), 2 * fitted.height());
+    const double scale = fitted.width() / 64.0;
+    ASSERT_LT(scale, 16.0);
+    main->zoomInAction->trigger();
+    EXPECT_EQ(pane->zoom(), PicturePane::Zoom::Factor);
+    EXPECT_GT(pane->zoomFactor(), scale);
+    EXPECT_LE(pane->zoomFactor(), 2 * scale + 1);
+    EXPECT_EQ(pane->pictureLabel->size(), QSize(64, 32) * pane->zoomFactor());
+}
+
+// The colour picture laid by its alpha over a grey checkerboard, beside the alpha channel mode,
+// which stays as it was; export saves the texture's colour picture.
+TEST_F(MainWindowTest, CheckerboardModeLaysTheColourByItsAlphaOverTheBoard)
+{
+    DictionarySpec spec = knownPixels();
+    std::vector<Rgba> clear(16 * 16, Rgba{50, 60, 70, 0});
+    clear[0] = {50, 60, 70, 255};
+    spec.textures.push_back({.name = "clear", .depth = 32, .width = 16, .height = 16, .raster = raster32(clear)});
+    start({write("board.txd", spec)});
+    select(1);
+    EXPECT_TRUE(main->checkerboardBox->isInteractive());
+    click(main->checkerboardBox);
+    ASSERT_TRUE(main->checkerboardBox->isChecked());
+    // Alpha 4 and 99 over the light square.
+    EXPECT_EQ(shownRow(), (std::vector<QRgb>{over(0x030201, 0xCC, 4), over(0x0780FA, 0xCC, 99)}));
+    main->alphaModeBox->setChecked(true);
+    EXPECT_EQ(shownRow(), (std::vector<QRgb>{0x040404, 0x636363}));
+    main->alphaModeBox->setChecked(false);
+    EXPECT_EQ(shownRow(), (std::vector<QRgb>{over(0x030201, 0xCC, 4), over(0x0780FA, 0xCC, 99)}));
+
+    select(3);  // transparent but for its first texel: the board itself, 8 x 8 squares
+    const QImage image = shown();
+    ASSERT_EQ(image.size(), QSize(16, 16));
+    EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, qRgb(70, 60, 50) & 0xFFFFFFu);  // opaque: its own colour
+    EXPECT_EQ(image.pixel(1, 0) & 0xFFFFFF, 0xCCCCCCu);
+    EXPECT_EQ(image.pixel(8, 0) & 0xFFFFFF, 0x999999u);
+    EXPECT_EQ(image.pixel(8, 8) & 0xFFFFFF, 0xCCCCCCu);
+    EXPECT_EQ(image.pixel(0, 15) & 0xFFFFFF, 0x999999u);
+
+    select(1);
+    dialogs.fileAnswers = {dir.file("colour.bmp")};
+    main->exportSelected();
+    const Bitmap saved = loadBmp(dir.file("colour.bmp"));
+    ASSERT_EQ(saved.width(), 2);
+    EXPECT_EQ(saved.colorAt(1, 0), (Rgb{7, 128, 250}));
+    click(main->checkerboardBox);
+    EXPECT_EQ(shownRow(), (std::vector<QRgb>{0x030201, 0x0780FA}));
+    EXPECT_TRUE(reports().empty());
+}
+
+TEST_F(MainWindowTest, StatusBarSaysWhatTheSelectedTextureIsAndTheFilesSize)
+{
+    DictionarySpec spec = knownPixels();
+    spec.textures.push_back({.name = "dxt", .depth = 16, .width = 4, .height = 4, .rasterFormat = 0x0100,
+                             .compression = 1, .raster = Bytes{8, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8}});
+    const std::string path = write("status.txd", spec);
+    start({path});
+    const std::string fileSize = "file " + std::to_string(readFile(path).size()) + " bytes";
+    struct Case {
+        int row;
+        std::string format, size;
+    };
+    for (const Case& c : std::vector<Case>{{0, "PAL8", "2 x 1"}, {1, "8888", "2 x 1"}, {3, "DXT1", "4 x 4"}}) {
+        select(c.row);
+        EXPECT_EQ(main->formatLabel->text().toStdString(), c.format) << c.row;
+        EXPECT_EQ(main->sizeLabel->text().toStdString(), c.size) << c.row;
+        EXPECT_EQ(main->levelsLabel->text().toStdString(), "1 level") << c.row;
+        EXPECT_EQ(main->fileSizeLabel->text().toStdString(), fileSize) << c.row;
+    }
+    main->duplicateSelected();
+    EXPECT_EQ(main->fileSizeLabel->text().toStdString(), "file " + std::to_string(readFile(path).size()) + " bytes");
 }
 
 }  // namespace

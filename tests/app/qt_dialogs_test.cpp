@@ -119,6 +119,19 @@ TEST(QtDialogsTest, ARememberedNameThatIsNotUtf8IsChosenByItsBytes)
     }
 }
 
+// A remembered name that ends in '/' is the folder the dialog starts in, with no file chosen.
+TEST(QtDialogsTest, ARememberedFolderIsWhereTheDialogStarts)
+{
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.file("start here"));
+    auto dialog = makeFileDialog(nullptr, "*.txd|*.txd", dir.file("start here") + "/", QFileDialog::AcceptOpen);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_EQ(QFileInfo(dialog->directory().path()).canonicalFilePath(),
+              QFileInfo(shown(dir.file("start here"))).canonicalFilePath());
+    EXPECT_TRUE(dialog->selectedFiles().isEmpty() ||
+                QFileInfo(dialog->selectedFiles().front()).isDir());
+}
+
 TEST(QtDialogsTest, ACancelledFileDialogKeepsTheRememberedName)
 {
     std::string remembered = "/nowhere/x.txd";

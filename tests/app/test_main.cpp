@@ -4,7 +4,11 @@
 #include "kit/error_reporter.h"
 #include "tests/app/app_test_support.h"
 
+#include "tests/support/txd_builder.h"
+
 #include <QDialog>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
@@ -23,6 +27,12 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     pelvanox::KitApplication app(argc, argv);
+    // The window's settings go to a folder of the test run's own, never to the user's.
+    QStandardPaths::setTestModeEnabled(true);
+    pelvanox::KitApplication::setOrganizationName("PelvanoxTests");
+    pelvanox::KitApplication::setApplicationName("app_tests");
+    const pelvanox::test::TempDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settings.path()));
     pelvanox::ErrorReporter::modalRunner = [](QDialog&) {
         if (QPlainTextEdit* box = pelvanox::ErrorReporter::openTextBox())
             pelvanox::test::reports().push_back(box->toPlainText().toStdString());

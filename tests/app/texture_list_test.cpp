@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTest>
+#include <QWindow>
 
 using namespace pelvanox;
 using namespace pelvanox::test;
@@ -184,6 +186,155 @@ TEST_F(MainWindowTest, UnderscoresInNamesStayVisibleInTheListAndItsEditor)
     QLineEdit* editor = editName(1);
     ASSERT_NE(editor, nullptr);
     EXPECT_GE(editor->height(), editor->minimumSizeHint().height());
+}
+
+}  // namespace
+
+namespace {
+
+// Each shown column is wide enough for its widest text, so no cell is cut short ("163..."):
+// the style's text margins on both sides and the text itself fit the section.
+TEST_F(MainWindowTest, EveryColumnFitsItsWidestText)
+{
+    DictionarySpec spec;
+    spec.textures = {{.name = std::string(32, 'W'), .alphaName = std::string(32, 'M'), .depth = 32, .width = 300,
+                      .height = 300},
+                     {.name = "small", .depth = 8, .width = 2, .height = 2}};
+    start({write("wide.txd", spec)});
+    TextureList* list = main->textureList;
+    const QFontMetrics metrics = list->fontMetrics();
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    for (int c = 0; c < kListColumnCount; ++c) {
+        if (list->isColumnHidden(c)) continue;
+        for (int r = 0; r < rowCount(); ++r) {
+            const QString shown = list->model()->index(r, c).data().toString();
+            EXPECT_LE(metrics.horizontalAdvance(shown) + 2 * margin, list->columnWidth(c))
+                << "column " << c << " row " << r << ": " << shown.toStdString();
+        }
+    }
+    // A rename to a wider name widens the column.
+    const int before = list->columnWidth(kNameColumn);
+    QLineEdit* editor = editName(1);
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QString(32, QChar('@')));
+    commitName(editor);
+    const QString renamed = list->model()->index(1, kNameColumn).data().toString();
+    EXPECT_LE(metrics.horizontalAdvance(renamed) + 2 * margin, list->columnWidth(kNameColumn));
+    EXPECT_GE(list->columnWidth(kNameColumn), before);
+}
+
+TEST_F(MainWindowTest, FormatAndLevelsColumnsShowWhatEachTextureIs)
+{
+    DictionarySpec spec = knownPixels();
+    spec.textures.push_back({.name = "dxt", .depth = 16, .width = 4, .height = 4, .rasterFormat = 0x0100,
+                             .compression = 1, .raster = Bytes{8, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8}});
+    start({write("kinds.txd", spec)});
+    QAbstractItemModel* model = main->textureList->model();
+    EXPECT_EQ(model->headerData(kFormatColumn, Qt::Horizontal).toString(), "format");
+    EXPECT_EQ(model->headerData(kLevelsColumn, Qt::Horizontal).toString(), "levels");
+    for (int r = 0; r < rowCount(); ++r) {
+        const RowKind kind = rowKind(main->document().row(static_cast<size_t>(r)));
+        EXPECT_EQ(text(r, kFormatColumn), kind.format) << r;
+        EXPECT_EQ(text(r, kLevelsColumn), kind.levels) << r;
+    }
+    EXPECT_EQ(text(3, kFormatColumn), "DXT1");
+    EXPECT_FALSE(main->textureList->isColumnHidden(kFormatColumn));
+    EXPECT_FALSE(main->textureList->isColumnHidden(kLevelsColumn));
+}
+
+// The filter shows the rows whose name holds its text, whatever the case; the selection and every
+// command name the document's row, not the row's place in the filtered list.
+TEST_F(MainWindowTest, TheFilterShowsMatchingNamesAndCommandsActOnTheDocumentsRow)
+{
+    DictionarySpec spec = knownPixels();
+    spec.textures.push_back({.name = "GreyMore", .depth = 8, .width = 1, .height = 1});
+    const std::string path = write("filter.txd", spec);
+    start({path});
+    select(1);
+    main->filterField->setText("GREY");
+    EXPECT_EQ(columnTexts(kNameColumn), (std::vector<std::string>{"grey16", "GreyMore"}));
+    // "argb" is hidden: the first shown row is selected and displayed.
+    EXPECT_EQ(selected(), 2u);
+    EXPECT_EQ(shownPixels(), pictureOf(2, false));
+    select(3);
+    EXPECT_EQ(selected(), 3u);
+    EXPECT_EQ(shownPixels(), pictureOf(3, false));
+
+    dialogs.inputAnswers = {std::string("renamed")};
+    main->renameSelected();
+    EXPECT_EQ(nameText(main->document().row(3).header.texture_name), "renamed");
+    EXPECT_EQ(nameText(main->document().row(2).header.texture_name), "grey16");
+
+    QLineEdit* editor = editName(0);  // the first shown row: document row 2
+    ASSERT_NE(editor, nullptr);
+    editor->setText("grey2");
+    commitName(editor);
+    EXPECT_EQ(nameText(main->document().row(2).header.texture_name), "grey2");
+
+    select(2);
+    dialogs.confirmAnswers = {true};
+    main->deleteSelected();
+    EXPECT_EQ(dialogs.confirms, std::vector<std::string>{"delete texture grey2?"});
+    EXPECT_EQ(main->document().rowCount(), 3u);
+    EXPECT_EQ(nameText(main->document().row(2).header.texture_name), "renamed");
+
+    main->filterField->clear();
+    EXPECT_EQ(columnTexts(kNameColumn), (std::vector<std::string>{"pal8", "argb", "renamed"}));
+    EXPECT_TRUE(reports().empty());
+}
+
+TEST_F(MainWindowTest, ARowTheFilterHidesIsShownByDroppingTheFilterWhenACommandSelectsIt)
+{
+    start({write("known.txd", knownPixels())});
+    main->filterField->setText("pal");
+    ASSERT_EQ(rowCount(), 1);
+    main->appendNewImage();
+    EXPECT_TRUE(main->filterField->text().isEmpty());
+    EXPECT_EQ(rowCount(), 4);
+    EXPECT_EQ(selected(), 3u);
+    EXPECT_EQ(text(3, kNameColumn), "new_image");
+}
+
+TEST_F(MainWindowTest, TypeAheadSelectsByTheShownNames)
+{
+    start({write("known.txd", knownPixels())});
+    main->filterField->setText("a");  // pal8 and argb
+    ASSERT_EQ(selected(), 0u);
+    main->textureList->keyboardSearch("ar");
+    EXPECT_EQ(selected(), 1u);
+    EXPECT_EQ(shownPixels(), pictureOf(1, false));
+}
+
+// The window's keys reach its actions from the list; a text field being edited keeps its own.
+TEST_F(MainWindowTest, MenuKeysWorkFromTheListAndTextFieldsKeepTheirOwn)
+{
+    start({write("known.txd", knownPixels())});
+    activate();
+    main->textureList->setFocus();
+    dialogs.inputAnswers = {std::nullopt};
+    QTest::keyClick(main->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.inputs.size(), 1u);
+    EXPECT_EQ(dialogs.inputs[0].prompt, "enter new name for alpha channel:");
+    main->textureList->setFocus();
+    QTest::keyClick(main->windowHandle(), Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(columnTexts(kNameColumn), (std::vector<std::string>{"pal8", "argb", "grey16", "new_image"}));
+
+    main->filterField->setFocus();
+    main->filterField->setText("xyz");
+    QTest::keyClick(main->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(main->filterField->selectedText(), "xyz");
+    QTest::keyClick(main->windowHandle(), Qt::Key_Insert, Qt::ControlModifier);
+    main->filterField->clear();
+    EXPECT_EQ(rowCount(), 4);
+
+    QLineEdit* editor = editName(0);
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    editor->setText("abc");
+    QTest::keyClick(main->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(editor->selectedText(), "abc");
+    EXPECT_EQ(dialogs.inputs.size(), 1u);
+    EXPECT_TRUE(reports().empty());
 }
 
 }  // namespace

@@ -14,21 +14,26 @@ using namespace pelvanox;
 
 namespace {
 
+using Paths = QList<QByteArray>;
+
 struct Drops {
-    std::vector<QStringList> calls;
+    std::vector<Paths> calls;
     QObject connections; // ends the connection before the records go
     explicit Drops(FileDropFilter& receiver)
     {
         QObject::connect(&receiver, &FileDropFilter::filesDropped, &connections,
-            [this](const QStringList& paths) { calls.push_back(paths); });
+            [this](const Paths& paths) { calls.push_back(paths); });
     }
 };
 
-std::unique_ptr<QMimeData> filesData(const QStringList& paths, const QList<QUrl>& extra = {})
+// File URLs as a file manager writes them: the path's bytes percent-encoded, whatever they are.
+QUrl fileUrl(const QByteArray& path) { return QUrl::fromEncoded("file://" + path.toPercentEncoding("/")); }
+
+std::unique_ptr<QMimeData> filesData(const Paths& paths, const QList<QUrl>& extra = {})
 {
     auto data = std::make_unique<QMimeData>();
     QList<QUrl> urls;
-    for (const QString& p : paths) urls.append(QUrl::fromLocalFile(p));
+    for (const QByteArray& p : paths) urls.append(fileUrl(p));
     urls.append(extra);
     data->setUrls(urls);
     return data;
@@ -72,7 +77,7 @@ TEST(FileDropFilter, ActiveDecidesWhetherTheOwnerAcceptsDrops)
     EXPECT_FALSE(owner.acceptDrops());
     receiver.setActive(true);
     EXPECT_TRUE(owner.acceptDrops());
-    const auto data = filesData({QStringLiteral("/tmp/a.txd")});
+    const auto data = filesData({"/tmp/a.txd"});
     EXPECT_TRUE(dragEnter(owner, *data));
     receiver.setActive(false);
     EXPECT_FALSE(owner.acceptDrops());
@@ -86,8 +91,9 @@ TEST(FileDropFilter, ReportsEveryFileOfADropInOrderAndWhole)
     receiver.setActive(true);
     Drops drops(receiver);
     // Longer than the 254 characters an old shell buffer held.
-    const QString longPath = QStringLiteral("/tmp/") + QString(300, QLatin1Char('n')) + QStringLiteral(".txd");
-    const QStringList paths{QStringLiteral("/tmp/z first.txd"), longPath, QStringLiteral("/tmp/ä/b.txd")};
+    const QByteArray longPath = "/tmp/" + QByteArray(300, 'n') + ".txd";
+    // UTF-8, a byte that is not UTF-8 (Latin-1 e acute), and the characters a URL encodes.
+    const Paths paths{"/tmp/z first.txd", longPath, "/tmp/\xC3\xA4/b.txd", "/tmp/caf\xE9.txd", "/tmp/50%#?.txd"};
     const auto data = filesData(paths, {QUrl(QStringLiteral("https://example.org/remote.txd"))});
     drop(owner, *data);
     ASSERT_EQ(drops.calls.size(), 1u);
@@ -102,11 +108,11 @@ TEST(FileDropFilter, TheListHoldsOnlyTheLatestDrop)
     FileDropFilter receiver(&owner);
     receiver.setActive(true);
     Drops drops(receiver);
-    drop(owner, *filesData({QStringLiteral("/a"), QStringLiteral("/b")}));
-    drop(owner, *filesData({QStringLiteral("/c")}));
+    drop(owner, *filesData({"/a", "/b"}));
+    drop(owner, *filesData({"/c"}));
     ASSERT_EQ(drops.calls.size(), 2u);
-    EXPECT_EQ(drops.calls[1], QStringList{QStringLiteral("/c")});
-    EXPECT_EQ(receiver.droppedFiles(), QStringList{QStringLiteral("/c")});
+    EXPECT_EQ(drops.calls[1], Paths{"/c"});
+    EXPECT_EQ(receiver.droppedFiles(), Paths{"/c"});
 }
 
 TEST(FileDropFilter, ADropWithoutFilesClearsTheListAndCallsNothing)
@@ -115,7 +121,7 @@ TEST(FileDropFilter, ADropWithoutFilesClearsTheListAndCallsNothing)
     FileDropFilter receiver(&owner);
     receiver.setActive(true);
     Drops drops(receiver);
-    drop(owner, *filesData({QStringLiteral("/a")}));
+    drop(owner, *filesData({"/a"}));
 
     QMimeData text;
     text.setText(QStringLiteral("/not/a/file/drop"));
@@ -123,10 +129,10 @@ TEST(FileDropFilter, ADropWithoutFilesClearsTheListAndCallsNothing)
     QMimeData remote;
     remote.setUrls({QUrl(QStringLiteral("https://example.org/x.txd"))});
     EXPECT_FALSE(drop(owner, remote));
-    EXPECT_EQ(receiver.droppedFiles(), QStringList{QStringLiteral("/a")});
+    EXPECT_EQ(receiver.droppedFiles(), Paths{"/a"});
 
     // A drop whose data carries no file once it arrives.
-    EXPECT_TRUE(drop(owner, *filesData({QStringLiteral("/b")}), &remote));
+    EXPECT_TRUE(drop(owner, *filesData({"/b"}), &remote));
     EXPECT_EQ(drops.calls.size(), 1u);
     EXPECT_TRUE(receiver.droppedFiles().isEmpty());
 }
@@ -138,14 +144,14 @@ TEST(FileDropFilter, InactiveOrGoneReceiversDeliverNothing)
     {
         FileDropFilter receiver(&owner);
         QObject::connect(&receiver, &FileDropFilter::filesDropped, &owner, [&] { ++calls; });
-        EXPECT_FALSE(drop(owner, *filesData({QStringLiteral("/a")})));
+        EXPECT_FALSE(drop(owner, *filesData({"/a"})));
         EXPECT_EQ(calls, 0);
         receiver.setActive(true);
     }
     // The receiver has removed itself from the owner.
     EXPECT_FALSE(owner.acceptDrops());
     owner.setAcceptDrops(true);
-    drop(owner, *filesData({QStringLiteral("/a")}));
+    drop(owner, *filesData({"/a"}));
     EXPECT_EQ(calls, 0);
 
     FileDropFilter orphan(nullptr);
@@ -158,13 +164,13 @@ TEST(FileDropFilter, ASlotMayDestroyTheFilterWhileTheDropRuns)
     QWidget owner;
     auto* receiver = new FileDropFilter(&owner);
     receiver->setActive(true);
-    QStringList got;
-    QObject::connect(receiver, &FileDropFilter::filesDropped, &owner, [&](const QStringList& paths) {
+    Paths got;
+    QObject::connect(receiver, &FileDropFilter::filesDropped, &owner, [&](const Paths& paths) {
         delete receiver;
         got = paths;
     });
-    EXPECT_TRUE(drop(owner, *filesData({QStringLiteral("/a"), QStringLiteral("/b")})));
-    EXPECT_EQ(got, (QStringList{QStringLiteral("/a"), QStringLiteral("/b")}));
+    EXPECT_TRUE(drop(owner, *filesData({"/a", "/b"})));
+    EXPECT_EQ(got, (Paths{"/a", "/b"}));
     EXPECT_FALSE(owner.acceptDrops());
 }
 

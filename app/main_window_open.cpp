@@ -1,0 +1,243 @@
+// The main window's opening and closing: the command line, the file dialog, drops and the recent
+// files, what a read-only or refused file allows, and what the window keeps for its next start.
+#include "app/main_window.h"
+
+#include "app/alpha_mix_window.h"
+#include "app/header_info_window.h"
+#include "app/picture_pane.h"
+#include "app/texture_list.h"
+#include "editing/refusal.h"
+#include "kit/application.h"
+#include "kit/check_box.h"
+#include "kit/push_button.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QMenu>
+#include <QShowEvent>
+#include <QSplitter>
+
+#include <exception>
+#include <filesystem>
+
+namespace pelvanox {
+
+namespace {
+
+constexpr const char* kTitle = "Pelvanox 2.8";
+constexpr const char* kTxdFilter = "*.txd|*.txd";
+
+// Reports every failure but the last, which is thrown on to the caller (and so to the reporter).
+void raiseFailures(const std::vector<std::exception_ptr>& failures)
+{
+    if (failures.empty()) return;
+    for (size_t i = 0; i + 1 < failures.size(); ++i) KitApplication::reportError(KitApplication::errorText(failures[i]));
+    std::rethrow_exception(failures.back());
+}
+
+QString shownPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+// The caption's name: the last part of the path, as Qt shows a file name.
+QString shownFileName(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return shownPath(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos || slash == 0 ? std::string(slash == 0 ? "/" : "") : path.substr(0, slash);
+}
+
+QString dialogKey(int which)
+{
+    static const char* const keys[] = {"open", "import", "export", "create"};
+    return QString::fromLatin1(keys[which]);
+}
+
+}  // namespace
+
+bool MainWindow::writable() const { return document_.hasFile() && !document_.readOnly(); }
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (shownOnce_ || event->spontaneous()) return;
+    shownOnce_ = true;
+    KitApplication::runReporting([this] { openFromArguments(); });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (!event->isAccepted()) return;
+    saveSettings();
+    QCoreApplication::quit();
+}
+
+void MainWindow::openFromArguments()
+{
+    if (arguments_.empty()) return;
+    std::error_code error;
+    // The argument's bytes as they came: a name that is not UTF-8 is still the file it names.
+    if (std::filesystem::is_regular_file(std::filesystem::path(arguments_.front()), error)) open(arguments_.front());
+}
+
+void MainWindow::openWithDialog()
+{
+    if (auto chosen = askFile(FileDialog::Open, false, kTxdFilter)) open(*chosen);
+}
+
+void MainWindow::openDropped(const QList<QByteArray>& paths)
+{
+    if (!paths.isEmpty()) open(paths.front().toStdString());
+}
+
+void MainWindow::openRecent(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(path), error)) {
+        settings_.removeRecentFile(path);
+        rebuildRecentMenu();
+        return;
+    }
+    open(path);
+}
+
+void MainWindow::open(const std::string& path)
+{
+    std::vector<std::exception_ptr> failures;
+    std::string refusal;
+    if (headerInfo_) headerInfo_->setStreamLost(false);
+    textureList->setUpdatesEnabled(false);
+    try {
+        const std::exception_ptr walkError =
+            document_.open(path, [this](int64_t bytes) { return dialogs_.confirm(Document::trimQuestion(bytes)); });
+        if (walkError) failures.push_back(walkError);
+    } catch (const Refusal& r) {
+        refusal = r.what();
+    } catch (...) {
+        failures.push_back(std::current_exception());
+    }
+    // A file that exists is remembered, also one that is refused: it is the one the user chose.
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::path(path), error))
+        rememberRecent(std::filesystem::absolute(std::filesystem::path(path), error).native());
+    updateControls();
+    textureList->setUpdatesEnabled(true);
+    textureList->selectRow(0);
+    focusList();
+    if (!refusal.empty()) dialogs_.message(refusal);
+    raiseFailures(failures);
+}
+
+void MainWindow::closeDictionary()
+{
+    // A fresh document has no path and no rows; the list and the views follow it.
+    document_ = Document();
+    document_.setReloadListener([this] { rowsReloaded(); });
+    rowsReloaded();
+    picture_ = Bitmap();
+    picturePane->showPicture(picture_);
+    if (headerInfo_) headerInfo_->setStreamLost(false);
+    if (alphaMix_) alphaMix_->hide();
+    updateControls();
+}
+
+void MainWindow::rowsReloaded()
+{
+    textureList->resetRows();
+    rowsReloaded_ = true;
+    updateControls();
+}
+
+void MainWindow::updateCaption()
+{
+    if (!document_.hasFile()) {
+        setWindowTitle(kTitle);
+        return;
+    }
+    setWindowTitle(QString(kTitle) + ": " + shownFileName(document_.path()) +
+                   (document_.readOnly() ? " (read-only)" : ""));
+}
+
+void MainWindow::updateControls()
+{
+    const bool viewing = document_.hasFile();
+    const bool writing = writable();
+    for (QAction* a : {renameAction, renameAlphaAction, importAction, deleteAction, duplicateAction, newImageAction})
+        a->setEnabled(writing);
+    exportAction->setEnabled(viewing);
+    closeAction->setEnabled(viewing);
+    exportButton->setInteractive(viewing);
+    alphaMixButton->setInteractive(viewing);
+    importButton->setInteractive(writing);
+    picturePane->enableControls(viewing, writing);
+    textureList->setEnabled(viewing);
+    textureList->rows()->setNamesEditable(writing);
+    if (headerInfo_) headerInfo_->setEditable(writing);
+    updateCaption();
+    if (!textureList->selectedRow()) showStatus(std::nullopt);
+}
+
+// --- remembered ---------------------------------------------------------------------------------
+
+void MainWindow::rememberRecent(const std::string& path)
+{
+    settings_.addRecentFile(path);
+    rebuildRecentMenu();
+}
+
+void MainWindow::rebuildRecentMenu()
+{
+    recentMenu->clear();
+    for (const std::string& path : settings_.recentFiles()) {
+        QAction* entry = recentMenu->addAction(shownPath(path));
+        connect(entry, &QAction::triggered, this,
+                [this, path] { KitApplication::runReporting([&] { openRecent(path); }); });
+    }
+    recentMenu->setEnabled(!recentMenu->isEmpty());
+}
+
+std::string& MainWindow::dialogName(FileDialog which)
+{
+    switch (which) {
+    case FileDialog::Open: return openDialogName;
+    case FileDialog::Import: return importDialogName;
+    case FileDialog::Export: return exportDialogName;
+    case FileDialog::Create: break;
+    }
+    return createDialogName;
+}
+
+std::optional<std::string> MainWindow::askFile(FileDialog which, bool save, const std::string& filter)
+{
+    std::string& name = dialogName(which);
+    const QString key = dialogKey(static_cast<int>(which));
+    // A name without a folder (an export's texture name) starts in the folder last used.
+    const std::string folder = settings_.lastFolder(key);
+    if (!folder.empty() && name.find('/') == std::string::npos) name = name.empty() ? folder + "/" : folder + "/" + name;
+    auto chosen = save ? dialogs_.saveFile(filter, name) : dialogs_.openFile(filter, name);
+    if (chosen) settings_.setLastFolder(key, folderOf(*chosen));
+    return chosen;
+}
+
+void MainWindow::restoreSettings()
+{
+    rebuildRecentMenu();
+    const QByteArray geometry = settings_.windowGeometry();
+    if (!geometry.isEmpty()) restoreGeometry(geometry);
+    const QByteArray state = settings_.splitterState();
+    if (!state.isEmpty()) splitter->restoreState(state);
+}
+
+void MainWindow::saveSettings()
+{
+    settings_.setWindowGeometry(saveGeometry());
+    settings_.setSplitterState(splitter->saveState());
+}
+
+}  // namespace pelvanox

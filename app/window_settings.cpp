@@ -1,0 +1,71 @@
+#include "app/window_settings.h"
+
+#include <QSettings>
+#include <QVariant>
+#include <QVariantList>
+
+#include <algorithm>
+
+namespace pelvanox {
+
+namespace {
+
+constexpr const char* kRecentKey = "recentFiles";
+
+void storeRecent(const std::vector<std::string>& paths)
+{
+    QVariantList list;
+    for (const std::string& p : paths) list.append(QByteArray::fromStdString(p));
+    QSettings().setValue(kRecentKey, list);
+}
+
+QString folderKey(const QString& dialog) { return "lastFolder/" + dialog; }
+
+}  // namespace
+
+std::vector<std::string> WindowSettings::recentFiles() const
+{
+    std::vector<std::string> paths;
+    for (const QVariant& v : QSettings().value(kRecentKey).toList()) {
+        const std::string path = v.toByteArray().toStdString();
+        if (!path.empty() && std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
+    }
+    if (paths.size() > static_cast<size_t>(kMaxRecentFiles)) paths.resize(kMaxRecentFiles);
+    return paths;
+}
+
+void WindowSettings::addRecentFile(const std::string& path)
+{
+    std::vector<std::string> paths = recentFiles();
+    std::erase(paths, path);
+    paths.insert(paths.begin(), path);
+    if (paths.size() > static_cast<size_t>(kMaxRecentFiles)) paths.resize(kMaxRecentFiles);
+    storeRecent(paths);
+}
+
+void WindowSettings::removeRecentFile(const std::string& path)
+{
+    std::vector<std::string> paths = recentFiles();
+    std::erase(paths, path);
+    storeRecent(paths);
+}
+
+std::string WindowSettings::lastFolder(const QString& dialog) const
+{
+    return QSettings().value(folderKey(dialog)).toByteArray().toStdString();
+}
+
+void WindowSettings::setLastFolder(const QString& dialog, const std::string& folder)
+{
+    QSettings().setValue(folderKey(dialog), QByteArray::fromStdString(folder));
+}
+
+QByteArray WindowSettings::windowGeometry() const { return QSettings().value("window/geometry").toByteArray(); }
+
+void WindowSettings::setWindowGeometry(const QByteArray& geometry) { QSettings().setValue("window/geometry", geometry); }
+
+QByteArray WindowSettings::splitterState() const { return QSettings().value("window/splitter").toByteArray(); }
+
+void WindowSettings::setSplitterState(const QByteArray& state) { QSettings().setValue("window/splitter", state); }
+
+}  // namespace pelvanox

@@ -1,0 +1,36 @@
+// What the window remembers from one run to the next, in the application's settings (QSettings
+// under the organisation and application names): the recent files, the folder each file dialog
+// was last used in, and the window's geometry and splitter state. Paths are kept as the file
+// system's bytes, so a name that is not UTF-8 is remembered as it is.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace pelvanox {
+
+class WindowSettings {
+public:
+    static constexpr int kMaxRecentFiles = 10;
+
+    // Newest first.
+    std::vector<std::string> recentFiles() const;
+    // Puts the path first (once), keeping at most kMaxRecentFiles.
+    void addRecentFile(const std::string& path);
+    void removeRecentFile(const std::string& path);
+
+    // The folder a file dialog (by its key: "open", "import", "export", "create") was last used
+    // in; empty when it never was.
+    std::string lastFolder(const QString& dialog) const;
+    void setLastFolder(const QString& dialog, const std::string& folder);
+
+    QByteArray windowGeometry() const;
+    void setWindowGeometry(const QByteArray& geometry);
+    QByteArray splitterState() const;
+    void setSplitterState(const QByteArray& state);
+};
+
+}  // namespace pelvanox
