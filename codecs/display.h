@@ -15,6 +15,8 @@
 
 namespace pelvanox {
 
+class DictionaryFile;
+
 struct HeaderInfo {
     TextureHeader header;
     std::optional<bool> alphaUsed;                   // has_alpha 0 -> false, 1 -> true, other -> nullopt
@@ -46,6 +48,11 @@ RowFormat rowFormat(const TextureRecord& row);
 // level that runs past the end of the file (or, for a row read by its chunks, past its raster)
 // leaves the rows read in the picture and throws.
 bool displayTexture(const std::string& path, const TextureRecord& row, bool alphaMode, Bitmap& picture,
+                    const DisplayHooks& hooks = {});
+// The same from a dictionary the caller holds open (for reading), so that a walk over every row
+// opens the file once; the file's position afterwards is unspecified. A 32-bit level is read into
+// the picture's own buffer when it already has the level's shape.
+bool displayTexture(DictionaryFile& file, const TextureRecord& row, bool alphaMode, Bitmap& picture,
                     const DisplayHooks& hooks = {});
 
 // The error of a level that runs past the end of its texture's raster.
