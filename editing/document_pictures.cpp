@@ -5,6 +5,7 @@
 #include "codecs/display.h"
 #include "codecs/mix.h"
 #include "editing/export.h"
+#include "platform/dictionary_file.h"
 #include "platform/errors.h"
 
 #include <cerrno>
@@ -27,9 +28,19 @@ bool Document::hasPicture(size_t index) const { return rowFormat(row(index)).dec
 
 bool Document::mixPicture(size_t index, int colourWeight, int alphaWeight, Bitmap& mixed) const
 {
-    Bitmap colour, alpha;
+    // The two pictures stay from one redraw to the next (the bar moves over the same row), so a
+    // redraw reads into buffers it already has; pictures larger than a 2048 x 2048 one are let go.
+    constexpr size_t kKeptBytes = size_t{16} << 20;
+    thread_local Bitmap colour, alpha;
+    struct LetGo {
+        ~LetGo()
+        {
+            for (Bitmap* b : {&colour, &alpha})
+                if (b->byteCount() > kKeptBytes) *b = Bitmap();
+        }
+    } letGo;
     if (!picture(index, PictureMode::Colour, colour) || !picture(index, PictureMode::Alpha, alpha)) return false;
-    mixed = MixBitmaps(drawInto24(colour), colourWeight, drawInto24(alpha), alphaWeight);
+    mixInto(colour, colourWeight, alpha, alphaWeight, mixed);
     return true;
 }
 
@@ -50,10 +61,12 @@ ExportAllReport Document::exportAll(const std::string& folder, PictureMode mode)
     ExportAllReport report;
     std::set<std::string> used;
     Bitmap picture;  // one buffer for every row
+    DictionaryFile file;  // opened once, at the first row; a failed opening is each row's note
     for (size_t i = 0; i < rows_.size(); ++i) {
         const std::string shown = exportName(i, "texture");
         try {
-            if (!this->picture(i, mode, picture)) {
+            if (!file.isOpen()) file = DictionaryFile::openReadOnly(path_);
+            if (!displayTexture(file, rows_[i], mode == PictureMode::Alpha, picture)) {
                 report.notes.push_back({i, shown, "nothing to export", false});
                 continue;
             }
