@@ -113,6 +113,11 @@ RowFormat rowFormat(const TextureRecord& row)
     }
 }
 
+bool alphaInColourPicture(const RowFormat& how)
+{
+    return how.decode == Decode::Format && (how.format == RasterFormat::Rgba8888 || how.format == RasterFormat::Rgb888);
+}
+
 bool displayTexture(const std::string& path, const TextureRecord& row, bool alphaMode, Bitmap& picture,
                     const DisplayHooks& hooks)
 {
@@ -165,8 +170,7 @@ bool displayTexture(DictionaryFile& file, const TextureRecord& listRow, bool alp
         file.seek(row.rasterOffset);
         file.read(paletteBytes.data(), paletteBytes.size());
     }
-    const bool eightBitDepth = how.decode == Decode::Format &&
-                               (how.format == RasterFormat::Rgba8888 || how.format == RasterFormat::Rgb888);
+    const bool eightBitDepth = alphaInColourPicture(how);
     if (eightBitDepth && hooks.setViewVisible) hooks.setViewVisible(false);
 
     if (how.decode == Decode::Grey16) {

@@ -40,6 +40,10 @@ struct RowFormat {
 };
 RowFormat rowFormat(const TextureRecord& row);
 
+// Whether a row's alpha picture is the grey levels of its colour picture's fourth byte: 8888 and
+// 888 levels (888's fourth byte shows as opaque in both), read straight from the file.
+bool alphaInColourPicture(const RowFormat& how);
+
 // Opens `path`, reads the header at the row's header offset, calls onHeader, then fills `picture`
 // with level 0: PAL8 and PAL4 as an 8-bit picture of the indices whose palette holds the colours
 // (in alpha mode a grey palette of the entries' alpha), every other format as a 32-bit picture of

@@ -128,6 +128,36 @@ void mixInto(const Bitmap& a, int wa, const Bitmap& b, int wb, Bitmap& mixed)
     }
 }
 
+void mixWithOwnAlpha(const Bitmap& picture, int wc, int wa, Bitmap& mixed)
+{
+    if (picture.pixelFormat() != PixelFormat::Bits32)
+        throw std::invalid_argument("only a 32-bit picture carries its alpha");
+    if (&mixed == &picture) {
+        Bitmap out;
+        mixWithOwnAlpha(picture, wc, wa, out);
+        mixed = std::move(out);
+        return;
+    }
+    const uint32_t uc = wc > 0 ? static_cast<uint32_t>(wc) : 0u;
+    const uint32_t ua = wa > 0 ? static_cast<uint32_t>(wa) : 0u;
+    const uint64_t total = uint64_t{uc} + ua;
+    if (total == 0) return drawInto24(picture, mixed);
+    shape24(mixed, picture.width(), picture.height());
+    const size_t width = static_cast<size_t>(picture.width());
+    const std::optional<ByteMean> mean = byteMean(uc, ua);
+    for (int y = 0; y < picture.height(); ++y) {
+        const uint8_t* in = picture.scanLine(y);
+        uint8_t* out = mixed.scanLine(y);
+        if (mean) {
+            meanWithFourthByte(*mean, in, out, width);
+            continue;
+        }
+        for (size_t x = 0; x < width; ++x)
+            for (size_t k = 0; k < 3; ++k)
+                out[3 * x + k] = static_cast<uint8_t>((uint64_t{uc} * in[4 * x + k] + uint64_t{ua} * in[4 * x + 3]) / total);
+    }
+}
+
 Bitmap MixBitmaps(const Bitmap& a, int wa, const Bitmap& b, int wb)
 {
     Bitmap out;

@@ -21,4 +21,9 @@ Bitmap MixBitmaps(const Bitmap& a, int wa, const Bitmap& b, int wb);
 // as they are, with no 24-bit copies between.
 void mixInto(const Bitmap& a, int wa, const Bitmap& b, int wb, Bitmap& mixed);
 
+// The blend of a 32-bit picture's colour (weight wc) with the grey levels of its own fourth byte
+// (weight wa) into `mixed`, as mixInto of the picture and those grey levels: the mix of a level
+// whose alpha picture is its colour picture's fourth byte, from the colour picture alone.
+void mixWithOwnAlpha(const Bitmap& picture, int wc, int wa, Bitmap& mixed);
+
 }  // namespace pelvanox

@@ -1,5 +1,6 @@
 #include "codecs/pixel_rows.h"
 
+#include <array>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -11,12 +12,21 @@ namespace pelvanox {
 
 namespace {
 
+uint8_t meanOf(const ByteMean& m, uint8_t a, uint8_t b)
+{
+    const auto sum = static_cast<uint16_t>(m.wa * a + m.wb * b);
+    return static_cast<uint8_t>(static_cast<uint16_t>((uint32_t{sum} * m.magic) >> 16) >> m.shift);
+}
+
 void meanPlain(const ByteMean& m, const uint8_t* a, const uint8_t* b, uint8_t* out, size_t n)
 {
-    for (size_t i = 0; i < n; ++i) {
-        const auto sum = static_cast<uint16_t>(m.wa * a[i] + m.wb * b[i]);
-        out[i] = static_cast<uint8_t>(static_cast<uint16_t>((uint32_t{sum} * m.magic) >> 16) >> m.shift);
-    }
+    for (size_t i = 0; i < n; ++i) out[i] = meanOf(m, a[i], b[i]);
+}
+
+void fourthPlain(const ByteMean& m, const uint8_t* in, uint8_t* out, size_t pixels)
+{
+    for (size_t x = 0; x < pixels; ++x, in += 4, out += 3)
+        for (int k = 0; k < 3; ++k) out[k] = meanOf(m, in[k], in[3]);
 }
 
 void packPlain(const uint8_t* in, uint8_t* out, size_t pixels)
@@ -84,6 +94,53 @@ __attribute__((target("ssse3"))) void packSsse3(const uint8_t* in, uint8_t* out,
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 32), _mm_or_si128(_mm_srli_si128(s2, 8), _mm_slli_si128(s3, 4)));
     }
     packPlain(in + 4 * x, out + 3 * x, pixels - x);
+}
+
+// The shuffle that pairs output bytes `start` to `start` + 7 of a window with their fourth bytes.
+constexpr std::array<int8_t, 16> pairsFrom(int start)
+{
+    std::array<int8_t, 16> mask{};
+    for (int i = 0; i < 8; ++i) {
+        const int k = start + i;
+        mask[2 * i] = static_cast<int8_t>(4 * (k / 3) + k % 3);
+        mask[2 * i + 1] = static_cast<int8_t>(4 * (k / 3) + 3);
+    }
+    return mask;
+}
+constexpr std::array<int8_t, 16> kPairs[3] = {pairsFrom(0), pairsFrom(1), pairsFrom(2)};
+
+struct FourthWeights {
+    __m128i weights, magic, shift;
+};
+
+__attribute__((target("ssse3"))) __m128i eightMeans(const uint8_t* window, int start, const FourthWeights& w)
+{
+    const __m128i pattern = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kPairs[start].data()));
+    const __m128i paired = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(window)), pattern);
+    return _mm_srl_epi16(_mm_mulhi_epu16(_mm_maddubs_epi16(paired, w.weights), w.magic), w.shift);
+}
+
+// Sixteen pixels into 48 bytes of means, eight at a time: a shuffle pairs each colour byte with its
+// pixel's fourth byte, one multiply-add weighs both. The window of each eight starts at the pixel
+// of its first byte, so every pattern reads within 16 bytes; the pairs' sums stay within 16 signed
+// bits while the weights are signed bytes that add up to 128 at most.
+__attribute__((target("ssse3"))) size_t fourthSsse3(const ByteMean& m, const uint8_t* in, uint8_t* out, size_t pixels)
+{
+    // Output bytes 8j to 8j + 7 start at byte 8j - 3p of pixel p = 8j / 3: 0, 2, 1, 0, 2, 1.
+    const FourthWeights w{_mm_set1_epi16(static_cast<short>(m.wa | (m.wb << 8))),
+                          _mm_set1_epi16(static_cast<short>(m.magic)), _mm_cvtsi32_si128(static_cast<int>(m.shift))};
+    size_t x = 0;
+    // The last window of sixteen pixels reads 4 bytes into the seventeenth.
+    for (; x + 17 <= pixels; x += 16) {
+        const uint8_t* p = in + 4 * x;
+        uint8_t* o = out + 3 * x;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(eightMeans(p, 0, w), eightMeans(p + 8, 2, w)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16),
+                         _mm_packus_epi16(eightMeans(p + 20, 1, w), eightMeans(p + 32, 0, w)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 32),
+                         _mm_packus_epi16(eightMeans(p + 40, 2, w), eightMeans(p + 52, 1, w)));
+    }
+    return x;
 }
 
 // The alpha byte moved down into the three colour bytes by shifts, the alpha set.
@@ -154,6 +211,16 @@ void meanRow(const ByteMean& mean, const uint8_t* a, const uint8_t* b, uint8_t* 
 #endif
     (void)path;
     meanPlain(mean, a, b, out, n);
+}
+
+void meanWithFourthByte(const ByteMean& mean, const uint8_t* in, uint8_t* out, size_t pixels, Path path)
+{
+    size_t x = 0;
+#if defined(PELVANOX_X86)
+    if (path == Path::Best && hasSsse3() && mean.wa <= 127 && mean.wb <= 127 && mean.wa + mean.wb <= 128)
+        x = fourthSsse3(mean, in, out, pixels);
+#endif
+    fourthPlain(mean, in + 4 * x, out + 3 * x, pixels - x);
 }
 
 void pack32To24(const uint8_t* in, uint8_t* out, size_t pixels, Path path)

@@ -23,6 +23,10 @@ std::optional<ByteMean> byteMean(uint32_t wa, uint32_t wb);
 // out[i] = the mean of a[i] and b[i], for n bytes.
 void meanRow(const ByteMean& mean, const uint8_t* a, const uint8_t* b, uint8_t* out, size_t n, Path path = Path::Best);
 
+// Each 4-byte pixel's first three bytes weighed against its fourth: out gets 3 bytes a pixel, each
+// the mean of a colour byte (weight mean.wa) and the pixel's fourth byte (weight mean.wb).
+void meanWithFourthByte(const ByteMean& mean, const uint8_t* in, uint8_t* out, size_t pixels, Path path = Path::Best);
+
 // The first three bytes of each of `pixels` 4-byte pixels, packed: writes exactly 3 * pixels bytes.
 void pack32To24(const uint8_t* in, uint8_t* out, size_t pixels, Path path = Path::Best);
 

@@ -39,6 +39,12 @@ bool Document::mixPicture(size_t index, int colourWeight, int alphaWeight, Bitma
                 if (b->byteCount() > kKeptBytes) *b = Bitmap();
         }
     } letGo;
+    // A 32-bit level's alpha picture is its colour picture's fourth byte: one display serves both.
+    if (alphaInColourPicture(rowFormat(row(index)))) {
+        if (!picture(index, PictureMode::Colour, colour)) return false;
+        mixWithOwnAlpha(colour, colourWeight, alphaWeight, mixed);
+        return true;
+    }
     if (!picture(index, PictureMode::Colour, colour) || !picture(index, PictureMode::Alpha, alpha)) return false;
     mixInto(colour, colourWeight, alpha, alphaWeight, mixed);
     return true;

@@ -300,3 +300,30 @@ TEST(Display, ThirtyTwoBitLevelsShowTheSameIntoAKeptPicture)
         }
     }
 }
+
+// The mix view blends a 32-bit level's colour picture with its own fourth byte; for every other
+// row it reads the alpha picture.
+TEST(Display, AlphaPictureOfThirtyTwoBitLevelsIsTheColourPicturesFourthByte)
+{
+    TempDir dir;
+    DictionarySpec spec;
+    spec.textures = {{.depth = 32, .width = 5, .height = 3, .rasterFormat = 0x0500, .seed = 2},
+                     {.depth = 32, .width = 5, .height = 3, .rasterFormat = 0x0600, .seed = 3},
+                     {.depth = 8, .width = 5, .height = 3},
+                     {.depth = 16, .width = 5, .height = 3, .rasterFormat = 0x0100}};
+    writeFile(dir.file("t.txd"), buildDictionary(spec));
+    const auto rows = rowsOf(dir.file("t.txd"));
+    const bool expected[] = {true, true, false, false};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(alphaInColourPicture(rowFormat(rows[i])), expected[i]);
+        if (!expected[i]) continue;
+        Bitmap colour, alpha;
+        ASSERT_TRUE(displayTexture(dir.file("t.txd"), rows[i], false, colour));
+        ASSERT_TRUE(displayTexture(dir.file("t.txd"), rows[i], true, alpha));
+        for (size_t p = 0; p < colour.byteCount(); p += 4) {
+            const uint8_t a = colour.bits()[p + 3];
+            EXPECT_EQ(Bytes(alpha.bits() + p, alpha.bits() + p + 4), (Bytes{a, a, a, 255})) << p;
+        }
+    }
+}

@@ -126,3 +126,23 @@ TEST(Mix, MixIntoKeepsTheBufferOfAPictureOfTheSameShape)
     mixInto(self, 1, b, 1, self);
     EXPECT_EQ(rowBytesOf(self, 27), rowBytesOf(MixBitmaps(a, 1, b, 1), 27));
 }
+
+TEST(Mix, OwnAlphaIsTheMixWithTheGreyLevelsOfTheFourthByte)
+{
+    for (int width : {1, 5, 16, 17, 300})
+        for (auto [wc, wa] : {std::pair{50, 50}, std::pair{100, 0}, std::pair{0, 0}, std::pair{-4, 9}, std::pair{70000, 3}}) {
+            SCOPED_TRACE(testing::Message() << width << " " << wc << ":" << wa);
+            const Bitmap picture = patterned(PixelFormat::Bits32, width, 3, 5);
+            Bitmap grey = picture;
+            for (size_t i = 0; i < grey.byteCount(); i += 4) {
+                uint8_t* p = grey.bits() + i;
+                p[0] = p[1] = p[2] = p[3];
+                p[3] = 255;
+            }
+            Bitmap mixed(PixelFormat::Bits24, width, 3);
+            mixWithOwnAlpha(picture, wc, wa, mixed);
+            EXPECT_EQ(rowBytesOf(mixed, 3 * width), rowBytesOf(MixBitmaps(picture, wc, grey, wa), 3 * width));
+        }
+    Bitmap out;
+    EXPECT_THROW(mixWithOwnAlpha(Bitmap(PixelFormat::Bits24, 2, 2), 1, 1, out), std::invalid_argument);
+}

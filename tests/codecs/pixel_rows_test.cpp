@@ -34,6 +34,22 @@ TEST(PixelRows, MeanOfEveryPathIsTheRoundedDownMean)
                 for (size_t i = 0; i < n; ++i) EXPECT_EQ(out[i], (wa * a[i] + wb * b[i]) / (wa + wb)) << i;
                 EXPECT_EQ(out[n], 0xEE);
             }
+    // Against each pixel's fourth byte, at weights on both sides of those a multiply-add of signed
+    // bytes takes.
+    for (auto [wc, wa] : {std::pair{50u, 50u}, std::pair{127u, 1u}, std::pair{128u, 0u}, std::pair{0u, 128u}, std::pair{100u, 29u}})
+        for (size_t pixels : kLengths)
+            for (Path path : {Path::Best, Path::Plain}) {
+                SCOPED_TRACE(testing::Message() << wc << ":" << wa << " fourth byte, " << pixels << (path == Path::Plain ? " plain" : ""));
+                const auto mean = byteMean(wc, wa);
+                ASSERT_TRUE(mean);
+                const Bytes in = patterned(4 * pixels, 5);
+                Bytes out(3 * pixels + 1, 0xEE), want;
+                for (size_t x = 0; x < pixels; ++x)
+                    for (size_t k = 0; k < 3; ++k) want.push_back(static_cast<uint8_t>((wc * in[4 * x + k] + wa * in[4 * x + 3]) / (wc + wa)));
+                want.push_back(0xEE);
+                meanWithFourthByte(*mean, in.data(), out.data(), pixels, path);
+                EXPECT_EQ(out, want);
+            }
     // Where a weighted sum outgrows 16 bits, or a total of 1 would need a 17-bit multiplier, the
     // blend divides instead.
     EXPECT_FALSE(byteMean(200, 58));
