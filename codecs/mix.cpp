@@ -20,6 +20,9 @@ bool readDirectly(const Bitmap& b)
     return b.pixelFormat() == PixelFormat::Bits24 || b.pixelFormat() == PixelFormat::Bits32;
 }
 
+// A negative weight counts as 0.
+uint32_t weight(int w) { return w > 0 ? static_cast<uint32_t>(w) : 0u; }
+
 // `out` shaped as a 24-bit picture of this size; a fresh buffer only when the shape changes.
 void shape24(Bitmap& out, int width, int height)
 {
@@ -94,8 +97,7 @@ void mixInto(const Bitmap& a, int wa, const Bitmap& b, int wb, Bitmap& mixed)
         mixed = std::move(out);
         return;
     }
-    const uint32_t ua = wa > 0 ? static_cast<uint32_t>(wa) : 0u;
-    const uint32_t ub = wb > 0 ? static_cast<uint32_t>(wb) : 0u;
+    const uint32_t ua = weight(wa), ub = weight(wb);
     const uint64_t total = uint64_t{ua} + ub;
     if (total == 0) return drawInto24(a, mixed);
     shape24(mixed, a.width(), a.height());
@@ -138,8 +140,7 @@ void mixWithOwnAlpha(const Bitmap& picture, int wc, int wa, Bitmap& mixed)
         mixed = std::move(out);
         return;
     }
-    const uint32_t uc = wc > 0 ? static_cast<uint32_t>(wc) : 0u;
-    const uint32_t ua = wa > 0 ? static_cast<uint32_t>(wa) : 0u;
+    const uint32_t uc = weight(wc), ua = weight(wa);
     const uint64_t total = uint64_t{uc} + ua;
     if (total == 0) return drawInto24(picture, mixed);
     shape24(mixed, picture.width(), picture.height());
