@@ -1,14 +1,19 @@
-// Raster decoding and encoding of 2048 x 2048 textures, each beside a plain read or write of the
-// same bytes at the same place in the same file: the codecs should cost at most 1.5 times that
-// (the 32-bit encoders read the bytes they keep, so a read plus a write is theirs).
-#include "codecs/decoders.h"
+// The 32-bit display and the pixel merges of an import at 2048 x 2048, each beside its floor in
+// the same program: the display in alpha mode beside a plain read of the level's bytes from the
+// same place of the same open file; the merges (colour over kept alpha, alpha over kept colour,
+// the 8-bit index rows), flipped, into the raster buffer an import fills, beside a plain write of
+// the same bytes at the same place of the file (and a copy of them in memory); the merges
+// followed by that write show what a staged import adds. The aim is 1.5 times the floor.
 #include "codecs/display.h"
-#include "codecs/encoders.h"
+#include "codecs/pixel_merge.h"
 #include "dictionary/opening.h"
+#include "platform/dictionary_file.h"
 #include "tests/support/txd_builder.h"
 
 #include <benchmark/benchmark.h>
-#include <memory>
+
+#include <algorithm>
+#include <cstring>
 
 using namespace pelvanox;
 using namespace pelvanox::test;
@@ -16,25 +21,25 @@ using namespace pelvanox::test;
 namespace {
 
 constexpr int kSide = 2048;
+constexpr size_t k32 = size_t{4} * kSide * kSide;
+constexpr size_t k8 = size_t{kSide} * kSide;
 
-// One dictionary of a 32-bit, an 8-bit and a 16-bit texture of kSide x kSide, kept for the run.
+// One dictionary of an 8888 and a PAL8 texture of kSide x kSide, kept for the run.
 struct Fixture {
     TempDir dir;
     std::string path;
     std::vector<TextureRecord> rows;
-    int64_t start32 = 0, start8 = 0, start16 = 0;
+    int64_t pixels32 = 0, pixels8 = 0;  // where each level's bytes start
     Fixture()
     {
         DictionarySpec spec;
         spec.textures = {{.name = "t32", .depth = 32, .width = kSide, .height = kSide},
-                         {.name = "t8", .depth = 8, .width = kSide, .height = kSide},
-                         {.name = "t16", .depth = 16, .width = kSide, .height = kSide}};
+                         {.name = "t8", .depth = 8, .width = kSide, .height = kSide}};
         path = dir.file("big.txd");
         writeFile(path, buildDictionary(spec));
         rows = indexDictionary(path, {}).rows;
-        start32 = rasterStart(spec, 0);
-        start8 = rasterStart(spec, 1);
-        start16 = rasterStart(spec, 2);
+        pixels32 = rasterStart(spec, 0) + 4;
+        pixels8 = rasterStart(spec, 1) + 1028;
     }
 };
 
@@ -44,142 +49,127 @@ Fixture& fixture()
     return f;
 }
 
+double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 void bytesCounter(benchmark::State& state, size_t bytes)
 {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
 
-void plainRead(benchmark::State& state, int64_t offset, size_t bytes)
+// A picture whose rows are a pattern, as an import reads it from a BMP file.
+Bitmap patterned(PixelFormat format)
 {
-    DictionaryFile file = DictionaryFile::open(fixture().path);
-    std::vector<uint8_t> buffer(bytes);
+    Bitmap b(format, kSide, kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int i = 0; i < b.stride(); ++i) b.scanLine(y)[i] = static_cast<uint8_t>(i * 7 + y);
+    return b;
+}
+
+void BM_PlainRead32(benchmark::State& state)
+{
+    DictionaryFile file = DictionaryFile::openReadOnly(fixture().path);
+    std::vector<uint8_t> buffer(k32);
     for (auto _ : state) {
-        file.seek(offset);
+        file.seek(fixture().pixels32);
         file.read(buffer.data(), buffer.size());
         benchmark::DoNotOptimize(buffer.data());
-    }
-    bytesCounter(state, bytes);
-}
-
-template <typename Decoder>
-void decode(benchmark::State& state, int64_t offset, PixelFormat format, size_t bytes, Decoder decoder)
-{
-    DictionaryFile file = DictionaryFile::open(fixture().path);
-    Bitmap picture(format, kSide, kSide);
-    for (auto _ : state) {
-        file.seek(offset);
-        decoder(file, picture);
-        benchmark::DoNotOptimize(picture.bits());
-    }
-    bytesCounter(state, bytes);
-}
-
-constexpr size_t k32 = size_t{4} * kSide * kSide;
-constexpr size_t k8 = size_t{kSide} * kSide;
-constexpr size_t k16 = size_t{2} * kSide * kSide;
-
-void BM_PlainRead32(benchmark::State& s) { plainRead(s, fixture().start32 + 4, k32); }
-void BM_Bitmap32FromRaw(benchmark::State& s) { decode(s, fixture().start32 + 4, PixelFormat::Bits32, k32, Bitmap32FromRaw); }
-void BM_Bitmap32AlphaFromRaw(benchmark::State& s) { decode(s, fixture().start32 + 4, PixelFormat::Bits32, k32, Bitmap32AlphaFromRaw); }
-void BM_PlainRead8(benchmark::State& s) { plainRead(s, fixture().start8 + 1028, k8); }
-void BM_BitmapFromRaw(benchmark::State& s) { decode(s, fixture().start8 + 1028, PixelFormat::Bits8, k8, BitmapFromRaw); }
-void BM_PlainRead16(benchmark::State& s) { plainRead(s, fixture().start16 + 4, k16); }
-void BM_Bitmap16FromRaw(benchmark::State& s) { decode(s, fixture().start16 + 4, PixelFormat::Bits32, k16, Bitmap16FromRaw); }
-
-// The whole display of a row, opening the file and reading its header included.
-void BM_Display32(benchmark::State& state)
-{
-    Bitmap picture;
-    for (auto _ : state) {
-        displayTexture(fixture().path, fixture().rows[0], false, picture);
-        benchmark::DoNotOptimize(picture.bits());
     }
     bytesCounter(state, k32);
 }
 
-void plainWrite(benchmark::State& state, int64_t offset, size_t bytes)
+// The display of the 8888 row from the open file into the picture the view keeps.
+void display32(benchmark::State& state, bool alphaMode)
 {
-    DictionaryFile file = DictionaryFile::open(fixture().path);
-    std::vector<uint8_t> buffer(bytes, 0x5A);
-    file.seek(offset);
-    file.read(buffer.data(), buffer.size());  // write back what is there: the file stays as built
+    DictionaryFile file = DictionaryFile::openReadOnly(fixture().path);
+    Bitmap picture;
     for (auto _ : state) {
-        file.seek(offset);
-        file.write(buffer.data(), buffer.size());
+        displayTexture(file, fixture().rows[0], alphaMode, picture);
+        benchmark::DoNotOptimize(picture.bits());
     }
-    bytesCounter(state, bytes);
+    bytesCounter(state, k32);
 }
+void BM_Display32Alpha(benchmark::State& state) { display32(state, true); }
+void BM_Display32Colour(benchmark::State& state) { display32(state, false); }
 
-// The 32-bit encoders keep the bytes the file holds under each pixel, so their fair floor is a
-// read and a write of the raster.
-void plainReadWrite(benchmark::State& state, int64_t offset, size_t bytes)
+// Writes back the bytes the file holds, so that the file stays as built.
+void plainWrite(benchmark::State& state, int64_t at, size_t bytes)
 {
     DictionaryFile file = DictionaryFile::open(fixture().path);
     std::vector<uint8_t> buffer(bytes);
+    file.seek(at);
+    file.read(buffer.data(), buffer.size());
     for (auto _ : state) {
-        file.seek(offset);
-        file.read(buffer.data(), buffer.size());
-        file.seek(offset);
+        file.seek(at);
         file.write(buffer.data(), buffer.size());
     }
     bytesCounter(state, bytes);
 }
+void BM_PlainWrite32(benchmark::State& state) { plainWrite(state, fixture().pixels32, k32); }
+void BM_PlainWrite8(benchmark::State& state) { plainWrite(state, fixture().pixels8, k8); }
 
-template <typename Encoder>
-void encode(benchmark::State& state, int64_t offset, PixelFormat format, size_t bytes, Encoder encoder)
+// The same bytes written into memory: a copy of the picture's bytes into the raster buffer.
+void BM_PlainCopy32(benchmark::State& state)
+{
+    const Bitmap picture = patterned(PixelFormat::Bits32);
+    std::vector<uint8_t> raster(k32);
+    for (auto _ : state) {
+        std::memcpy(raster.data(), picture.bits(), raster.size());
+        benchmark::DoNotOptimize(raster.data());
+    }
+    bytesCounter(state, k32);
+}
+
+// A merge into the raster buffer an import fills (holding the level's bytes, as read from the
+// file), then, when `write`, that raster written where the level stands. The file's bytes change
+// under the merges; only their speed is measured.
+template <typename Merge>
+void merge(benchmark::State& state, int64_t at, size_t bytes, PixelFormat format, bool write, Merge run)
 {
     DictionaryFile file = DictionaryFile::open(fixture().path);
-    Bitmap picture(format, kSide, kSide);
-    file.seek(offset);
-    if (format == PixelFormat::Bits8) BitmapFromRaw(file, picture); else Bitmap32FromRaw(file, picture);
+    const Bitmap picture = patterned(format);
+    std::vector<uint8_t> raster(bytes);
+    file.seek(at);
+    file.read(raster.data(), raster.size());
     for (auto _ : state) {
-        file.seek(offset);
-        encoder(file, picture);
+        run(picture, raster, RowOrder::Flipped);
+        if (write) {
+            file.seek(at);
+            file.write(raster.data(), raster.size());
+        }
+        benchmark::DoNotOptimize(raster.data());
     }
     bytesCounter(state, bytes);
 }
 
-void BM_PlainWrite32(benchmark::State& s) { plainWrite(s, fixture().start32 + 4, k32); }
-void BM_PlainReadWrite32(benchmark::State& s) { plainReadWrite(s, fixture().start32 + 4, k32); }
-void BM_Bitmap32toRaw(benchmark::State& s)
+void BM_MergeColourFlipped(benchmark::State& s) { merge(s, fixture().pixels32, k32, PixelFormat::Bits32, false, mergeColour); }
+void BM_MergeAlphaFlipped(benchmark::State& s) { merge(s, fixture().pixels32, k32, PixelFormat::Bits32, false, mergeAlpha); }
+void BM_IndexRowsFlipped(benchmark::State& s) { merge(s, fixture().pixels8, k8, PixelFormat::Bits8, false, copyIndexRows); }
+void BM_MergeColourFlippedWritten(benchmark::State& s)
 {
-    encode(s, fixture().start32 + 4, PixelFormat::Bits32, k32, [](DictionaryFile& f, const Bitmap& b) { Bitmap32toRaw(f, b, false); });
+    merge(s, fixture().pixels32, k32, PixelFormat::Bits32, true, mergeColour);
 }
-void BM_Bitmap32toRawFlipped(benchmark::State& s)
+void BM_MergeAlphaFlippedWritten(benchmark::State& s)
 {
-    encode(s, fixture().start32 + 4, PixelFormat::Bits32, k32, [](DictionaryFile& f, const Bitmap& b) { Bitmap32toRaw(f, b, true); });
+    merge(s, fixture().pixels32, k32, PixelFormat::Bits32, true, mergeAlpha);
 }
-void BM_Bitmap32AlphatoRaw(benchmark::State& s)
+void BM_IndexRowsFlippedWritten(benchmark::State& s)
 {
-    encode(s, fixture().start32 + 4, PixelFormat::Bits32, k32, [](DictionaryFile& f, const Bitmap& b) { Bitmap32AlphatoRaw(f, b, false); });
-}
-void BM_PlainWrite8(benchmark::State& s) { plainWrite(s, fixture().start8 + 1028, k8); }
-void BM_BitmapToRaw(benchmark::State& s)
-{
-    encode(s, fixture().start8 + 1028, PixelFormat::Bits8, k8, [](DictionaryFile& f, const Bitmap& b) { BitmapToRaw(f, b, false); });
-}
-void BM_BitmapToRawFlipped(benchmark::State& s)
-{
-    encode(s, fixture().start8 + 1028, PixelFormat::Bits8, k8, [](DictionaryFile& f, const Bitmap& b) { BitmapToRaw(f, b, true); });
+    merge(s, fixture().pixels8, k8, PixelFormat::Bits8, true, copyIndexRows);
 }
 
 }  // namespace
 
-BENCHMARK(BM_PlainRead32)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Bitmap32FromRaw)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Bitmap32AlphaFromRaw)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Display32)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainRead8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BitmapFromRaw)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainRead16)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Bitmap16FromRaw)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainWrite32)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainReadWrite32)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Bitmap32toRaw)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Bitmap32toRawFlipped)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Bitmap32AlphatoRaw)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainWrite8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BitmapToRaw)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BitmapToRawFlipped)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRead32)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimum);
+BENCHMARK(BM_Display32Alpha)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimum);
+BENCHMARK(BM_Display32Colour)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimum);
+BENCHMARK(BM_PlainWrite32)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimum);
+BENCHMARK(BM_PlainCopy32)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimum);
+BENCHMARK(BM_MergeColourFlipped)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimum);
+BENCHMARK(BM_MergeColourFlippedWritten)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimum);
+BENCHMARK(BM_MergeAlphaFlipped)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimum);
+BENCHMARK(BM_MergeAlphaFlippedWritten)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimum);
+BENCHMARK(BM_PlainWrite8)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimum);
+BENCHMARK(BM_IndexRowsFlipped)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimum);
+BENCHMARK(BM_IndexRowsFlippedWritten)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimum);
 
 BENCHMARK_MAIN();

@@ -1,11 +1,13 @@
 #include "codecs/display.h"
 
+#include "codecs/pixel_rows.h"
 #include "codecs/raster_decode.h"
 #include "dictionary/rewrite.h"
 #include "platform/dictionary_file.h"
 #include "platform/errors.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -36,6 +38,61 @@ int rowsHeld(uint64_t held, uint64_t rowBytes, int height)
 {
     if (rowBytes == 0) return height;
     return static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(height), (held + rowBytes - 1) / rowBytes));
+}
+
+// What a 32-bit level's pixels need after the read: nothing (8888 in colour), the grey levels of
+// the alpha (8888 in alpha mode), an opaque alpha (888 in colour, its fourth byte padding), or
+// all white (888 in alpha mode).
+enum class DirectPass { None, GreyOfAlpha, Opaque, White };
+
+DirectPass directPass(RasterFormat format, bool alphaMode)
+{
+    if (format == RasterFormat::Rgb888) return alphaMode ? DirectPass::White : DirectPass::Opaque;
+    return alphaMode ? DirectPass::GreyOfAlpha : DirectPass::None;
+}
+
+void passOver(DirectPass pass, uint8_t* pixels, size_t count)
+{
+    switch (pass) {
+    case DirectPass::None: break;
+    case DirectPass::GreyOfAlpha: greyOfAlpha(pixels, count); break;
+    case DirectPass::Opaque: opaqueAlpha(pixels, count); break;
+    case DirectPass::White: std::memset(pixels, 255, 4 * count); break;
+    }
+}
+
+// Bytes a 32-bit level is read in when its pixels need a pass: each piece is still in the cache
+// when the pass runs over it.
+constexpr size_t kDirectPiece = size_t{256} << 10;
+
+// The pixels are the picture's rows as they stand in the file: read straight into its buffer
+// (kept when it has the shape). A row held in part reads as zeros past the bytes held.
+void readDirect(DictionaryFile& file, int64_t at, size_t held, DirectPass pass, int width, int rows, Bitmap& picture)
+{
+    if (picture.pixelFormat() != PixelFormat::Bits32 || picture.width() != width || picture.height() != rows) {
+        picture = Bitmap(PixelFormat::Bits32, width, rows);
+    } else {
+        picture.palette() = {};
+        picture.setHasAlpha(false);
+    }
+    uint8_t* bits = picture.bits();
+    const size_t pixels = picture.byteCount() / 4;
+    std::memset(bits + held, 0, picture.byteCount() - held);
+    file.seek(at);
+    if (pass == DirectPass::None) {
+        file.read(bits, held);
+        return;
+    }
+    size_t done = 0, passed = 0;
+    while (done < held) {
+        const size_t n = std::min(kDirectPiece, held - done);
+        file.read(bits + done, n);
+        done += n;
+        const size_t whole = done / 4;
+        passOver(pass, bits + 4 * passed, whole - passed);
+        passed = whole;
+    }
+    passOver(pass, bits + 4 * passed, pixels - passed);
 }
 
 }  // namespace
@@ -82,12 +139,25 @@ RowFormat rowFormat(const TextureRecord& row)
     }
 }
 
-bool displayTexture(const std::string& path, const TextureRecord& listRow, bool alphaMode, Bitmap& picture,
+bool alphaInColourPicture(const RowFormat& how)
+{
+    return how.decode == Decode::Format && (how.format == RasterFormat::Rgba8888 || how.format == RasterFormat::Rgb888);
+}
+
+bool displayTexture(const std::string& path, const TextureRecord& row, bool alphaMode, Bitmap& picture,
+                    const DisplayHooks& hooks)
+{
+    DictionaryFile file = DictionaryFile::openReadOnly(path);
+    const bool shown = displayTexture(file, row, alphaMode, picture, hooks);
+    file.close();
+    return shown;
+}
+
+bool displayTexture(DictionaryFile& file, const TextureRecord& listRow, bool alphaMode, Bitmap& picture,
                     const DisplayHooks& hooks)
 {
     // The hooks may change the list the row lives in (setting a box runs its handler).
     const TextureRecord row = listRow;
-    DictionaryFile file = DictionaryFile::openReadOnly(path);
     HeaderInfo info;
     info.header = readTextureHeader(file, row.headerOffset);
     if (info.header.has_alpha == 0) info.alphaUsed = false;
@@ -96,16 +166,12 @@ bool displayTexture(const std::string& path, const TextureRecord& listRow, bool 
     if (hooks.onHeader) hooks.onHeader(info);
 
     const RowFormat how = rowFormat(row);
-    if (how.decode == Decode::None) {
-        file.close();
-        return false;
-    }
+    if (how.decode == Decode::None) return false;
     const int width = row.header.width;
     const int height = row.header.height;
     const bool indexed = how.format == RasterFormat::Palette8 || how.format == RasterFormat::Palette4;
     if (width == 0 || height == 0) {
         picture = Bitmap(indexed ? PixelFormat::Bits8 : PixelFormat::Bits32, width, height);
-        file.close();
         return true;
     }
     const uint64_t palette = how.decode == Decode::Format ? paletteBytes(how.format) : 0;
@@ -130,8 +196,7 @@ bool displayTexture(const std::string& path, const TextureRecord& listRow, bool 
         file.seek(row.rasterOffset);
         file.read(paletteBytes.data(), paletteBytes.size());
     }
-    const bool eightBitDepth = how.decode == Decode::Format &&
-                               (how.format == RasterFormat::Rgba8888 || how.format == RasterFormat::Rgb888);
+    const bool eightBitDepth = alphaInColourPicture(how);
     if (eightBitDepth && hooks.setViewVisible) hooks.setViewVisible(false);
 
     if (how.decode == Decode::Grey16) {
@@ -142,23 +207,8 @@ bool displayTexture(const std::string& path, const TextureRecord& listRow, bool 
         grey16(bytes.data(), bytes.size(), grey);
         picture = std::move(grey);
     } else if (eightBitDepth && width > 0) {
-        // The pixels are the picture's rows as they stand in the file: read straight into it.
-        Bitmap direct(PixelFormat::Bits32, width, rowsHeld(held, 4ull * static_cast<uint64_t>(width), height));
-        file.seek(pixelsAt);
-        file.read(direct.bits(), static_cast<size_t>(held));
-        const size_t pixels = direct.byteCount() / 4;
-        uint8_t* p = direct.bits();
-        if (alphaMode) {
-            // 888's fourth byte is padding: its alpha is opaque.
-            const bool opaque = how.format == RasterFormat::Rgb888;
-            for (size_t i = 0; i < pixels; ++i, p += 4) {
-                p[0] = p[1] = p[2] = opaque ? 255 : p[3];
-                p[3] = 255;
-            }
-        } else if (how.format == RasterFormat::Rgb888) {
-            for (size_t i = 0; i < pixels; ++i, p += 4) p[3] = 255;
-        }
-        picture = std::move(direct);
+        readDirect(file, pixelsAt, static_cast<size_t>(held), directPass(how.format, alphaMode), width,
+                   rowsHeld(held, 4ull * static_cast<uint64_t>(width), height), picture);
     } else {
         std::vector<uint8_t> bytes(static_cast<size_t>(held));
         file.seek(pixelsAt);
@@ -182,7 +232,6 @@ bool displayTexture(const std::string& path, const TextureRecord& listRow, bool 
         throw InOutError::readBeyondEnd();
     }
     if (eightBitDepth && hooks.setViewVisible) hooks.setViewVisible(true);
-    file.close();
     return true;
 }
 

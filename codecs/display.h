@@ -15,6 +15,8 @@
 
 namespace pelvanox {
 
+class DictionaryFile;
+
 struct HeaderInfo {
     TextureHeader header;
     std::optional<bool> alphaUsed;                   // has_alpha 0 -> false, 1 -> true, other -> nullopt
@@ -41,6 +43,10 @@ RowFormat rowFormat(const TextureRecord& row);
 // The format a D3D9 texture's Direct3D code names (Unknown for one the editor does not show).
 RasterFormat d3d9Format(const TextureRecord& row);
 
+// Whether a row's alpha picture is the grey levels of its colour picture's fourth byte: 8888 and
+// 888 levels (888's fourth byte shows as opaque in both), read straight from the file.
+bool alphaInColourPicture(const RowFormat& how);
+
 // Opens `path`, reads the header at the row's header offset, calls onHeader, then fills `picture`
 // with level 0: PAL8 and PAL4 as an 8-bit picture of the indices whose palette holds the colours
 // and, in its flags, the entries' alpha (in alpha mode a grey palette of the entries' alpha), every other format as a 32-bit picture of
@@ -49,6 +55,11 @@ RasterFormat d3d9Format(const TextureRecord& row);
 // level that runs past the end of the file (or, for a row read by its chunks, past its raster)
 // leaves the rows read in the picture and throws.
 bool displayTexture(const std::string& path, const TextureRecord& row, bool alphaMode, Bitmap& picture,
+                    const DisplayHooks& hooks = {});
+// The same from a dictionary the caller holds open (for reading), so that a walk over every row
+// opens the file once; the file's position afterwards is unspecified. A 32-bit level is read into
+// the picture's own buffer when it already has the level's shape.
+bool displayTexture(DictionaryFile& file, const TextureRecord& row, bool alphaMode, Bitmap& picture,
                     const DisplayHooks& hooks = {});
 
 // The error of a level that runs past the end of its texture's raster.

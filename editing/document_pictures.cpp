@@ -4,6 +4,7 @@
 #include "codecs/display.h"
 #include "codecs/mix.h"
 #include "editing/export.h"
+#include "platform/dictionary_file.h"
 #include "platform/errors.h"
 
 #include <cerrno>
@@ -26,9 +27,25 @@ bool Document::hasPicture(size_t index) const { return rowFormat(row(index)).dec
 
 bool Document::mixPicture(size_t index, int colourWeight, int alphaWeight, Bitmap& mixed) const
 {
-    Bitmap colour, alpha;
+    // The two pictures stay from one redraw to the next (the bar moves over the same row), so a
+    // redraw reads into buffers it already has; pictures larger than a 2048 x 2048 one are let go.
+    constexpr size_t kKeptBytes = size_t{16} << 20;
+    thread_local Bitmap colour, alpha;
+    struct LetGo {
+        ~LetGo()
+        {
+            for (Bitmap* b : {&colour, &alpha})
+                if (b->byteCount() > kKeptBytes) *b = Bitmap();
+        }
+    } letGo;
+    // A 32-bit level's alpha picture is its colour picture's fourth byte: one display serves both.
+    if (alphaInColourPicture(rowFormat(row(index)))) {
+        if (!picture(index, PictureMode::Colour, colour)) return false;
+        mixWithOwnAlpha(colour, colourWeight, alphaWeight, mixed);
+        return true;
+    }
     if (!picture(index, PictureMode::Colour, colour) || !picture(index, PictureMode::Alpha, alpha)) return false;
-    mixed = MixBitmaps(drawInto24(colour), colourWeight, drawInto24(alpha), alphaWeight);
+    mixInto(colour, colourWeight, alpha, alphaWeight, mixed);
     return true;
 }
 
@@ -67,12 +84,18 @@ ExportAllReport Document::exportRows(const std::vector<size_t>& rows, const std:
     const char* extension = format == PictureFile::Png ? ".png" : ".bmp";
     ExportAllReport report;
     Bitmap picture;  // one buffer for every row
+    DictionaryFile file;  // opened once, at the first row; a failed opening is each row's note
     for (size_t n = 0; n < rows.size(); ++n) {
         if (progress && !progress(n, rows.size())) break;
         const size_t i = rows[n];
         const std::string shown = exportName(i, "texture");
         try {
-            if (!stems.at(i) || !this->picture(i, mode, picture)) {
+            if (!stems.at(i)) {
+                report.notes.push_back({i, shown, "nothing to export", false});
+                continue;
+            }
+            if (!file.isOpen()) file = DictionaryFile::openReadOnly(path_);
+            if (!displayTexture(file, rows_.at(i), mode == PictureMode::Alpha, picture)) {
                 report.notes.push_back({i, shown, "nothing to export", false});
                 continue;
             }

@@ -273,3 +273,86 @@ TEST(Display, ChunkedLevelLargerThanItsRasterCostsOnlyWhatItHolds)
         }
     }
 }
+
+// 8888 and 888 levels large enough to be read in several pieces, and one held in part, shown into
+// a fresh picture and into a picture of the same shape full of other bytes: the same bytes.
+TEST(Display, ThirtyTwoBitLevelsShowTheSameIntoAKeptPicture)
+{
+    constexpr uint16_t kSide = 300;  // 360,000 bytes: more than one piece
+    const size_t rowBytes = 4 * kSide;
+    Bytes partial(4 + 2 * rowBytes + 6);
+    for (size_t i = 0; i < partial.size(); ++i) partial[i] = static_cast<uint8_t>(i * 7 + 3);
+    struct Case { const char* what; uint32_t rasterFormat; Bytes raster; };
+    const Case cases[] = {
+        {"8888", 0x0500, {}},
+        {"888", 0x0600, {}},
+        {"8888 held in part", 0x0500, partial},
+        {"888 held in part", 0x0600, partial},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        DictionarySpec spec;
+        spec.textures = {{.depth = 32, .width = kSide, .height = kSide, .rasterFormat = c.rasterFormat,
+                          .raster = c.raster, .seed = 9}};
+        spec.closingBytes = c.raster.empty();
+        writeFile(dir.file("t.txd"), buildDictionary(spec));
+        const auto rows = rowsOf(dir.file("t.txd"));
+        const Bytes raster = c.raster.empty() ? patternRaster(32, kSide, kSide, 9) : c.raster;
+        Bytes held(raster.begin() + 4, raster.end());
+        const size_t shownRows = (held.size() + rowBytes - 1) / rowBytes;
+        held.resize(shownRows * rowBytes, 0);
+        for (bool alpha : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.what << (alpha ? " alpha" : " colour"));
+            Bytes want = held;
+            for (size_t i = 0; i < want.size(); i += 4) {
+                uint8_t* p = &want[i];
+                // 888's fourth byte is padding: its alpha is opaque.
+                if (c.rasterFormat == 0x0600) p[3] = 255;
+                if (alpha) {
+                    p[0] = p[1] = p[2] = p[3];
+                    p[3] = 255;
+                }
+            }
+            Bitmap fresh;
+            Bitmap kept(PixelFormat::Bits32, kSide, static_cast<int>(shownRows));
+            std::fill_n(kept.bits(), kept.byteCount(), 0xA5);
+            for (Bitmap* picture : {&fresh, &kept}) {
+                try {
+                    displayTexture(dir.file("t.txd"), rows[0], alpha, *picture);
+                    EXPECT_TRUE(c.raster.empty());
+                } catch (const InOutError&) {
+                    EXPECT_FALSE(c.raster.empty());
+                }
+                ASSERT_EQ(picture->height(), static_cast<int>(shownRows));
+                EXPECT_EQ(rowBytesOf(*picture, rowBytes), want);
+            }
+        }
+    }
+}
+
+// The mix view blends a 32-bit level's colour picture with its own fourth byte; for every other
+// row it reads the alpha picture.
+TEST(Display, AlphaPictureOfThirtyTwoBitLevelsIsTheColourPicturesFourthByte)
+{
+    TempDir dir;
+    DictionarySpec spec;
+    spec.textures = {{.depth = 32, .width = 5, .height = 3, .rasterFormat = 0x0500, .seed = 2},
+                     {.depth = 32, .width = 5, .height = 3, .rasterFormat = 0x0600, .seed = 3},
+                     {.depth = 8, .width = 5, .height = 3},
+                     {.depth = 16, .width = 5, .height = 3, .rasterFormat = 0x0100}};
+    writeFile(dir.file("t.txd"), buildDictionary(spec));
+    const auto rows = rowsOf(dir.file("t.txd"));
+    const bool expected[] = {true, true, false, false};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(alphaInColourPicture(rowFormat(rows[i])), expected[i]);
+        if (!expected[i]) continue;
+        Bitmap colour, alpha;
+        ASSERT_TRUE(displayTexture(dir.file("t.txd"), rows[i], false, colour));
+        ASSERT_TRUE(displayTexture(dir.file("t.txd"), rows[i], true, alpha));
+        for (size_t p = 0; p < colour.byteCount(); p += 4) {
+            const uint8_t a = colour.bits()[p + 3];
+            EXPECT_EQ(Bytes(alpha.bits() + p, alpha.bits() + p + 4), (Bytes{a, a, a, 255})) << p;
+        }
+    }
+}

@@ -71,3 +71,78 @@ TEST(Mix, ThirtyTwoBitPicturesDrawIntoExactRows)
                     EXPECT_EQ(drawn.scanLine(y)[3 * x + k], pixels[4 * (y * width + x) + k]) << width << " " << x << " " << y;
     }
 }
+
+namespace {
+
+Bitmap patterned(PixelFormat format, int width, int height, unsigned seed)
+{
+    Bitmap b(format, width, height);
+    for (int y = 0; y < height; ++y)
+        for (int i = 0; i < b.stride(); ++i) b.scanLine(y)[i] = static_cast<uint8_t>((seed + 37 * y + 11 * i) ^ (i >> 3));
+    return b;
+}
+
+}  // namespace
+
+// 24- and 32-bit pictures in every pairing, at widths around the vector steps and the blocks of
+// a row, give the mean of their 24-bit drawings byte for byte.
+TEST(Mix, ThirtyTwoBitPicturesBlendAsTheir24BitDrawings)
+{
+    for (int width : {1, 4, 5, 15, 16, 17, 21, 255, 256, 257, 600})
+        for (PixelFormat fa : {PixelFormat::Bits24, PixelFormat::Bits32})
+            for (PixelFormat fb : {PixelFormat::Bits24, PixelFormat::Bits32})
+                for (auto [wa, wb] : {std::pair{50, 50}, std::pair{97, 3}, std::pair{600, 1}}) {
+                    SCOPED_TRACE(testing::Message() << width << " " << int(fa) << " " << int(fb) << " " << wa << ":" << wb);
+                    const Bitmap a = patterned(fa, width, 3, 1), b = patterned(fb, width + 2, 4, 2);
+                    const Bitmap a24 = drawInto24(a), b24 = drawInto24(b);
+                    const Bitmap mixed = MixBitmaps(a, wa, b, wb);
+                    ASSERT_EQ(mixed.pixelFormat(), PixelFormat::Bits24);
+                    ASSERT_EQ(mixed.width(), width);
+                    for (int y = 0; y < 3; ++y)
+                        for (int i = 0; i < 3 * width; ++i)
+                            ASSERT_EQ(mixed.scanLine(y)[i], (wa * a24.scanLine(y)[i] + wb * b24.scanLine(y)[i]) / (wa + wb))
+                                << y << " " << i;
+                }
+}
+
+TEST(Mix, MixIntoKeepsTheBufferOfAPictureOfTheSameShape)
+{
+    const Bitmap a = patterned(PixelFormat::Bits32, 9, 2, 3), b = patterned(PixelFormat::Bits32, 9, 2, 4);
+    Bitmap mixed(PixelFormat::Bits24, 9, 2);
+    const uint8_t* buffer = mixed.bits();
+    mixInto(a, 60, b, 40, mixed);
+    EXPECT_EQ(mixed.bits(), buffer);
+    EXPECT_EQ(rowBytesOf(mixed, 27), rowBytesOf(MixBitmaps(a, 60, b, 40), 27));
+    mixInto(a, 0, b, 0, mixed);
+    EXPECT_EQ(mixed.bits(), buffer);
+    EXPECT_EQ(rowBytesOf(mixed, 27), rowBytesOf(drawInto24(a), 27));
+
+    // A picture of another shape is reshaped; one that is also an input is replaced whole.
+    Bitmap other(PixelFormat::Bits8, 3, 3);
+    mixInto(a, 1, b, 1, other);
+    EXPECT_EQ(other.pixelFormat(), PixelFormat::Bits24);
+    EXPECT_EQ(rowBytesOf(other, 27), rowBytesOf(MixBitmaps(a, 1, b, 1), 27));
+    Bitmap self = a;
+    mixInto(self, 1, b, 1, self);
+    EXPECT_EQ(rowBytesOf(self, 27), rowBytesOf(MixBitmaps(a, 1, b, 1), 27));
+}
+
+TEST(Mix, OwnAlphaIsTheMixWithTheGreyLevelsOfTheFourthByte)
+{
+    for (int width : {1, 5, 16, 17, 300})
+        for (auto [wc, wa] : {std::pair{50, 50}, std::pair{100, 0}, std::pair{0, 0}, std::pair{-4, 9}, std::pair{70000, 3}}) {
+            SCOPED_TRACE(testing::Message() << width << " " << wc << ":" << wa);
+            const Bitmap picture = patterned(PixelFormat::Bits32, width, 3, 5);
+            Bitmap grey = picture;
+            for (size_t i = 0; i < grey.byteCount(); i += 4) {
+                uint8_t* p = grey.bits() + i;
+                p[0] = p[1] = p[2] = p[3];
+                p[3] = 255;
+            }
+            Bitmap mixed(PixelFormat::Bits24, width, 3);
+            mixWithOwnAlpha(picture, wc, wa, mixed);
+            EXPECT_EQ(rowBytesOf(mixed, 3 * width), rowBytesOf(MixBitmaps(picture, wc, grey, wa), 3 * width));
+        }
+    Bitmap out;
+    EXPECT_THROW(mixWithOwnAlpha(Bitmap(PixelFormat::Bits24, 2, 2), 1, 1, out), std::invalid_argument);
+}
