@@ -87,6 +87,8 @@ std::exception_ptr Document::open(const std::string& path, const TrimQuestion& a
     }
     path_ = path;
     rows_.clear();
+    readOnly_.clear();
+    warnings_.clear();
     header_ = {};
     stream_.reset();
     walkComplete_ = false;
@@ -99,6 +101,22 @@ std::exception_ptr Document::open(const std::string& path, const TrimQuestion& a
         if (reloaded_) reloaded_();
         throw;
     }
+}
+
+void Document::close()
+{
+    if (history_) history_->clear();
+    path_.clear();
+    rows_.clear();
+    readOnly_.clear();
+    warnings_.clear();
+    header_ = {};
+    stream_.reset();
+    walkComplete_ = false;
+    stamp_.reset();
+    trailingBytes_.reset();
+    trimmed_ = false;
+    if (reloaded_) reloaded_();
 }
 
 std::string Document::trimQuestion(int64_t bytes) { return trailingBytesPrompt(bytes); }

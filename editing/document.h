@@ -114,6 +114,8 @@ public:
     std::exception_ptr open(const std::string& path, const TrimQuestion& askTrim = {});
     // The question the trailing-bytes offer asks, for `bytes` unneeded bytes.
     static std::string trimQuestion(int64_t bytes);
+    // Closes the dictionary: no path, no rows, nothing to undo.
+    void close();
     // Reads the rows of the same path again.
     std::exception_ptr reload();
 
@@ -149,6 +151,9 @@ public:
     bool picture(size_t row, PictureMode mode, Bitmap& picture, const PictureHooks& hooks = {}) const;
     // Whether the row has a picture at all: a PC texture of a format or depth the editor decodes.
     bool hasPicture(size_t row) const;
+    // Whether the row's format stores an alpha of its own (else its alpha picture is opaque, or,
+    // for grey levels of no known format, the same grey).
+    bool hasOwnAlpha(size_t row) const;
     // The row's colour and alpha pictures blended into a 24-bit picture: every byte
     // (colourWeight * colour + alphaWeight * alpha) / (colourWeight + alphaWeight), rounded down.
     // False when the row has no picture.
@@ -183,6 +188,8 @@ public:
     bool rename(size_t row, NameKind which, const std::string& name);
     void setAlphaUsed(size_t row, bool used);
     void deleteTexture(size_t row);
+    // Whether delete would go ahead: a dictionary keeps at least one texture.
+    bool canDelete() const { return rows_.size() > 1; }
     void duplicateTexture(size_t row);
     void appendNewImage();
     // The sixteen header fields as the info grid shows them, read from the file.

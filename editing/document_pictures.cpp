@@ -25,6 +25,12 @@ bool Document::picture(size_t index, PictureMode mode, Bitmap& picture, const Pi
 
 bool Document::hasPicture(size_t index) const { return rowFormat(row(index)).decode != Decode::None; }
 
+bool Document::hasOwnAlpha(size_t index) const
+{
+    const RowFormat how = rowFormat(row(index));
+    return how.decode == Decode::Format && formatHasAlpha(how.format);
+}
+
 bool Document::mixPicture(size_t index, int colourWeight, int alphaWeight, Bitmap& mixed) const
 {
     // The two pictures stay from one redraw to the next (the bar moves over the same row), so a
