@@ -3,6 +3,7 @@
 #include "editing/export.h"
 #include "codecs/display.h"
 #include "codecs/mipmaps.h"
+#include "codecs/pixel_merge.h"
 #include "codecs/raster_decode.h"
 #include "codecs/raster_encode.h"
 #include "editing/refusal.h"
@@ -96,10 +97,12 @@ std::string rasterPalette8(const std::string& path, const TextureRecord& row, co
     }
     const size_t width = static_cast<size_t>(picture.width());
     const int height = picture.height();
-    Bitmap indices(PixelFormat::Bits8, picture.width(), height);
-    for (int i = 0; i < height; ++i) std::memcpy(indices.scanLine(i), picture.scanLine(rowAt(i, height, mode.flip)), width);
     appendU32(raster, static_cast<uint32_t>(width * static_cast<size_t>(height)));
-    for (int i = 0; i < height; ++i) raster.append(reinterpret_cast<const char*>(indices.scanLine(i)), width);
+    raster.resize(raster.size() + width * static_cast<size_t>(height));
+    copyIndexRows(picture,
+                  std::span<uint8_t>(reinterpret_cast<uint8_t*>(raster.data()) + kPaletteSize + 4,
+                                     width * static_cast<size_t>(height)),
+                  mode.flip ? RowOrder::Flipped : RowOrder::AsIs);
     if (levels > 1) {
         const auto* paletteRgba = reinterpret_cast<const uint8_t*>(raster.data());
         const Bitmap top = decodeRgbaLevel({RasterFormat::Palette8, picture.width(), height,
@@ -113,39 +116,34 @@ std::string rasterPalette8(const std::string& path, const TextureRecord& row, co
     return raster;
 }
 
-// 8888 and 888: the picture's blue, green, red (or its red as the alpha) over the bytes the
-// texture held at the same pixel; at a new size the alpha is opaque.
-Bitmap merged32(const std::string& path, const TextureRecord& row, const Bitmap& picture, ImportSettings mode)
+// 8888 and 888: level 0's byte count, then the picture's blue, green, red (or its red as the
+// alpha) over the bytes the texture held at the same pixel, written straight into the raster;
+// at a new size the alpha is opaque. Colour and alpha take the picture's four bytes.
+std::string raster32(const std::string& path, const TextureRecord& row, const Bitmap& picture, ImportSettings mode)
 {
     const size_t width = static_cast<size_t>(picture.width());
-    const int height = picture.height();
+    const size_t height = static_cast<size_t>(picture.height());
+    const size_t pixelBytes = 4 * width * height;
     const bool sameSize = picture.width() == row.header.width && picture.height() == row.header.height;
-    Bitmap out(PixelFormat::Bits32, picture.width(), height);
-    if (sameSize && out.byteCount() > 0) {
-        const std::string kept = readFileBytes(path, row.rasterOffset + 4, out.byteCount());
-        std::memcpy(out.bits(), kept.data(), kept.size());
-    } else {
-        for (size_t p = 0; p < out.byteCount(); p += 4) out.bits()[p + 3] = 255;
-    }
-    const bool direct = picture.pixelFormat() == PixelFormat::Bits32;
-    for (int i = 0; i < height; ++i) {
-        const int y = rowAt(i, height, mode.flip);
-        uint8_t* line = out.scanLine(i);
-        const uint8_t* in = picture.scanLine(y);
-        for (size_t x = 0; x < width; ++x) {
-            const Rgb c = direct ? Rgb{in[4 * x + 2], in[4 * x + 1], in[4 * x]} : picture.colorAt(static_cast<int>(x), y);
-            uint8_t* px = line + 4 * x;
-            if (mode.alpha) {
-                px[3] = c.red;
-            } else {
-                px[0] = c.blue;
-                px[1] = c.green;
-                px[2] = c.red;
-                if (mode.colourAndAlpha) px[3] = alphaAt(picture, static_cast<int>(x), y);
-            }
+    const RowOrder order = mode.flip ? RowOrder::Flipped : RowOrder::AsIs;
+    std::string raster(4 + pixelBytes, '\0');
+    for (int i = 0; i < 4; ++i) raster[static_cast<size_t>(i)] = static_cast<char>(static_cast<uint32_t>(pixelBytes) >> (8 * i));
+    const std::span<uint8_t> pixels(reinterpret_cast<uint8_t*>(raster.data()) + 4, pixelBytes);
+    if (mode.colourAndAlpha) {
+        for (size_t i = 0; i < height; ++i) {
+            const int y = rowAt(static_cast<int>(i), static_cast<int>(height), mode.flip);
+            std::memcpy(pixels.data() + 4 * width * i, picture.scanLine(y), 4 * width);
         }
+    } else if (!sameSize) {
+        writeOpaque(picture, pixels, order);
+    } else {
+        if (pixelBytes > 0) readFileInto(path, row.rasterOffset + 4, pixels);
+        if (mode.alpha)
+            mergeAlpha(picture, pixels, order);
+        else
+            mergeColour(picture, pixels, order);
     }
-    return out;
+    return raster;
 }
 
 // Every other format: the texture's level 0 decoded, the picture's colours or alpha over it.
@@ -236,24 +234,22 @@ TextureOut importedTexture(const std::string& path, const TextureRecord& row, co
             const Bitmap top = decodeRgbaLevel({format, picture.width(), picture.height(), level.palette, level.indices}).picture;
             appendPaletteLevels(raster, top, level.palette.data(), 32, levels);
         }
-    } else {
-        const Bitmap top = format == RasterFormat::Rgba8888 || format == RasterFormat::Rgb888
-                               ? merged32(path, row, picture, mode)
-                               : mergedRgba(path, row, format, picture, mode);
-        const bool dxt1Alpha = format == RasterFormat::Dxt1 && dxt1KeepsAlpha(row.header);
-        // 8888 and 888 keep level 0's bytes as merged, 888's padding included.
-        if (format == RasterFormat::Rgba8888 || format == RasterFormat::Rgb888) {
-            appendLevel(raster, top.bits(), top.byteCount());
-        } else {
-            const std::vector<uint8_t> bytes = encodeLevel(format, top, dxt1Alpha);
-            appendLevel(raster, bytes.data(), bytes.size());
-        }
+    } else if (format == RasterFormat::Rgba8888 || format == RasterFormat::Rgb888) {
+        // Level 0 keeps its bytes as merged, 888's padding included.
+        raster = raster32(path, row, picture, mode);
         if (levels > 1) {
-            Bitmap filtered = top;
+            Bitmap top(PixelFormat::Bits32, picture.width(), picture.height());
+            std::memcpy(top.bits(), raster.data() + 4, top.byteCount());
             // 888's fourth byte is padding, not an alpha to weigh the colours by.
-            if (format == RasterFormat::Rgb888) makeOpaque(filtered);
-            appendMipLevels(raster, format, filtered, levels, dxt1Alpha);
+            if (format == RasterFormat::Rgb888) makeOpaque(top);
+            appendMipLevels(raster, format, top, levels, false);
         }
+    } else {
+        const Bitmap top = mergedRgba(path, row, format, picture, mode);
+        const bool dxt1Alpha = format == RasterFormat::Dxt1 && dxt1KeepsAlpha(row.header);
+        const std::vector<uint8_t> bytes = encodeLevel(format, top, dxt1Alpha);
+        appendLevel(raster, bytes.data(), bytes.size());
+        if (levels > 1) appendMipLevels(raster, format, top, levels, dxt1Alpha);
     }
     out.raster = std::move(raster);
     return out;

@@ -25,10 +25,10 @@ int64_t rasterBytes(const TextureOut& t)
     return t.source ? t.source->rasterLength.value_or(0) : 0;
 }
 
-void appendRaster(StreamPlan& plan, const TextureOut& t)
+void appendRaster(StreamPlan& plan, TextureOut& t)
 {
     if (t.raster)
-        plan.append(*t.raster);
+        plan.append(std::move(*t.raster));
     else if (t.source)
         plan.copy(t.source->rasterOffset, t.source->rasterLength.value_or(0));
 }
@@ -36,7 +36,7 @@ void appendRaster(StreamPlan& plan, const TextureOut& t)
 bool sameHeader(const TextureHeader& a, const TextureHeader& b) { return packed(a) == packed(b); }
 
 // A texture-native chunk: struct chunk (88 struct bytes, palette, levels) and extension chunk.
-void appendNative(StreamPlan& plan, const TextureOut& t, uint32_t dictionaryStamp)
+void appendNative(StreamPlan& plan, TextureOut& t, uint32_t dictionaryStamp)
 {
     const TextureChunks* chunks = t.source && t.source->chunks ? &*t.source->chunks : nullptr;
     if (chunks && !t.raster && sameHeader(t.header, t.source->header)) {
@@ -61,12 +61,12 @@ void appendNative(StreamPlan& plan, const TextureOut& t, uint32_t dictionaryStam
     }
 }
 
-StreamPlan planWellFormed(const LayoutSource& source, const std::vector<TextureOut>& textures)
+StreamPlan planWellFormed(const LayoutSource& source, std::vector<TextureOut> textures)
 {
     const uint32_t stamp = source.header.dict_version;
     StreamPlan plan;
     const size_t lead = plan.append({});
-    for (const TextureOut& t : textures) appendNative(plan, t, stamp);
+    for (TextureOut& t : textures) appendNative(plan, t, stamp);
     if (source.stream) {
         plan.copy(source.stream->extension, 12 + source.stream->extensionSize);
     } else {
@@ -93,7 +93,7 @@ StreamPlan planPositional(const LayoutSource& source, std::vector<TextureOut> te
     StreamPlan plan;
     const size_t head = plan.append({});
     if (!textures.empty()) textures.front().header.lead_version = static_cast<uint32_t>(textures.size());
-    for (const TextureOut& t : textures) {
+    for (TextureOut& t : textures) {
         plan.append(packed(t.header));
         appendRaster(plan, t);
     }
@@ -126,10 +126,11 @@ void checkRewritable(const LayoutSource& source, int64_t fileSize, bool walkComp
     if (!sound) throw Refusal(kDamagedLayoutRefusal);
 }
 
-StreamPlan planLayout(const LayoutSource& source, const std::vector<TextureOut>& textures, bool editorMark)
+StreamPlan planLayout(const LayoutSource& source, std::vector<TextureOut> textures, bool editorMark)
 {
-    if (keepsPositionalLayout(source)) return planPositional(source, textures, editorMark);
-    return planWellFormed(source, textures);
+    // The new rasters move into the plan: a large import is held once.
+    if (keepsPositionalLayout(source)) return planPositional(source, std::move(textures), editorMark);
+    return planWellFormed(source, std::move(textures));
 }
 
 }  // namespace pelvanox

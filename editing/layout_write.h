@@ -44,6 +44,6 @@ void checkRewritable(const LayoutSource& source, int64_t fileSize, bool walkComp
 
 // The plan of a file that holds `textures` in this order. `editorMark`: a positional rewrite of an
 // import appends the mark as it always has.
-StreamPlan planLayout(const LayoutSource& source, const std::vector<TextureOut>& textures, bool editorMark = false);
+StreamPlan planLayout(const LayoutSource& source, std::vector<TextureOut> textures, bool editorMark = false);
 
 }  // namespace pelvanox

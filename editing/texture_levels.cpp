@@ -12,6 +12,14 @@
 
 namespace pelvanox {
 
+void readFileInto(const std::string& path, int64_t offset, std::span<uint8_t> into)
+{
+    DictionaryFile file = DictionaryFile::openReadOnly(path);
+    file.seek(offset);
+    file.read(into.data(), into.size());
+    file.close();
+}
+
 std::string readFileBytes(const std::string& path, int64_t offset, size_t length)
 {
     std::string bytes(length, '\0');

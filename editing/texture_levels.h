@@ -8,12 +8,15 @@
 #include "dictionary/layout.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace pelvanox {
 
 // `length` bytes of the file at `offset`.
 std::string readFileBytes(const std::string& path, int64_t offset, size_t length);
+// The bytes of the file at `offset` into `into`, which they fill.
+void readFileInto(const std::string& path, int64_t offset, std::span<uint8_t> into);
 
 // The texture's palette and level 0 as they stand in `format`: the palette bytes, the level's
 // u32 byte count, its bytes. A level that runs past the row's raster throws
