@@ -2,7 +2,7 @@
 
 #include "codecs/pixel_rows.h"
 #include "codecs/raster_decode.h"
-#include "dictionary/rewrite.h"
+#include "dictionary/header_io.h"
 #include "platform/dictionary_file.h"
 #include "platform/errors.h"
 

@@ -2,7 +2,7 @@
 
 #include "dictionary/chunk_walk.h"
 #include "dictionary/window_reader.h"
-#include "dictionary/rewrite.h"
+#include "dictionary/header_io.h"
 #include "platform/dictionary_file.h"
 
 namespace pelvanox {

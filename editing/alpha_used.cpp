@@ -1,7 +1,7 @@
 #include "editing/alpha_used.h"
 
 #include "codecs/raster_format.h"
-#include "dictionary/rewrite.h"
+#include "dictionary/header_io.h"
 #include "platform/dictionary_file.h"
 
 namespace pelvanox {

@@ -1,7 +1,7 @@
 // Undo and redo of the document's changes.
 #include "editing/document.h"
 
-#include "dictionary/rewrite.h"
+#include "dictionary/header_io.h"
 #include "editing/stream_plan.h"
 #include "editing/undo_history.h"
 #include "platform/dictionary_file.h"

@@ -1,7 +1,7 @@
 #include "editing/new_texture.h"
 
 #include "dictionary/layout.h"
-#include "dictionary/rewrite.h"
+#include "dictionary/header_io.h"
 #include "platform/dictionary_file.h"
 #include "platform/errors.h"
 #include "platform/paths.h"

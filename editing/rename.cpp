@@ -1,6 +1,6 @@
 #include "editing/rename.h"
 
-#include "dictionary/rewrite.h"
+#include "dictionary/header_io.h"
 #include "platform/dictionary_file.h"
 
 namespace pelvanox {

@@ -1,6 +1,6 @@
 #include "dictionary/layout.h"
 #include "dictionary/opening.h"
-#include "dictionary/rewrite.h"
+#include "dictionary/header_io.h"
 #include "tests/support/txd_builder.h"
 
 #include <cstring>
@@ -292,19 +292,17 @@ TEST(Opening, MissingFileThrows)
     EXPECT_THROW(indexDictionary(dir.file("none.txd"), {}), std::exception);
 }
 
-TEST(Rewrite, CutNeverGrowsAndDictSizeFollowsLength)
+TEST(HeaderIo, HeadersAndTheCountReadBack)
 {
-    DictionaryFile f = DictionaryFile::openMemory(std::string(100, 'x'));
-    DictionaryHeader h{};
-    h.dict_size = 0;  // content end wraps past the end of the file
-    cutAtContentEnd(f, h);
-    EXPECT_EQ(f.size(), 100);
-    h.dict_size = 62;
-    cutAtContentEnd(f, h);
-    EXPECT_EQ(f.size(), 50);
-    writeDictSize(f, h);
-    EXPECT_EQ(h.dict_size, 62u);
+    DictionaryFile f = DictionaryFile::openMemory(std::string(200, 'x'));
+    const uint8_t bytes[16] = {0x16, 0, 0, 0, 62, 0, 0, 0, 0xFF, 0xFF, 0, 8, 1, 0, 0, 0};
+    f.seek(0);
+    f.write(bytes, sizeof bytes);
     EXPECT_EQ(readDictionaryHeader(f).dict_size, 62u);
-    writeTextureCount(f, 7);
+    TextureHeader h;
+    h.width = 300;
+    h.lead_version = 7;  // at offset 24 for the first header
+    writeTextureHeader(f, kFirstTextureHeader, h);
+    EXPECT_EQ(readTextureHeader(f, kFirstTextureHeader).width, 300);
     EXPECT_EQ(readTextureCount(f), 7u);
 }
