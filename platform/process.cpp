@@ -44,8 +44,6 @@ pid_t spawn(const std::vector<std::string>& argv)
 
 }  // namespace
 
-void startProcess(const std::vector<std::string>& argv) { spawn(argv); }
-
 int runProcess(const std::vector<std::string>& argv)
 {
     const pid_t pid = spawn(argv);
@@ -55,8 +53,6 @@ int runProcess(const std::vector<std::string>& argv)
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
-
-void terminateNow() { ::_exit(0); }
 
 bool standardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 

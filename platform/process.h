@@ -1,4 +1,4 @@
-// Starting and ending the program's process.
+// The program's own process: its program file, the programs it runs, its terminal.
 #pragma once
 
 #include <string>
@@ -10,17 +10,13 @@ namespace pelvanox {
 std::string ownExecutablePath();
 // The program path that the system's link to a running program file names. When the file was
 // replaced while the program ran (an update), the link reads "PATH (deleted)": PATH then names
-// the new program file, which is the one to start.
+// the new program file.
 std::string programPathFromLink(const std::string& link);
-// Starts argv[0] with the argument vector as given: no shell, no command line to split, so no
-// character of an argument can change what runs. Throws InOutError when it cannot be started.
-void startProcess(const std::vector<std::string>& argv);
-// Starts argv[0] as startProcess does and waits for it to end. Returns its exit status, or 128 plus
-// the number of the signal that ended it.
+// Starts argv[0] with the argument vector as given (no shell, no command line to split, so no
+// character of an argument can change what runs) and waits for it to end. Returns its exit
+// status, or 128 plus the number of the signal that ended it; one that cannot be started throws.
 int runProcess(const std::vector<std::string>& argv);
 // Whether standard error goes to a terminal, where a progress line can be redrawn.
 bool standardErrorIsTerminal();
-// Ends the running process at once with exit code 0: no further code runs.
-[[noreturn]] void terminateNow();
 
 }  // namespace pelvanox
