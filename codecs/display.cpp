@@ -160,10 +160,12 @@ bool displayTexture(DictionaryFile& file, const TextureRecord& listRow, bool alp
     const TextureRecord row = listRow;
     HeaderInfo info;
     info.header = readTextureHeader(file, row.headerOffset);
-    if (info.header.has_alpha == 0) info.alphaUsed = false;
-    if (info.header.has_alpha == 1) info.alphaUsed = true;
-    info.texts = infoTexts(info.header);
-    if (hooks.onHeader) hooks.onHeader(info);
+    if (hooks.onHeader) {
+        if (info.header.has_alpha == 0) info.alphaUsed = false;
+        if (info.header.has_alpha == 1) info.alphaUsed = true;
+        info.texts = infoTexts(info.header);
+        hooks.onHeader(info);
+    }
 
     const RowFormat how = rowFormat(row);
     if (how.decode == Decode::None) return false;

@@ -6,6 +6,7 @@
 #include "editing/export.h"
 #include "platform/dictionary_file.h"
 #include "platform/errors.h"
+#include "platform/staged_file.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -90,6 +91,8 @@ ExportAllReport Document::exportRows(const std::vector<size_t>& rows, const std:
     const char* extension = format == PictureFile::Png ? ".png" : ".bmp";
     ExportAllReport report;
     Bitmap picture;  // one buffer for every row
+    // What an interrupted export into this folder left goes once, before the files are written.
+    removeStaleStagedFilesIn(folder);
     DictionaryFile file;  // opened once, at the first row; a failed opening is each row's note
     for (size_t n = 0; n < rows.size(); ++n) {
         if (progress && !progress(n, rows.size())) break;
@@ -106,7 +109,7 @@ ExportAllReport Document::exportRows(const std::vector<size_t>& rows, const std:
                 continue;
             }
             const std::string target = (dir / (*stems[i] + extension)).string();
-            writePictureFile(target, encodePicture(picture, format, mode == PictureMode::Alpha), true);
+            writePictureFile(target, encodePicture(picture, format, mode == PictureMode::Alpha), true, false);
             report.written.push_back(target);
         } catch (const std::exception& e) {
             report.notes.push_back({i, shown, e.what(), true});

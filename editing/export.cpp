@@ -101,15 +101,27 @@ std::string encodePicture(const Bitmap& picture, PictureFile format, bool grey)
     return encodePng(picture, {.alpha = !grey, .grey = grey});
 }
 
-void writePictureFile(const std::string& path, const std::string& bytes, bool replaceLinks)
+void writePictureFile(const std::string& path, const std::string& bytes, bool replaceLinks, bool clearLeftOvers)
 {
+    PathKind kind = pathKind(path);
     // A link in an export folder is not one to write through: it goes, and the file takes its place.
-    if (replaceLinks && isSymbolicLink(path)) {
+    if (replaceLinks && kind == PathKind::Link) {
         if (const int err = removeFile(path)) throwErrno(err);
+        kind = PathKind::Missing;
     }
     // A staged copy an interrupted export of this picture left goes with this one.
-    removeStaleStagedFiles(path);
-    replaceFileAtomically(path, bytes);
+    if (clearLeftOvers) removeStaleStagedFiles(path);
+    // A picture that replaces nothing is written in place, and removed when its write fails; one
+    // that replaces a file goes through a staged copy, so the old file stays whole until the rename.
+    if (kind == PathKind::Missing) {
+        try {
+            writeNewFile(path, bytes);
+            return;
+        } catch (const InOutError& e) {
+            if (e.code() != EEXIST) throw;  // made by someone else meanwhile: replace it whole
+        }
+    }
+    replaceFileAtomically(path, bytes, Durability::RenameOnly);
 }
 
 std::string exportPathFor(const std::string& chosenPath)

@@ -34,9 +34,12 @@ PictureFile pictureFileOf(const std::string& path);
 std::string encodePicture(const Bitmap& picture, PictureFile format, bool grey);
 
 // Writes a picture file. One that replaces a file is staged beside it and renamed over it only
-// when complete, so a failure leaves the old file byte for byte; `replaceLinks` replaces a
-// symbolic link standing at `path` by the file instead of writing through it.
-void writePictureFile(const std::string& path, const std::string& bytes, bool replaceLinks);
+// when complete, so a failure leaves the old file byte for byte; one that replaces nothing is
+// written in place and removed when its write fails. `replaceLinks` replaces a symbolic link
+// standing at `path` by the file instead of writing through it; `clearLeftOvers` first removes the
+// staged copies an interrupted export of the same picture left.
+void writePictureFile(const std::string& path, const std::string& bytes, bool replaceLinks,
+                      bool clearLeftOvers = true);
 
 // The path exportPicture writes for a chosen path.
 std::string exportPathFor(const std::string& chosenPath);

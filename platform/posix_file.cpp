@@ -147,6 +147,27 @@ int removeFile(const std::string& path)
     return errno;
 }
 
+PathKind pathKind(const std::string& path)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return PathKind::Missing;
+    if (S_ISLNK(st.st_mode)) return PathKind::Link;
+    return S_ISREG(st.st_mode) ? PathKind::File : PathKind::Other;
+}
+
+void writeNewFile(const std::string& path, std::string_view bytes)
+{
+    faults::tick();
+    UniqueFd fd = openFd(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    try {
+        writeAt(fd.get(), bytes.data(), bytes.size(), 0);
+        fd.close();
+    } catch (...) {
+        ::unlink(path.c_str());
+        throw;
+    }
+}
+
 bool isSymbolicLink(const std::string& path)
 {
     struct stat st;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace pelvanox {
 
@@ -62,6 +63,12 @@ int removeFile(const std::string& path);
 bool isFolder(const std::string& path);
 // Whether `path` itself is a symbolic link (not followed).
 bool isSymbolicLink(const std::string& path);
+// What stands at `path`, links not followed.
+enum class PathKind { Missing, File, Link, Other };
+PathKind pathKind(const std::string& path);
+// Creates the file `path` (it must not exist; a link there is refused too) with `bytes`; a failure
+// throws InOutError and removes what was written.
+void writeNewFile(const std::string& path, std::string_view bytes);
 
 // The file `path` names with every symbolic link followed, also when the last link points to a
 // file that does not exist yet (its text read relative to the link's folder). Canonical where the

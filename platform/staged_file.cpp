@@ -12,6 +12,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <functional>
 #include <vector>
 
 namespace pelvanox {
@@ -131,15 +132,17 @@ StagedReplacement::~StagedReplacement()
     signal_cleanup::drop(signalSlot_);
 }
 
-void StagedReplacement::commit()
+void StagedReplacement::commit(Durability durability)
 {
     faults::tick();
-    if (::fsync(held_.get()) != 0) throwErrno(errno);
+    if (durability == Durability::Flushed && ::fsync(held_.get()) != 0) throwErrno(errno);
     if (::rename(copy_.c_str(), target_.c_str()) != 0) throwErrno(errno);
+    const bool flushFolder = durability == Durability::Flushed;
     committed_ = true;
     signal_cleanup::drop(signalSlot_);
     signalSlot_ = -1;
     held_.reset();
+    if (!flushFolder) return;
     const int dir = ::open(parentFolder(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         (void)::fsync(dir);
@@ -147,7 +150,7 @@ void StagedReplacement::commit()
     }
 }
 
-void replaceFileAtomically(const std::string& path, std::string_view bytes)
+void replaceFileAtomically(const std::string& path, std::string_view bytes, Durability durability)
 {
     const std::string target = fileBehindLinks(path);
     struct stat st;
@@ -157,15 +160,16 @@ void replaceFileAtomically(const std::string& path, std::string_view bytes)
     DictionaryFile file = DictionaryFile::open(staged.path());
     file.write(bytes.data(), bytes.size());
     file.close();
-    staged.commit();
+    staged.commit(durability);
 }
 
-int removeStaleStagedFiles(const std::string& target)
+namespace {
+
+// Removes the staged copies in `folderPath` whose names `isCopy` accepts and that no live process
+// holds: regular files only, links never followed.
+int removeStaleIn(const std::string& folderPath, const std::function<bool(const std::string&)>& isCopy)
 {
-    faults::tick();
-    const std::string file = fileBehindLinks(target);
-    const std::string name = namePart(file);
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(parentFolder(file).c_str()), ::closedir);
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folderPath.c_str()), ::closedir);
     if (!dir) {
         if (errno == ENOENT || errno == ENOTDIR) return 0;
         throwErrno(errno);
@@ -173,7 +177,7 @@ int removeStaleStagedFiles(const std::string& target)
     std::vector<std::string> candidates;
     errno = 0;
     while (const dirent* entry = ::readdir(dir.get())) {
-        if (isStagedName(entry->d_name, name)) candidates.push_back(entry->d_name);
+        if (isCopy(entry->d_name)) candidates.push_back(entry->d_name);
     }
     if (errno != 0) throwErrno(errno);
 
@@ -199,6 +203,27 @@ int removeStaleStagedFiles(const std::string& target)
         if (::unlinkat(folder, entry.c_str(), 0) == 0) ++removed;
     }
     return removed;
+}
+
+}  // namespace
+
+int removeStaleStagedFiles(const std::string& target)
+{
+    faults::tick();
+    const std::string file = fileBehindLinks(target);
+    const std::string name = namePart(file);
+    return removeStaleIn(parentFolder(file), [&](const std::string& entry) { return isStagedName(entry, name); });
+}
+
+int removeStaleStagedFilesIn(const std::string& folder)
+{
+    faults::tick();
+    return removeStaleIn(folder, [](const std::string& entry) {
+        // ".NAME.pelvanox-XXXXXX" for any NAME
+        const size_t mark = entry.rfind(kStagedMark);
+        return entry.size() > 1 && entry[0] == '.' && mark != std::string::npos && mark > 0 &&
+               isStagedName(entry, entry.substr(1, mark - 1));
+    });
 }
 
 WriteAccess writeAccess(const std::string& path)

@@ -19,6 +19,11 @@
 
 namespace pelvanox {
 
+// Whether a replacement is flushed to the disk before its rename. A dictionary always is, so that
+// a power cut leaves the old file or the new one; an exported picture, which can be made again, is
+// kept whole against an interrupted program by the rename alone.
+enum class Durability { Flushed, RenameOnly };
+
 class StagedReplacement {
 public:
     enum class Start {
@@ -41,8 +46,9 @@ public:
     // The file that commit() replaces (the link's target).
     const std::string& target() const { return target_; }
 
-    // Flushes the copy to disk and renames it over the target. The copy must be closed.
-    void commit();
+    // Flushes the copy to disk (unless `durability` says the rename alone will do) and renames it
+    // over the target. The copy must be closed.
+    void commit(Durability durability = Durability::Flushed);
 
 private:
     std::string target_;
@@ -56,13 +62,17 @@ private:
 // file is either what it was or all of `bytes`. A file the user may not write is refused with
 // "File access denied", as opening it for writing would be. A missing file is created (never
 // written in place: the staged copy covers new files too).
-void replaceFileAtomically(const std::string& path, std::string_view bytes);
+void replaceFileAtomically(const std::string& path, std::string_view bytes,
+                           Durability durability = Durability::Flushed);
 
 // Removes the left-over staged copies of `target` (the file it names, links followed): regular
 // files beside it whose name is the target's staged pattern and that no live process holds. Links
 // are never followed and other names never touched. Returns how many were removed; one that cannot
 // be removed is passed over.
 int removeStaleStagedFiles(const std::string& target);
+// The same for the staged copies of every file of a folder (an export folder, cleared once for all
+// the files an export writes into it).
+int removeStaleStagedFilesIn(const std::string& folder);
 
 // Whether the file `path` names may be changed: in place (`file`, the file exists and may be
 // written) and by a staged copy (`folder`, its folder takes a new file). `folderPath` names that
