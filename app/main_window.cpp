@@ -15,6 +15,7 @@
 #include "kit/spacer.h"
 
 #include <QAction>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <QMenuBar>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -52,11 +54,22 @@ void onClicked(PushButton* button, MainWindow* window, Slot slot)
                      Qt::DirectConnection);
 }
 
+constexpr const char* kColourAndAlphaTip =
+    "imports the picture's colours and its alpha both; alpha channel mode does not change the import then";
+
 }  // namespace
 
-MainWindow::MainWindow(Dialogs& dialogs, std::vector<std::string> arguments, QWidget* parent)
+std::string MainWindow::standardUndoCache()
+{
+    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/pelvanox")
+        .toStdString();
+}
+
+MainWindow::MainWindow(Dialogs& dialogs, std::vector<std::string> arguments, QWidget* parent,
+                       const std::string& undoCache)
     : QMainWindow(parent), dialogs_(dialogs), arguments_(std::move(arguments))
 {
+    document_.enableUndo(undoCache);
     initAppResources();
     setWindowIcon(QIcon(":/icons/MAINICON.png"));
     // The window's own text (menus, list, captions) in the compact face the controls use.
@@ -125,6 +138,8 @@ void MainWindow::buildMenus()
     quitAction = fileMenu->addAction("Quit");
     quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
+    buildEditMenu();
+
     imageMenu = menuBar()->addMenu("Image");
     renameAction = imageMenu->addAction("Rename image");
     renameAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
@@ -137,11 +152,20 @@ void MainWindow::buildMenus()
     importAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     exportAction = imageMenu->addAction("Export");
     exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    importFolderAction = imageMenu->addAction("Import folder...");
+    importFolderAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    exportSelectedAction = imageMenu->addAction("Export selected...");
+    exportSelectedAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    colourAndAlphaAction = imageMenu->addAction("Import colour and alpha");
+    colourAndAlphaAction->setCheckable(true);
+    colourAndAlphaAction->setStatusTip(kColourAndAlphaTip);
     imageMenu->addSeparator();
     deleteAction = imageMenu->addAction("Delete");
     deleteAction->setShortcut(QKeySequence(Qt::Key_Delete));
     duplicateAction = imageMenu->addAction("Duplicate");
     duplicateAction->setShortcut(QKeySequence(Qt::Key_Insert));
+    imageMenu->addSeparator();
+    buildFormatMenu();
 
     buildViewMenu();
     aboutAction = menuBar()->addAction("About");
@@ -155,9 +179,45 @@ void MainWindow::buildMenus()
     onTriggered(newImageAction, this, &MainWindow::appendNewImage);
     onTriggered(importAction, this, &MainWindow::importIntoSelected);
     onTriggered(exportAction, this, &MainWindow::exportSelected);
+    onTriggered(importFolderAction, this, &MainWindow::importFolder);
+    onTriggered(exportSelectedAction, this, &MainWindow::exportSelectedRows);
     onTriggered(deleteAction, this, &MainWindow::deleteSelected);
     onTriggered(duplicateAction, this, &MainWindow::duplicateSelected);
     onTriggered(aboutAction, this, &MainWindow::showAbout);
+}
+
+void MainWindow::buildEditMenu()
+{
+    editMenu = menuBar()->addMenu("Edit");
+    undoAction = editMenu->addAction("Undo");
+    undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redoAction = editMenu->addAction("Redo");
+    redoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    onTriggered(undoAction, this, &MainWindow::undo);
+    onTriggered(redoAction, this, &MainWindow::redo);
+}
+
+void MainWindow::buildFormatMenu()
+{
+    convertMenu = imageMenu->addMenu("Convert to");
+    for (RasterFormat format : {RasterFormat::Rgba8888, RasterFormat::Rgb888, RasterFormat::Rgba1555,
+                                RasterFormat::Rgb565, RasterFormat::Rgba4444, RasterFormat::Rgb555,
+                                RasterFormat::Luminance8, RasterFormat::Palette8, RasterFormat::Palette4,
+                                RasterFormat::Dxt1, RasterFormat::Dxt3, RasterFormat::Dxt5}) {
+        const std::string_view name = rasterFormatName(format);
+        QAction* action = convertMenu->addAction(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+        connect(action, &QAction::triggered, this,
+                [this, format] { KitApplication::runReporting([&] { convertSelected(format); }); });
+        convertActions.emplace_back(format, action);
+    }
+    makeMipsAction = imageMenu->addAction("Make mip chain");
+    clearMipsAction = imageMenu->addAction("Clear mip chain");
+    resizeAction = imageMenu->addAction("Resize...");
+    connect(makeMipsAction, &QAction::triggered, this,
+            [this] { KitApplication::runReporting([this] { setMipChainOfSelected(true); }); });
+    connect(clearMipsAction, &QAction::triggered, this,
+            [this] { KitApplication::runReporting([this] { setMipChainOfSelected(false); }); });
+    onTriggered(resizeAction, this, &MainWindow::resizeSelected);
 }
 
 void MainWindow::buildToolBar()
@@ -173,6 +233,8 @@ void MainWindow::buildToolBar()
     exportButton = toolButton(toolBar, "Export", ":/glyphs/btn_export1.png");
     alphaMixButton = toolButton(toolBar, "alpha mix view", ":/glyphs/btn_alphaview.png");
     flipOnImportBox = captionedBox(toolBar, "flip on import?");
+    colourAndAlphaBox = captionedBox(toolBar, "import colour and alpha");
+    colourAndAlphaBox->setToolTip(kColourAndAlphaTip);
     aboutButton = toolButton(toolBar, "about", ":/glyphs/about.png");
 
     for (PushButton* button : {newButton, openButton, importButton, exportButton}) {
@@ -182,6 +244,8 @@ void MainWindow::buildToolBar()
     row->addWidget(alphaMixButton);
     row->addSpacing(8);
     row->addWidget(flipOnImportBox, 0, Qt::AlignVCenter);
+    row->addSpacing(8);
+    row->addWidget(colourAndAlphaBox, 0, Qt::AlignVCenter);
     row->addStretch(1);
     row->addWidget(aboutButton);
 
@@ -195,6 +259,12 @@ void MainWindow::buildToolBar()
     onClicked(exportButton, this, &MainWindow::exportSelected);
     onClicked(alphaMixButton, this, &MainWindow::showAlphaMix);
     onClicked(aboutButton, this, &MainWindow::showAbout);
+    // The menu item and the box are one setting.
+    connect(colourAndAlphaBox, &CheckBox::toggled, this, [this](bool on) { colourAndAlphaAction->setChecked(on); },
+            Qt::DirectConnection);
+    connect(colourAndAlphaAction, &QAction::toggled, this, [this](bool on) {
+        if (colourAndAlphaBox->isChecked() != on) colourAndAlphaBox->setChecked(on);
+    });
 }
 
 void MainWindow::buildBody()
@@ -281,7 +351,9 @@ void MainWindow::buildStatusBar()
     levelsLabel = new QLabel(this);
     fileSizeLabel = new QLabel(this);
     zoomLabel = new QLabel(this);
-    for (QLabel* label : {formatLabel, sizeLabel, levelsLabel, fileSizeLabel}) statusBar()->addWidget(label);
+    warningLabel = new QLabel(this);
+    for (QLabel* label : {formatLabel, sizeLabel, levelsLabel, fileSizeLabel, warningLabel})
+        statusBar()->addWidget(label);
     statusBar()->addPermanentWidget(zoomLabel);
     showZoom();
 }
@@ -300,6 +372,8 @@ void MainWindow::setWindows(HeaderInfoWindow* headerInfo, AboutDialog* about, Al
 }
 
 std::optional<size_t> MainWindow::selectedRow() const { return textureList->selectedRow(); }
+
+std::vector<size_t> MainWindow::selectedRows() const { return textureList->selectedRows(); }
 
 void MainWindow::focusList() { textureList->setFocus(Qt::OtherFocusReason); }
 

@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -41,15 +42,22 @@ class TextureList;
 class MainWindow : public QMainWindow {
 public:
     // `arguments` are the command-line arguments after the program's name; the first is opened
-    // when the window is first shown, if it names an existing file.
-    MainWindow(Dialogs& dialogs, std::vector<std::string> arguments, QWidget* parent = nullptr);
+    // when the window is first shown, if it names an existing file. `undoCache` is where undo
+    // keeps the copies it can't keep beside a dictionary.
+    MainWindow(Dialogs& dialogs, std::vector<std::string> arguments, QWidget* parent = nullptr,
+               const std::string& undoCache = standardUndoCache());
     ~MainWindow() override;
 
     // The three other windows, created after this one and handed over here; not owned.
     void setWindows(HeaderInfoWindow* headerInfo, AboutDialog* about, AlphaMixWindow* alphaMix);
 
+    // The user's cache folder of the program: the generic cache location's "pelvanox".
+    static std::string standardUndoCache();
+
     const Document& document() const { return document_; }
+    // The current row of the list (single-row commands act on it), and every selected row.
     std::optional<size_t> selectedRow() const;
+    std::vector<size_t> selectedRows() const;
     // Whether the open dictionary may be written: a file is open and the document is not read-only.
     bool writable() const;
 
@@ -85,6 +93,21 @@ public:
     void duplicateSelected();
     void appendNewImage();
     void createDictionary();
+    // Each undo or redo gives the file back as it was and selects the row of the same number.
+    void undo();
+    void redo();
+    // Exports the selected rows into a folder the user chooses, as PNG or BMP files, and says what
+    // was written.
+    void exportSelectedRows();
+    // Imports the pictures of a folder into the textures they are named after, in the mode the
+    // boxes set, and says what matched, what was skipped and what failed.
+    void importFolder();
+    // The format changes of the current row, each one change and one undo step.
+    void convertSelected(RasterFormat format);
+    void setMipChainOfSelected(bool on);
+    void resizeSelected();
+    // What an import takes from the picture, by the boxes.
+    ImportOptions importOptions() const;
     void showAbout();
     void toggleHeaderInfo();
     void showAlphaMix();
@@ -98,19 +121,30 @@ public:
     // --- controls ---
     QMenu* fileMenu;
     QMenu* recentMenu;
+    QMenu* editMenu;
     QMenu* imageMenu;
+    QMenu* convertMenu;
     QMenu* viewMenu;
     QAction* openAction;
     QAction* createAction;
     QAction* closeAction;
     QAction* quitAction;
+    QAction* undoAction;
+    QAction* redoAction;
     QAction* renameAction;
     QAction* renameAlphaAction;
     QAction* newImageAction;
     QAction* importAction;
     QAction* exportAction;
+    QAction* importFolderAction;
+    QAction* exportSelectedAction;
+    QAction* colourAndAlphaAction;  // checked with colourAndAlphaBox
     QAction* deleteAction;
     QAction* duplicateAction;
+    std::vector<std::pair<RasterFormat, QAction*>> convertActions;
+    QAction* makeMipsAction;
+    QAction* clearMipsAction;
+    QAction* resizeAction;
     QAction* fitAction;
     QAction* actualSizeAction;
     QAction* zoomInAction;
@@ -124,6 +158,7 @@ public:
     PushButton* exportButton;
     PushButton* alphaMixButton;
     CheckBox* flipOnImportBox;
+    CheckBox* colourAndAlphaBox;
     PushButton* aboutButton;
 
     QSplitter* splitter;
@@ -139,15 +174,18 @@ public:
     QLabel* levelsLabel;
     QLabel* fileSizeLabel;
     QLabel* zoomLabel;
+    QLabel* warningLabel;  // what the last reading of the rows found that can't be real
 
     FileDropFilter* dropFilter;
     ErrorReporter* errorReporter;
 
-    // The names the four file dialogs remember.
+    // The names the four file dialogs remember, and the folders of the two folder dialogs.
     std::string openDialogName;
     std::string importDialogName;
     std::string exportDialogName;
     std::string createDialogName;
+    std::string importFolderName;
+    std::string exportFolderName;
 
     // Gives the texture list the keyboard focus.
     void focusList();
@@ -162,6 +200,8 @@ private:
     enum class FileDialog { Open, Import, Export, Create };
 
     void buildMenus();
+    void buildEditMenu();
+    void buildFormatMenu();
     void buildViewMenu();
     void buildToolBar();
     void buildBody();
@@ -171,6 +211,8 @@ private:
     // document is writable; sets the caption to match.
     void updateControls();
     void updateCaption();
+    // The document's warnings in the status bar: the first, and how many more its tooltip holds.
+    void showWarnings();
     void rebuildRecentMenu();
     void rememberRecent(const std::string& path);
     // The document's reload listener: the list shows the rows again.
@@ -182,11 +224,15 @@ private:
     // last used in), and remembers the choice and its folder.
     std::optional<std::string> askFile(FileDialog which, bool save, const std::string& filter);
     std::string& dialogName(FileDialog which);
+    // Asks a folder dialog, starting in `folder` (or, the first time, the folder it was last used
+    // in under `key`), and remembers the choice.
+    std::optional<std::string> askFolder(const QString& key, const std::string& caption, std::string& folder);
     // Runs a document command. A refusal is shown in a message box; whenever the document read its
     // rows again meanwhile, the list shows them with the row of the same number (or, after the
     // command completed, the row `after` names) selected and displayed. False when refused.
     bool runCommand(const std::function<void()>& command, RowAfter after = RowAfter::Same,
                     const std::function<void()>& beforeShowing = {});
+    void undoOrRedo(bool undo);
 
     Dialogs& dialogs_;
     std::vector<std::string> arguments_;

@@ -4,6 +4,7 @@
 
 #include "app/about_dialog.h"
 #include "app/alpha_mix_window.h"
+#include "app/command_helpers.h"
 #include "app/header_info_window.h"
 #include "app/texture_list.h"
 #include "editing/refusal.h"
@@ -21,19 +22,8 @@ namespace pelvanox {
 namespace {
 
 constexpr const char* kTxdFilter = "*.txd|*.txd";
-constexpr const char* kBmpFilter = "*.bmp|*.bmp";
-
-// A name for a question box, which takes UTF-8: Latin-1 bytes become their characters.
-std::string shownName(const std::string& latin1)
-{
-    return QString::fromLatin1(latin1.data(), static_cast<qsizetype>(latin1.size())).toStdString();
-}
-
-// Gives the keyboard focus back to the list however the command ends.
-struct FocusBack {
-    MainWindow* window;
-    ~FocusBack() { window->focusList(); }
-};
+constexpr const char* kPictureFilter = "PNG pictures (*.png)|*.png|BMP pictures (*.bmp)|*.bmp";
+constexpr const char* kNothingToExport = "nothing to export";
 
 }  // namespace
 
@@ -59,6 +49,8 @@ bool MainWindow::runCommand(const std::function<void()>& command, RowAfter after
         textureList->selectRow(completed && after == RowAfter::Last ? last : before);
     }
     // A file another program changed has been read again: the box comes over the new rows.
+    // Undo and redo follow every command, also one that wrote in place without a reload.
+    updateControls();
     if (!refusal.empty()) dialogs_.message(refusal);
     if (failure) std::rethrow_exception(failure);
     return completed;
@@ -68,13 +60,17 @@ void MainWindow::exportSelected()
 {
     const auto row = selectedRow();
     if (!row) return;
+    if (!document_.hasPicture(*row)) {
+        dialogs_.message(kNothingToExport);
+        return;
+    }
     // The row's names are Latin-1 text; the dialog takes names as the file system's bytes.
     const std::string preset = document_.exportName(*row, std::string());
     if (!preset.empty())
         exportDialogName =
             QFile::encodeName(QString::fromLatin1(preset.data(), static_cast<qsizetype>(preset.size()))).toStdString();
     const FocusBack focusBack{this};
-    const auto chosen = askFile(FileDialog::Export, true, kBmpFilter);
+    const auto chosen = askFile(FileDialog::Export, true, kPictureFilter);
     if (!chosen) return;
     const std::string target = Document::exportPathFor(*chosen);
     std::error_code error;
@@ -83,17 +79,23 @@ void MainWindow::exportSelected()
                                      .toStdString();
         if (!dialogs_.confirm("replace " + name + "?")) return;
     }
-    Document::savePicture(picture_, *chosen, alphaModeBox->isChecked() ? PictureMode::Alpha : PictureMode::Colour);
+    document_.exportRow(*row, alphaModeBox->isChecked() ? PictureMode::Alpha : PictureMode::Colour, *chosen);
+}
+
+ImportOptions MainWindow::importOptions() const
+{
+    ImportMode mode = alphaModeBox->isChecked() ? ImportMode::Alpha : ImportMode::Colour;
+    if (colourAndAlphaBox->isChecked()) mode = ImportMode::ColourAndAlpha;
+    return {.mode = mode, .flip = flipOnImportBox->isChecked()};
 }
 
 void MainWindow::importIntoSelected()
 {
     const auto row = selectedRow();
     if (!row) return;
-    auto chosen = askFile(FileDialog::Import, false, kBmpFilter);
+    auto chosen = askFile(FileDialog::Import, false, kPictureFilter);
     if (!chosen) return;
-    const ImportOptions options{.mode = alphaModeBox->isChecked() ? ImportMode::Alpha : ImportMode::Colour,
-                                .flip = flipOnImportBox->isChecked()};
+    const ImportOptions options = importOptions();
     // After an import that was not refused the picture is shown in colour; the rewritten rows are
     // shown once the document has read them, so the box changes quietly first.
     const auto colourQuietly = [this] {
@@ -145,13 +147,9 @@ void MainWindow::writeHeaderFields(const std::array<std::string, kInfoFieldCount
     if (!row) return;
     const bool wasStream = document_.stream().has_value();
     try {
-        // The fields can make the file's chunks disagree with each other: the rows are read again,
-        // and the warning line says when the file no longer reads as a stream.
-        runCommand([&] {
-            document_.writeHeaderFields(*row, texts);
-            if (wasStream)
-                if (const std::exception_ptr walkError = document_.reload()) std::rethrow_exception(walkError);
-        });
+        // The fields can make the file's chunks disagree with each other: the document reads its
+        // rows again, and the warning line says when the file no longer reads as a stream.
+        runCommand([&] { document_.writeHeaderFields(*row, texts); });
     } catch (...) {
         if (headerInfo_ && *row < document_.rowCount()) headerInfo_->fillTexts(document_.headerTexts(*row));
         if (headerInfo_) headerInfo_->setStreamLost(wasStream && !document_.stream());
@@ -165,7 +163,7 @@ void MainWindow::deleteSelected()
     const auto row = selectedRow();
     if (!row) return;
     // The only texture is not asked about: the document refuses to delete it with its own message.
-    if (writable() && document_.rowCount() > 1 &&
+    if (writable() && document_.canDelete() &&
         !dialogs_.confirm("delete texture " + shownName(rowText(document_.row(*row), kNameColumn)) + "?"))
         return;
     // The row that takes the deleted one's place is selected, or the new last row.

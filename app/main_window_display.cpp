@@ -48,7 +48,9 @@ void MainWindow::showRow(size_t row)
         throw;
     }
     if (!shown) return;
-    if (alphaMode || !checkerboardBox->isChecked()) {
+    // A texture whose format stores no alpha is opaque over the board: a grey level's grey is
+    // its colour, not an alpha.
+    if (alphaMode || !checkerboardBox->isChecked() || !document_.hasOwnAlpha(row)) {
         picturePane->showPicture(picture_);
         return;
     }

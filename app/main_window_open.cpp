@@ -16,8 +16,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMenu>
+#include <QLabel>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QStringList>
 
 #include <exception>
 #include <filesystem>
@@ -136,10 +138,8 @@ void MainWindow::open(const std::string& path)
 
 void MainWindow::closeDictionary()
 {
-    // A fresh document has no path and no rows; the list and the views follow it.
-    document_ = Document();
-    document_.setReloadListener([this] { rowsReloaded(); });
-    rowsReloaded();
+    // The document forgets its path, rows and history; the list follows through its listener.
+    document_.close();
     picture_ = Bitmap();
     picturePane->showPicture(picture_);
     if (headerInfo_) headerInfo_->setStreamLost(false);
@@ -168,9 +168,15 @@ void MainWindow::updateControls()
 {
     const bool viewing = document_.hasFile();
     const bool writing = writable();
-    for (QAction* a : {renameAction, renameAlphaAction, importAction, deleteAction, duplicateAction, newImageAction})
+    for (QAction* a : {renameAction, renameAlphaAction, importAction, deleteAction, duplicateAction, newImageAction,
+                       importFolderAction, makeMipsAction, clearMipsAction, resizeAction})
         a->setEnabled(writing);
+    for (const auto& entry : convertActions) entry.second->setEnabled(writing);
+    convertMenu->setEnabled(writing);
+    undoAction->setEnabled(writing && document_.canUndo());
+    redoAction->setEnabled(writing && document_.canRedo());
     exportAction->setEnabled(viewing);
+    exportSelectedAction->setEnabled(viewing);
     closeAction->setEnabled(viewing);
     exportButton->setInteractive(viewing);
     alphaMixButton->setInteractive(viewing);
@@ -180,7 +186,19 @@ void MainWindow::updateControls()
     textureList->rows()->setNamesEditable(writing);
     if (headerInfo_) headerInfo_->setEditable(writing);
     updateCaption();
+    showWarnings();
     if (!textureList->selectedRow()) showStatus(std::nullopt);
+}
+
+void MainWindow::showWarnings()
+{
+    const std::vector<std::string>& warnings = document_.warnings();
+    QStringList lines;
+    for (const std::string& warning : warnings) lines << QString::fromStdString(warning);
+    QString shown = lines.isEmpty() ? QString() : lines.front();
+    if (lines.size() > 1) shown += QString(" (%1 more)").arg(lines.size() - 1);
+    warningLabel->setText(shown);
+    warningLabel->setToolTip(lines.join('\n'));
 }
 
 // --- remembered ---------------------------------------------------------------------------------
@@ -222,6 +240,14 @@ std::optional<std::string> MainWindow::askFile(FileDialog which, bool save, cons
     if (!folder.empty() && name.find('/') == std::string::npos) name = name.empty() ? folder + "/" : folder + "/" + name;
     auto chosen = save ? dialogs_.saveFile(filter, name) : dialogs_.openFile(filter, name);
     if (chosen) settings_.setLastFolder(key, folderOf(*chosen));
+    return chosen;
+}
+
+std::optional<std::string> MainWindow::askFolder(const QString& key, const std::string& caption, std::string& folder)
+{
+    if (folder.empty()) folder = settings_.lastFolder(key);
+    auto chosen = dialogs_.chooseFolder(caption, folder);
+    if (chosen) settings_.setLastFolder(key, *chosen);
     return chosen;
 }
 

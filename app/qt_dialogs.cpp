@@ -9,14 +9,21 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QValidator>
+
+#include <algorithm>
+#include <climits>
 
 namespace pelvanox {
 
 namespace {
 
 constexpr int kInputMaxLength = 255;
+// A command that ends sooner shows no progress box.
+constexpr int kProgressDelayMs = 500;
 
 QString title() { return QGuiApplication::applicationDisplayName(); }
 
@@ -39,10 +46,27 @@ std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const std::string& 
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setNameFilter(qtFilter(filter));
+    if (mode == QFileDialog::AcceptSave) {
+        QFileDialog* shown = dialog.get();
+        shown->setDefaultSuffix(filterSuffix(shown->selectedNameFilter()));
+        QObject::connect(shown, &QFileDialog::filterSelected, shown,
+                         [shown](const QString& nameFilter) { shown->setDefaultSuffix(filterSuffix(nameFilter)); });
+    }
     // A name that ends in '/' is the folder to start in, with no file chosen yet.
     const QString shown = QFile::decodeName(QByteArray::fromStdString(name));
     if (!name.empty() && name.back() == '/') dialog->setDirectory(shown);
     else if (!name.empty()) dialog->selectFile(shown);
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> makeFolderDialog(QWidget* parent, const std::string& caption, const std::string& folder)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    dialog->setWindowTitle(QString::fromLocal8Bit(caption));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    if (!folder.empty()) dialog->setDirectory(QFile::decodeName(QByteArray::fromStdString(folder)));
     return dialog;
 }
 
@@ -67,10 +91,19 @@ QString qtFilter(const std::string& filter)
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         const QString& description = parts[i];
         const QString pattern = QString(parts[i + 1]).replace(';', ' ');
-        filters << (description == parts[i + 1] ? pattern : description + " (" + pattern + ")");
+        if (description == parts[i + 1]) filters << pattern;
+        else if (description.endsWith("(" + pattern + ")")) filters << description;
+        else filters << description + " (" + pattern + ")";
     }
     if (parts.size() % 2 == 1 && !parts.last().isEmpty()) filters << parts.last();
     return filters.join(";;");
+}
+
+QString filterSuffix(const QString& nameFilter)
+{
+    static const QRegularExpression onePattern(QStringLiteral("^(?:.*\\()?\\*\\.([A-Za-z0-9]+)\\)?$"));
+    const QRegularExpressionMatch match = onePattern.match(nameFilter.trimmed());
+    return match.hasMatch() ? match.captured(1) : QString();
 }
 
 QString boxText(const std::string& text)
@@ -104,6 +137,25 @@ bool QtDialogs::confirm(const std::string& text)
     return box.exec() == QMessageBox::Yes;
 }
 
+std::optional<std::string> QtDialogs::chooseFolder(const std::string& caption, std::string& folder)
+{
+    const auto dialog = makeFolderDialog(parent_, caption, folder);
+    dialog->exec();
+    return fileDialogChoice(*dialog, folder);
+}
+
+std::optional<bool> QtDialogs::ask(const std::string& text)
+{
+    QMessageBox box(QMessageBox::Question, title(), boxText(text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent_);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int answer = box.exec();
+    if (answer == QMessageBox::Yes) return true;
+    if (answer == QMessageBox::No) return false;
+    return std::nullopt;
+}
+
 std::unique_ptr<QInputDialog> makeInputDialog(QWidget* parent, const std::string& caption,
                                               const std::string& prompt, const std::string& initial)
 {
@@ -126,6 +178,40 @@ std::string QtDialogs::inputQuery(const std::string& caption, const std::string&
     auto dialog = makeInputDialog(parent_, caption, prompt, initial);
     if (dialog->exec() != QDialog::Accepted) return initial;
     return dialog->textValue().toLatin1().toStdString();
+}
+
+std::unique_ptr<QProgressDialog> makeProgressDialog(QWidget* parent, const std::string& text)
+{
+    auto dialog = std::make_unique<QProgressDialog>(boxText(text), QStringLiteral("Cancel"), 0, 0, parent);
+    dialog->setWindowTitle(title());
+    // Modal: setValue then runs the events that reach the box, so Cancel can be pressed while the
+    // command runs. Modal to the whole program, not its window alone: the image info window, a
+    // child of the main window, could otherwise write a header in the middle of a batch.
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setMinimumDuration(kProgressDelayMs);
+    // The box stays until the command is over, also between its phases.
+    dialog->setAutoReset(false);
+    dialog->setAutoClose(false);
+    return dialog;
+}
+
+bool progressStep(QProgressDialog& dialog, size_t done, size_t total)
+{
+    int value = static_cast<int>(done);
+    int maximum = static_cast<int>(total);
+    if (total > static_cast<size_t>(INT_MAX)) {
+        maximum = INT_MAX;
+        value = static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * INT_MAX);
+    }
+    if (dialog.maximum() != maximum) dialog.setMaximum(maximum);
+    dialog.setValue(std::min(value, maximum));
+    return !dialog.wasCanceled();
+}
+
+Dialogs::Progress QtDialogs::progress(const std::string& text)
+{
+    std::shared_ptr<QProgressDialog> dialog = makeProgressDialog(parent_, text);
+    return [dialog](size_t done, size_t total) { return progressStep(*dialog, done, total); };
 }
 
 }  // namespace pelvanox

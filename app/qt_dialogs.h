@@ -1,5 +1,6 @@
-// The dialogs seam bound to Qt's dialogs: file dialogs with the window's filters, message and
-// confirmation boxes, and the text-input box that keeps every byte of a Latin-1 name.
+// The dialogs seam bound to Qt's dialogs: file and folder dialogs with the window's filters,
+// message and question boxes, the text-input box that keeps every byte of a Latin-1 name, and the
+// progress box of a long command.
 #pragma once
 
 #include "app/dialogs.h"
@@ -11,6 +12,7 @@
 #include <memory>
 
 class QInputDialog;
+class QProgressDialog;
 class QWidget;
 
 namespace pelvanox {
@@ -22,10 +24,13 @@ public:
 
     std::optional<std::string> openFile(const std::string& filter, std::string& name) override;
     std::optional<std::string> saveFile(const std::string& filter, std::string& name) override;
+    std::optional<std::string> chooseFolder(const std::string& caption, std::string& folder) override;
     void message(const std::string& text) override;
     bool confirm(const std::string& text) override;
+    std::optional<bool> ask(const std::string& text) override;
     std::string inputQuery(const std::string& caption, const std::string& prompt,
                            const std::string& initial) override;
+    Progress progress(const std::string& text) override;
 
 private:
     QWidget* parent_;
@@ -39,19 +44,31 @@ public:
 };
 
 // A filter in the form "description|pattern|description|pattern" as Qt's dialogs take it: each
-// pair becomes "description (pattern)", or the pattern alone when both are the same.
+// pair becomes "description (pattern)", or the pattern alone when both are the same, or the
+// description alone when it already ends in "(pattern)".
 QString qtFilter(const std::string& filter);
+// The extension a save dialog adds to a name without one under a Qt name filter: "png" for
+// "PNG pictures (*.png)"; empty for a filter of several patterns or of no extension.
+QString filterSuffix(const QString& nameFilter);
 // A text for a box: carriage returns start new lines.
 QString boxText(const std::string& text);
-// The text-input box as inputQuery runs it: the initial text up to its first NUL, at most 255
-// characters, only characters that are one Latin-1 byte.
-// The file dialog as openFile and saveFile run it, the remembered name preset.
+// The file dialog as openFile and saveFile run it, the remembered name preset; a save dialog adds
+// the selected filter's extension to a name typed without one.
 std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const std::string& filter, const std::string& name,
                                             QFileDialog::AcceptMode mode);
+// The folder dialog as chooseFolder runs it, starting in `folder`.
+std::unique_ptr<QFileDialog> makeFolderDialog(QWidget* parent, const std::string& caption, const std::string& folder);
 // What an ended file dialog chose, as the file system's bytes (also put into `name`); nullopt when
 // it was cancelled.
 std::optional<std::string> fileDialogChoice(const QFileDialog& dialog, std::string& name);
+// The text-input box as inputQuery runs it: the initial text up to its first NUL, at most 255
+// characters, only characters that are one Latin-1 byte.
 std::unique_ptr<QInputDialog> makeInputDialog(QWidget* parent, const std::string& caption,
                                               const std::string& prompt, const std::string& initial);
+// The progress box as progress() shows it over the window, modal, shown after half a second.
+std::unique_ptr<QProgressDialog> makeProgressDialog(QWidget* parent, const std::string& text);
+// One report of a long command to its box; false once the box was cancelled. Counts beyond an
+// int are scaled.
+bool progressStep(QProgressDialog& dialog, size_t done, size_t total);
 
 }  // namespace pelvanox

@@ -229,7 +229,7 @@ TextureList::TextureList(const Document& document, QWidget* parent)
     // Every row has the height of the first: a list of 100,000 rows is laid out without asking each.
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     setItemDelegate(new ListDelegate(this));
@@ -241,11 +241,24 @@ TextureList::TextureList(const Document& document, QWidget* parent)
     setColumnHidden(kEndColumn, true);
     fitColumns();
 
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection& selected) {
-                for (const QModelIndex& index : selected.indexes())
-                    if (index.column() == kNameColumn) emit rowSelected(model_->sourceRow(index.row()));
-            });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TextureList::noteSelection);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TextureList::noteSelection);
+    // The rows shown after a reset are new, also at the same place.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { announced_.reset(); });
+}
+
+void TextureList::noteSelection()
+{
+    const std::optional<size_t> row = selectedRow();
+    if (row == announced_) return;
+    announced_ = row;
+    if (row) emit rowSelected(*row);
+}
+
+QItemSelectionModel::SelectionFlags TextureList::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    if (!event) return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    return QTreeView::selectionCommand(index, event);
 }
 
 TextureList::~TextureList()
@@ -258,9 +271,25 @@ TextureList::~TextureList()
 
 std::optional<size_t> TextureList::selectedRow() const
 {
-    const QModelIndexList rows = selectionModel()->selectedRows(kNameColumn);
-    if (rows.isEmpty()) return std::nullopt;
-    return model_->sourceRow(rows.front().row());
+    const QItemSelectionModel* selection = selectionModel();
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && selection->isRowSelected(current.row(), QModelIndex()))
+        return model_->sourceRow(current.row());
+    std::optional<int> first;
+    for (const QItemSelectionRange& range : selection->selection())
+        if (!first || range.top() < *first) first = range.top();
+    if (!first) return std::nullopt;
+    return model_->sourceRow(*first);
+}
+
+std::vector<size_t> TextureList::selectedRows() const
+{
+    std::vector<size_t> rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r) rows.push_back(model_->sourceRow(r));
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
 }
 
 void TextureList::selectRow(size_t row)

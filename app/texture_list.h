@@ -1,7 +1,8 @@
 // The texture list: a table view over the document's rows, whose texts are made from the typed
 // records when they are painted (rowText and rowKind, the functions txdtool list prints with), with
-// the in-place editor of a row's name and a filter by name. One row is selected at a time; the
-// start and end columns are hidden. Rows are named by their place in the document ("source rows")
+// the in-place editor of a row's name and a filter by name. Several rows may be selected (Shift
+// and Ctrl as usual); the current one is the row the window shows and single-row commands act
+// on. The start and end columns are hidden. Rows are named by their place in the document ("source rows")
 // everywhere outside this file, whatever the filter shows.
 #pragma once
 
@@ -66,9 +67,12 @@ public:
     ~TextureList() override;
 
     TextureListModel* rows() const { return model_; }
+    // The current row while it is selected, else the first selected one; none without a selection.
     std::optional<size_t> selectedRow() const;
-    // Selects the document row `row`, or the last one when there are fewer; nothing when there are
-    // none. A row the filter hides is shown by dropping the filter first.
+    // Every selected document row, in document order.
+    std::vector<size_t> selectedRows() const;
+    // Selects the document row `row` alone, or the last one when there are fewer; nothing when
+    // there are none. A row the filter hides is shown by dropping the filter first.
     void selectRow(size_t row);
     // Opens the in-place editor of the selected row's name.
     void editSelectedName();
@@ -83,7 +87,8 @@ public:
     void setWindowKeys(QList<QKeySequence> keys) { windowKeys_ = std::move(keys); }
 
 signals:
-    // The document row that got the selection.
+    // The document row selectedRow() names now, whenever that changes (once per selection however
+    // many rows it takes).
     void rowSelected(size_t row);
     // The in-place editor was closed with `name` (Latin-1 bytes) for document row `row`. Emitted
     // from the event loop once the editor has gone, so a slot may show a box or reload the rows.
@@ -101,14 +106,21 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A selection that code makes (no key or click behind it) replaces the one there was, whatever
+    // modifier keys are held meanwhile.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
 
 private:
+    void noteSelection();
+
     // The room a cell's text needs besides the text itself: the style's margins and the grid line.
     int cellPadding() const;
 
     const Document& document_;
     TextureListModel* model_;
     QList<QKeySequence> windowKeys_;
+    std::optional<size_t> announced_;  // the row rowSelected last named; none after a reset
 };
 
 }  // namespace pelvanox

@@ -22,8 +22,8 @@ public:
     void addRecentFile(const std::string& path);
     void removeRecentFile(const std::string& path);
 
-    // The folder a file dialog (by its key: "open", "import", "export", "create") was last used
-    // in; empty when it never was.
+    // The folder a file dialog (by its key: "open", "import", "export", "create") or a folder
+    // dialog ("importFolder", "exportFolder") was last used in; empty when it never was.
     std::string lastFolder(const QString& dialog) const;
     void setLastFolder(const QString& dialog, const std::string& folder);
 

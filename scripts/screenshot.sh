@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshot, docs/screenshot.png: the editor on a small game-like dictionary,
 # in a virtual X display, a texture with transparent parts shown over the checkerboard at 3x, the
-# status bar saying what it is. The editor keeps its settings in the work folder, not the user's. Installs Xvfb, xdotool and ImageMagick when they are missing and brings
+# status bar saying what it is. The editor keeps its settings and its undo copies in the work
+# folder, not the user's. Installs Xvfb, xdotool and ImageMagick when they are missing and brings
 # the build in build/ up to date first.
 set -euo pipefail
 PELVANOX_ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -60,7 +61,7 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$work/display")
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
-XDG_CONFIG_HOME=$work/config "$editor" "$txd" &
+XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache "$editor" "$txd" &
 pids+=($!)
 window=
 for _ in $(seq 200); do

@@ -96,7 +96,7 @@ void MainWindowTest::TearDown() { closeWindows(); }
 
 void MainWindowTest::start(std::vector<std::string> arguments)
 {
-    main = std::make_unique<MainWindow>(dialogs, std::move(arguments));
+    main = std::make_unique<MainWindow>(dialogs, std::move(arguments), nullptr, cacheDir.path());
     info = std::make_unique<HeaderInfoWindow>(main.get());
     about = std::make_unique<AboutDialog>(dialogs, main.get());
     alpha = std::make_unique<AlphaMixWindow>(main.get());

@@ -76,6 +76,7 @@ protected:
 
     TempDir dir;
     TempDir settingsDir;  // the window's settings of this test alone
+    TempDir cacheDir;     // the undo history's copies of this test alone
     ScriptedDialogs dialogs;
     std::unique_ptr<MainWindow> main;
     std::unique_ptr<HeaderInfoWindow> info;

@@ -12,6 +12,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QTableWidget>
 #include <QTest>
@@ -255,8 +256,12 @@ TEST_F(MainWindowTest, DamagedFileKeepsTheRowsBuiltReportsTheErrorAndIsReadOnly)
     EXPECT_EQ(selected(), 0u);
     EXPECT_EQ(shownRow(), (std::vector<QRgb>{0xC86432, 0x0A141E}));
     for (QAction* a : {main->renameAction, main->renameAlphaAction, main->newImageAction, main->importAction,
-                       main->deleteAction, main->duplicateAction})
+                       main->deleteAction, main->duplicateAction, main->importFolderAction, main->makeMipsAction,
+                       main->clearMipsAction, main->resizeAction, main->convertMenu->menuAction(), main->undoAction,
+                       main->redoAction})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    for (const auto& [format, action] : main->convertActions) EXPECT_FALSE(action->isEnabled());
+    EXPECT_TRUE(main->exportSelectedAction->isEnabled());
     EXPECT_FALSE(main->importButton->isInteractive());
     EXPECT_FALSE(main->alphaUsedBox->isInteractive());
     EXPECT_FALSE(main->textureList->model()->flags(main->textureList->model()->index(0, kNameColumn)) &
@@ -354,6 +359,26 @@ TEST_F(MainWindowTest, AFileThatIsNoDictionaryIsRefusedAndLeavesTheListEmpty)
         EXPECT_TRUE(reports().empty());
         closeWindows();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What the reading of the rows found that can't be real is said in the status bar, until the
+// next file reads without it.
+TEST_F(MainWindowTest, StatusBarSaysWhatTheReadingFoundThatCannotBeReal)
+{
+    DictionarySpec spec = knownPixels();
+    spec.countOverride = 0x80000000u;
+    spec.closingBytes = false;
+    start({write("count.txd", spec)});
+    EXPECT_EQ(main->document().warnings().size(), 1u);
+    EXPECT_EQ(main->warningLabel->text().toStdString(), main->document().warnings().front());
+    EXPECT_TRUE(main->warningLabel->text().contains("2147483648"));
+    main->open(write("known.txd", knownPixels()));
+    EXPECT_EQ(main->warningLabel->text(), "");
+    EXPECT_EQ(main->warningLabel->toolTip(), "");
 }
 
 }  // namespace

@@ -309,3 +309,23 @@ TEST_F(MainWindowTest, StatusBarSaysWhatTheSelectedTextureIsAndTheFilesSize)
 }
 
 }  // namespace
+
+namespace {
+
+// A texture whose format stores no alpha shows opaque over the board: the grey of a 16-bit grey
+// level is its colour, and the fourth bytes of an 888 texture are no alpha.
+TEST_F(MainWindowTest, CheckerboardShowsTexturesWithoutAnAlphaOfTheirOwnOpaque)
+{
+    DictionarySpec spec = knownPixels();
+    spec.textures.push_back({.name = "rgb888", .depth = 32, .width = 2, .height = 1, .hasAlpha = 0,
+                             .rasterFormat = 0x0600, .raster = raster32({{1, 2, 3, 0}, {4, 5, 6, 0}})});
+    start({write("opaque.txd", spec)});
+    main->checkerboardBox->setChecked(true);
+    select(2);
+    EXPECT_EQ(shownRow(), (std::vector<QRgb>{0xFFFFFF, 0x000000, 0x010101}));
+    select(3);
+    EXPECT_EQ(shownRow(), (std::vector<QRgb>{0x030201, 0x060504}));
+    EXPECT_TRUE(reports().empty());
+}
+
+}  // namespace

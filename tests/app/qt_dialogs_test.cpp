@@ -9,11 +9,13 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QProgressDialog>
 #include <QTest>
 #include <QValidator>
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 
 using namespace pelvanox;
@@ -27,8 +29,18 @@ TEST(QtDialogsTest, FiltersBecomeQtNameFilters)
         {"*.bmp|*.bmp", "*.bmp"},
         {"Bitmaps|*.bmp;*.dib", "Bitmaps (*.bmp *.dib)"},
         {"Dictionaries|*.txd|All|*", "Dictionaries (*.txd);;All (*)"},
+        {"PNG pictures (*.png)|*.png|BMP pictures (*.bmp)|*.bmp", "PNG pictures (*.png);;BMP pictures (*.bmp)"},
+        {"Bitmaps (*.bmp *.dib)|*.bmp;*.dib", "Bitmaps (*.bmp *.dib)"},
     };
     for (const auto& [filter, qt] : cases) EXPECT_EQ(qtFilter(filter).toStdString(), qt) << filter;
+}
+
+TEST(QtDialogsTest, ASaveDialogAddsTheExtensionOfAFilterOfOnePattern)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"PNG pictures (*.png)", "png"}, {"*.txd", "txd"}, {"Bitmaps (*.bmp *.dib)", ""}, {"All (*)", ""}, {"", ""}};
+    for (const auto& [nameFilter, suffix] : cases)
+        EXPECT_EQ(filterSuffix(QString::fromStdString(nameFilter)).toStdString(), suffix) << nameFilter;
 }
 
 TEST(QtDialogsTest, CarriageReturnsStartNewLines)
@@ -130,6 +142,67 @@ TEST(QtDialogsTest, ARememberedFolderIsWhereTheDialogStarts)
               QFileInfo(shown(dir.file("start here"))).canonicalFilePath());
     EXPECT_TRUE(dialog->selectedFiles().isEmpty() ||
                 QFileInfo(dialog->selectedFiles().front()).isDir());
+}
+
+// A name typed without an extension takes the selected filter's: PNG first, BMP once chosen.
+TEST(QtDialogsTest, ANameWithoutAnExtensionTakesTheSelectedFiltersOne)
+{
+    test::TempDir dir;
+    const std::string filter = "PNG pictures (*.png)|*.png|BMP pictures (*.bmp)|*.bmp";
+    for (const auto& [chosenFilter, expected] : std::vector<std::pair<QString, std::string>>{
+             {QString(), "shot.png"}, {"BMP pictures (*.bmp)", "shot.bmp"}}) {
+        SCOPED_TRACE(expected);
+        std::string remembered = dir.file("shot");
+        auto dialog = makeFileDialog(nullptr, filter, remembered, QFileDialog::AcceptSave);
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        if (!chosenFilter.isEmpty()) {
+            dialog->selectNameFilter(chosenFilter);
+            emit dialog->filterSelected(chosenFilter);  // as the dialog's filter box says it
+        }
+        dialog->show();
+        static_cast<QDialog*>(dialog.get())->accept();
+        EXPECT_EQ(fileDialogChoice(*dialog, remembered), dir.file(expected));
+    }
+}
+
+TEST(QtDialogsTest, AFolderDialogStartsInItsFolderAndChoosesAFolder)
+{
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.file("pictures"));
+    std::string folder = dir.file("pictures");
+    auto dialog = makeFolderDialog(nullptr, "Import folder", folder);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_EQ(dialog->windowTitle(), "Import folder");
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+    EXPECT_EQ(QFileInfo(dialog->directory().path()).canonicalFilePath(),
+              QFileInfo(shown(dir.file("pictures"))).canonicalFilePath());
+    dialog->show();
+    static_cast<QDialog*>(dialog.get())->accept();
+    const auto chosen = fileDialogChoice(*dialog, folder);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(QFileInfo(shown(*chosen)).canonicalFilePath(), QFileInfo(shown(dir.file("pictures"))).canonicalFilePath());
+    EXPECT_EQ(folder, *chosen);
+}
+
+TEST(QtDialogsTest, AProgressBoxFollowsTheCommandUntilItIsCancelled)
+{
+    auto dialog = makeProgressDialog(nullptr, "exporting pictures...");
+    EXPECT_EQ(dialog->labelText(), "exporting pictures...");
+    EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(dialog->minimumDuration(), 500);
+    EXPECT_TRUE(progressStep(*dialog, 1, 4));
+    EXPECT_EQ(dialog->maximum(), 4);
+    EXPECT_EQ(dialog->value(), 1);
+    // Done is not the end: the box stays for the command's next phase.
+    EXPECT_TRUE(progressStep(*dialog, 4, 4));
+    EXPECT_TRUE(progressStep(*dialog, 0, 2));
+    EXPECT_EQ(dialog->value(), 0);
+    // Counts beyond an int are scaled.
+    EXPECT_TRUE(progressStep(*dialog, size_t{1} << 40, size_t{1} << 41));
+    EXPECT_EQ(dialog->maximum(), INT_MAX);
+    EXPECT_NEAR(dialog->value(), INT_MAX / 2, 2);
+    dialog->cancel();
+    EXPECT_FALSE(progressStep(*dialog, 2, 4));
 }
 
 TEST(QtDialogsTest, ACancelledFileDialogKeepsTheRememberedName)
