@@ -231,7 +231,7 @@ void Document::checkEditable(const TextureRecord& row) const
                   " texture: only PC textures can be changed here, this one can be deleted or duplicated");
 }
 
-void Document::rewrite(const std::function<std::vector<TextureOut>()>& build, bool editorMark)
+void Document::rewrite(const std::function<std::vector<TextureOut>()>& build, const char* name, bool editorMark)
 {
     underLock([&] {
         checkRowsUnchanged();
@@ -242,12 +242,13 @@ void Document::rewrite(const std::function<std::vector<TextureOut>()>& build, bo
         // The file as it is now, kept for undo before the staged rename takes its name.
         const std::string kept = history_ ? history_->keep(path_) : std::string();
         try {
-            writeStaged(path_, plan);
+            writeStaged(path_, plan, progress_);
         } catch (...) {
             if (!kept.empty()) history_->forget(kept);
             throw;
         }
-        if (history_) history_->done({.layout = true, .before = kept, .weight = static_cast<uint64_t>(plan.size())});
+        if (history_)
+            history_->done({.layout = true, .before = kept, .weight = static_cast<uint64_t>(plan.size()), .name = name});
     });
     // The change is in the file; a failure to read it again is still reported.
     if (const std::exception_ptr error = reload()) std::rethrow_exception(error);
@@ -279,7 +280,7 @@ void Document::importPicture(size_t index, const std::string& picturePath, const
             textures[index] = importedTexture(path_, rows_[index], picture, mode);
             return textures;
         },
-        true);
+        "import", true);
 }
 
 std::string Document::storedName(size_t index, NameKind which) const
@@ -300,7 +301,7 @@ bool Document::rename(size_t index, NameKind which, const std::string& name)
         const TextureHeader before = rows_[index].header;
         TextureHeader& h = rows_[index].header;
         (which == NameKind::Texture ? h.texture_name : h.alpha_name) = nameField(*answer);
-        keepInPlaceStep(row(index).headerOffset, before, h);
+        keepInPlaceStep(row(index).headerOffset, before, h, "rename");
         noteOwnWrite(current);
         written = true;
     });
@@ -315,7 +316,7 @@ void Document::setAlphaUsed(size_t index, bool used)
         const bool current = stamp_ && fileStamp(path_) == stamp_;
         const TextureHeader before = rows_[index].header;
         rows_[index].header = pelvanox::setAlphaUsed(path_, row(index), used);
-        keepInPlaceStep(row(index).headerOffset, before, rows_[index].header);
+        keepInPlaceStep(row(index).headerOffset, before, rows_[index].header, "alpha used");
         noteOwnWrite(current);
     });
 }
@@ -328,7 +329,7 @@ void Document::deleteTexture(size_t index)
         std::vector<TextureOut> textures = unchangedRows();
         textures.erase(textures.begin() + static_cast<std::ptrdiff_t>(index));
         return textures;
-    });
+    }, "delete");
 }
 
 void Document::duplicateTexture(size_t index)
@@ -338,7 +339,7 @@ void Document::duplicateTexture(size_t index)
         std::vector<TextureOut> textures = unchangedRows();
         textures.push_back(unchanged(rows_[index]));
         return textures;
-    });
+    }, "duplicate");
 }
 
 void Document::appendNewImage()
@@ -351,7 +352,7 @@ void Document::appendNewImage()
         textures.push_back(placeholderTexture(keepsPositionalLayout(source) ? std::nullopt
                                                                             : std::optional(header_.dict_version)));
         return textures;
-    });
+    }, "new image");
 }
 
 std::array<std::string, kInfoFieldCount> Document::headerTexts(size_t index) const
@@ -367,11 +368,11 @@ void Document::writeHeaderFields(size_t index, const std::array<std::string, kIn
         const bool current = stamp_ && fileStamp(path_) == stamp_;
         const TextureHeader before = rows_[index].header;
         rows_[index].header = writeInfoFields(path_, row(index), texts);
-        keepInPlaceStep(row(index).headerOffset, before, rows_[index].header);
+        keepInPlaceStep(row(index).headerOffset, before, rows_[index].header, "header fields");
         noteOwnWrite(current);
     });
     // Raw fields may change what the file is: it is read again, by its chunks or by position.
-    reload();
+    if (const std::exception_ptr error = reload()) std::rethrow_exception(error);
 }
 
 std::string Document::createDictionary(const std::string& chosenPath) { return pelvanox::createDictionary(chosenPath); }

@@ -65,6 +65,7 @@ struct ExportAllReport {
     };
     std::vector<std::string> written;  // the files written, in row order
     std::vector<Note> notes;           // in row order
+    bool cancelled = false;            // the progress callback stopped the export
     bool failed() const;
 };
 
@@ -143,6 +144,9 @@ public:
     // Called after every reload, so that views rebuild what they show of the rows.
     void setReloadListener(std::function<void()> listener) { reloaded_ = std::move(listener); }
     void setWriteHooks(WriteHooks hooks) { hooks_ = std::move(hooks); }
+    // Told how far the file writes of the commands that follow have come (bytes of the staged
+    // file); returning false cancels the write, and the dictionary stays as it was.
+    void setProgress(Progress progress) { progress_ = std::move(progress); }
 
     // --- pictures -------------------------------------------------------------------------------
     // Fills `picture` with the row's texture as the window shows it; false when the row's depth has
@@ -209,6 +213,9 @@ public:
     void enableUndo(const std::string& cacheFolder);
     bool canUndo() const;
     bool canRedo() const;
+    // What the next undo or redo gives back, e.g. "rename" or "delete" (empty when there is none).
+    std::string undoName() const;
+    std::string redoName() const;
     // Gives back the file as it was before the last change not undone (or after the last one
     // undone), through the same staged write or in-place write that made it. Refused, with a
     // message, when another program changed the file since.
@@ -234,6 +241,8 @@ public:
     // Converts the row's texture to `format`: level 0 decoded and encoded again, the chain made
     // again from it, the header's fields following the format.
     void convertTexture(size_t row, RasterFormat format);
+    // Refuses, before anything else, a conversion the document would refuse (the same Refusal).
+    void checkConversion(size_t row, RasterFormat format) const;
     // Whether converting the row to `format` would drop an alpha the texture uses.
     bool conversionLosesAlpha(size_t row, RasterFormat format) const;
     // Makes a full mip chain from level 0 (on) or keeps level 0 alone (off).
@@ -255,7 +264,7 @@ private:
     void checkHeaderUnchanged(const TextureRecord& row);
     // Writes a file of the textures `build` gives (it runs under the lock, on rows known to be the
     // file's) and reads the rows again.
-    void rewrite(const std::function<std::vector<TextureOut>()>& build, bool editorMark = false);
+    void rewrite(const std::function<std::vector<TextureOut>()>& build, const char* name, bool editorMark = false);
     std::vector<TextureOut> unchangedRows() const;
     // Refuses every change of a texture of another platform than the PC.
     void checkEditable(const TextureRecord& row) const;
@@ -273,10 +282,11 @@ private:
     std::vector<std::string> warnings_;
     std::unique_ptr<UndoHistory> history_;
     std::string undoCache_;
-    void keepInPlaceStep(int64_t offset, const TextureHeader& before, const TextureHeader& after);
+    void keepInPlaceStep(int64_t offset, const TextureHeader& before, const TextureHeader& after, const char* name);
     void undoOrRedo(bool undo);
     std::function<void()> reloaded_;
     WriteHooks hooks_;
+    Progress progress_;
 };
 
 }  // namespace pelvanox

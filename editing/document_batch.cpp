@@ -151,7 +151,7 @@ BatchImportReport Document::importFolder(const std::string& folder, const Import
                 textures[row] = importedTexture(path_, rows_[row], picture, settings);
             }
             return textures;
-        });
+        }, "import folder");
     } catch (const Cancelled&) {
         report.cancelled = true;
         return report;

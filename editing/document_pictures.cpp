@@ -95,7 +95,10 @@ ExportAllReport Document::exportRows(const std::vector<size_t>& rows, const std:
     removeStaleStagedFilesIn(folder);
     DictionaryFile file;  // opened once, at the first row; a failed opening is each row's note
     for (size_t n = 0; n < rows.size(); ++n) {
-        if (progress && !progress(n, rows.size())) break;
+        if (progress && !progress(n, rows.size())) {
+            report.cancelled = true;
+            return report;
+        }
         const size_t i = rows[n];
         const std::string shown = exportName(i, "texture");
         try {

@@ -21,18 +21,24 @@ std::vector<TextureOut> replacing(std::vector<TextureOut> textures, size_t index
 
 }  // namespace
 
-void Document::convertTexture(size_t index, RasterFormat format)
+void Document::checkConversion(size_t index, RasterFormat format) const
 {
     checkWritable();
     const TextureRecord& target = row(index);
     checkEditable(target);
-    const RasterFormat current = transformableFormat(target);
+    transformableFormat(target);
     if (format == RasterFormat::Unknown) throw Refusal(kConvertFormatRefusal);
     if (isDxt(format) && !dxtSizeFits(target.header.width, target.header.height)) throw Refusal(kImportDxtSizeRefusal);
+}
+
+void Document::convertTexture(size_t index, RasterFormat format)
+{
+    checkConversion(index, format);
+    const RasterFormat current = transformableFormat(row(index));
     if (format == current) return;
     rewrite([&] {
         return replacing(unchangedRows(), index, convertedTexture(path_, rows_[index], format), {rows_, header_, stream_});
-    });
+    }, "convert");
 }
 
 bool Document::conversionLosesAlpha(size_t index, RasterFormat format) const
@@ -53,7 +59,7 @@ void Document::setMipChain(size_t index, bool on)
     if (!on && target.chunks && target.header.mip_count <= 1 && !flagged) return;
     rewrite([&] {
         return replacing(unchangedRows(), index, mipChainTexture(path_, rows_[index], on), {rows_, header_, stream_});
-    });
+    }, on ? "make mip chain" : "clear mip chain");
 }
 
 void Document::resizeTexture(size_t index, int width, int height)
@@ -68,7 +74,7 @@ void Document::resizeTexture(size_t index, int width, int height)
     rewrite([&] {
         return replacing(unchangedRows(), index, resizedTexture(path_, rows_[index], width, height),
                          {rows_, header_, stream_});
-    });
+    }, "resize");
 }
 
 }  // namespace pelvanox

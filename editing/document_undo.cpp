@@ -33,10 +33,17 @@ bool Document::canUndo() const { return history_ && history_->canUndo(); }
 
 bool Document::canRedo() const { return history_ && history_->canRedo(); }
 
-void Document::keepInPlaceStep(int64_t offset, const TextureHeader& before, const TextureHeader& after)
+void Document::keepInPlaceStep(int64_t offset, const TextureHeader& before, const TextureHeader& after,
+                               const char* name)
 {
-    if (history_) history_->done({.layout = false, .before = packed(before), .after = packed(after), .headerOffset = offset});
+    if (history_)
+        history_->done(
+            {.layout = false, .before = packed(before), .after = packed(after), .headerOffset = offset, .name = name});
 }
+
+std::string Document::undoName() const { return canUndo() ? history_->nextUndoStep().name : std::string(); }
+
+std::string Document::redoName() const { return canRedo() ? history_->nextRedoStep().name : std::string(); }
 
 void Document::undo() { undoOrRedo(true); }
 
@@ -57,7 +64,7 @@ void Document::undoOrRedo(bool undo)
                 step.after = history_->keep(path_);
                 step.weight += static_cast<uint64_t>(stamp_->size);
             }
-            writeStagedCopyOf(path_, undo ? step.before : step.after);
+            writeStagedCopyOf(path_, undo ? step.before : step.after, progress_);
         } else {
             DictionaryFile file = DictionaryFile::open(path_);
             const std::string& bytes = undo ? step.before : step.after;

@@ -1,8 +1,11 @@
 #include "editing/stream_plan.h"
 
+#include "editing/refusal.h"
 #include "platform/dictionary_file.h"
 #include "platform/errors.h"
 #include "platform/staged_file.h"
+
+#include <algorithm>
 
 namespace pelvanox {
 
@@ -29,7 +32,19 @@ size_t StreamPlan::append(std::string bytes)
     return pieces_.size() - 1;
 }
 
-void writeStaged(const std::string& path, const StreamPlan& plan)
+namespace {
+
+// Runs of a plan cross in pieces of this size, so that a long write can say how far it came.
+constexpr int64_t kProgressPiece = int64_t{16} << 20;
+
+void tell(const std::function<bool(size_t, size_t)>& progress, int64_t done, int64_t total)
+{
+    if (progress && !progress(static_cast<size_t>(done), static_cast<size_t>(total))) throw Cancelled();
+}
+
+}  // namespace
+
+void writeStaged(const std::string& path, const StreamPlan& plan, const std::function<bool(size_t, size_t)>& progress)
 {
     DictionaryFile source = DictionaryFile::open(path);
     const int64_t sourceSize = source.size();
@@ -39,24 +54,42 @@ void writeStaged(const std::string& path, const StreamPlan& plan)
 
     StagedReplacement staged(path, StagedReplacement::Start::Empty);
     DictionaryFile out = DictionaryFile::open(staged.path());
+    int64_t done = 0;
+    tell(progress, done, plan.size());
     for (const StreamPlan::Piece& p : plan.pieces()) {
-        if (p.length == 0)
+        if (p.length == 0) {
             out.write(p.bytes.data(), p.bytes.size());
-        else
-            out.copyFrom(source, p.from, p.length);
+            done += static_cast<int64_t>(p.bytes.size());
+            tell(progress, done, plan.size());
+            continue;
+        }
+        for (int64_t at = 0; at < p.length;) {
+            const int64_t n = progress ? std::min(kProgressPiece, p.length - at) : p.length;
+            out.copyFrom(source, p.from + at, n);
+            at += n;
+            done += n;
+            tell(progress, done, plan.size());
+        }
     }
     out.close();
     source.close();
     staged.commit();
 }
 
-void writeStagedCopyOf(const std::string& path, const std::string& source)
+void writeStagedCopyOf(const std::string& path, const std::string& source,
+                       const std::function<bool(size_t, size_t)>& progress)
 {
     DictionaryFile::open(path).close();
     DictionaryFile from = DictionaryFile::openReadOnly(source);
     StagedReplacement staged(path, StagedReplacement::Start::Empty);
     DictionaryFile out = DictionaryFile::open(staged.path());
-    out.copyFrom(from, 0, from.size());
+    const int64_t total = from.size();
+    for (int64_t at = 0; at < total;) {
+        const int64_t n = progress ? std::min(kProgressPiece, total - at) : total;
+        out.copyFrom(from, at, n);
+        at += n;
+        tell(progress, at, total);
+    }
     out.close();
     from.close();
     staged.commit();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,10 +39,14 @@ private:
 // flushes it to disk and renames it over the dictionary. The dictionary must open for writing.
 // Every run of the plan must lie inside the current file ("Read beyond end of file" before anything
 // is staged otherwise). Any failure removes the staged file and leaves the dictionary as it was.
-void writeStaged(const std::string& path, const StreamPlan& plan);
+// `progress` (optional) is told the bytes written of the plan's total as the write goes; when it
+// returns false the write stops with Cancelled and the dictionary stays as it was.
+void writeStaged(const std::string& path, const StreamPlan& plan,
+                 const std::function<bool(size_t done, size_t total)>& progress = {});
 
 // Replaces the dictionary at `path` by a staged copy of the file `source`, as writeStaged does.
-void writeStagedCopyOf(const std::string& path, const std::string& source);
+void writeStagedCopyOf(const std::string& path, const std::string& source,
+                       const std::function<bool(size_t done, size_t total)>& progress = {});
 
 // Little-endian pieces of chunk headers and fields.
 void appendU32(std::string& bytes, uint32_t value);

@@ -25,6 +25,7 @@ public:
         std::string after;       // layout: the kept file of the state after, once undone; in place: the bytes
         int64_t headerOffset = 0;
         uint64_t weight = 0;     // bytes the kept files hold
+        std::string name;        // what the change was: "rename", "delete" ...
     };
 
     // `cacheFolder`: where copies go when a hard link can't be made (made when missing).
@@ -41,6 +42,8 @@ public:
     bool canRedo() const { return !redo_.empty(); }
     Step& nextUndo() { return undo_.back(); }
     Step& nextRedo() { return redo_.back(); }
+    const Step& nextUndoStep() const { return undo_.back(); }
+    const Step& nextRedoStep() const { return redo_.back(); }
     // The step just undone (or redone) moves to the other side.
     void undone();
     void redone();

@@ -179,3 +179,40 @@ TEST(Undo, KeptFilesAreLinksAndNothingStaysBehind)
         EXPECT_EQ(u.leftOvers(), std::vector<std::string>{"t.txd"});
     }
 }
+
+// The next undo and redo say what they give back.
+TEST(Undo, StepsAreNamed)
+{
+    Undoable u(threeTextures());
+    EXPECT_EQ(u.document.undoName(), "");
+    u.document.rename(0, NameKind::Texture, "a");
+    u.document.duplicateTexture(1);
+    EXPECT_EQ(u.document.undoName(), "duplicate");
+    u.document.undo();
+    EXPECT_EQ(u.document.undoName(), "rename");
+    EXPECT_EQ(u.document.redoName(), "duplicate");
+}
+
+// A long write told to stop leaves the dictionary as it was, whatever the command.
+TEST(Progress, ACancelledWriteLeavesTheFileAsItWas)
+{
+    Undoable u(threeTextures());
+    const Bytes original = readFile(u.path);
+    u.document.deleteTexture(0);
+    const Bytes changed = readFile(u.path);
+    std::vector<size_t> told;
+    u.document.setProgress([&](size_t done, size_t total) {
+        told.push_back(done);
+        EXPECT_LE(done, total);
+        return done == 0;  // stop after the first piece
+    });
+    EXPECT_THROW(u.document.duplicateTexture(0), Cancelled);
+    EXPECT_EQ(readFile(u.path), changed);
+    EXPECT_THROW(u.document.undo(), Cancelled);
+    EXPECT_EQ(readFile(u.path), changed);
+    EXPECT_GE(told.size(), 2u);
+    u.document.setProgress({});
+    u.document.undo();
+    EXPECT_EQ(readFile(u.path), original);
+    EXPECT_EQ(u.leftOvers().size(), 2u);  // the dictionary and the history's own folder
+}
