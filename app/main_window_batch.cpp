@@ -124,6 +124,8 @@ void MainWindow::importFolder()
     const bool completed = runCommand([&] {
         // The box lives inside the command, so that it has gone before a refusal is shown.
         const Dialogs::Progress shown = dialogs_.progress("importing pictures...");
+        // The one write of the batch goes on in the same box.
+        document_.setProgress(shown);
         report = document_.importFolder(*folder, options, shown);
     });
     if (completed) dialogs_.message(importSummary(report));

@@ -11,6 +11,7 @@
 #include "editing/row_texts.h"
 #include "kit/check_box.h"
 
+#include <optional>
 #include <QFile>
 #include <QSignalBlocker>
 
@@ -35,14 +36,24 @@ bool MainWindow::runCommand(const std::function<void()>& command, RowAfter after
     bool completed = false;
     std::string refusal;
     std::exception_ptr failure;
+    // A write of a large file shows how far it came, and may be cancelled: the box is made when the
+    // document first tells how far it is, and goes with the command.
+    std::optional<Dialogs::Progress> box;
+    document_.setProgress([&](size_t done, size_t total) {
+        if (!box) box = dialogs_.progress("writing the dictionary...");
+        return (*box)(done, total);
+    });
     try {
         command();
         completed = true;
+    } catch (const Cancelled&) {
+        // the user stopped it: the dictionary is as it was
     } catch (const Refusal& r) {
         refusal = r.what();
     } catch (...) {
         failure = std::current_exception();
     }
+    document_.setProgress({});
     if (rowsReloaded_) {
         if (completed && beforeShowing) beforeShowing();
         const size_t last = document_.rowCount() > 0 ? document_.rowCount() - 1 : 0;

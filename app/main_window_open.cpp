@@ -175,6 +175,10 @@ void MainWindow::updateControls()
     convertMenu->setEnabled(writing);
     undoAction->setEnabled(writing && document_.canUndo());
     redoAction->setEnabled(writing && document_.canRedo());
+    // The items say what they give back: "Undo rename", "Redo delete".
+    const std::string undoName = document_.undoName(), redoName = document_.redoName();
+    undoAction->setText(QString::fromStdString(undoName.empty() ? "Undo" : "Undo " + undoName));
+    redoAction->setText(QString::fromStdString(redoName.empty() ? "Redo" : "Redo " + redoName));
     exportAction->setEnabled(viewing);
     exportSelectedAction->setEnabled(viewing);
     closeAction->setEnabled(viewing);

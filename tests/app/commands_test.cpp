@@ -441,6 +441,27 @@ TEST_F(MainWindowTest, DeleteAsksBeforeItDeletes)
     EXPECT_EQ(columnTexts(kNameColumn), (std::vector<std::string>{"pal8", "grey16"}));
 }
 
+// A layout change shows how far its write came; cancelled in the box, it leaves the file as it was
+// and says nothing more.
+TEST_F(MainWindowTest, ACancelledWriteLeavesTheFile)
+{
+    const std::string path = write("known.txd", knownPixels());
+    const Bytes original = readFile(path);
+    start({path});
+    select(1);
+    dialogs.cancelAt = 0;
+    main->duplicateSelected();
+    EXPECT_EQ(dialogs.progressTexts, std::vector<std::string>{"writing the dictionary..."});
+    EXPECT_EQ(readFile(path), original);
+    EXPECT_EQ(rowCount(), 3);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(reports().empty());
+    dialogs.cancelAt.reset();
+    main->duplicateSelected();
+    EXPECT_EQ(rowCount(), 4);
+    EXPECT_EQ(main->undoAction->text(), "Undo duplicate");
+}
+
 // Export asks before it replaces a file, by the name it writes (the chosen one under .bmp).
 TEST_F(MainWindowTest, ExportAsksBeforeReplacingAFile)
 {
