@@ -70,7 +70,7 @@ std::optional<TextureRecord> readTexture(WindowReader& reader, int64_t offset, i
 
 }  // namespace
 
-std::optional<ChunkWalk> walkChunks(DictionaryFile& file)
+std::optional<ChunkWalk> walkChunks(DictionaryFile& file, std::vector<TextureRecord>* readSoFar)
 {
     const int64_t length = file.size();
     constexpr int64_t kLead = 28;  // dictionary chunk header, struct chunk header, count and device id
@@ -93,13 +93,18 @@ std::optional<ChunkWalk> walkChunks(DictionaryFile& file)
     int64_t at = kLead;
     for (uint16_t i = 0; i < count; ++i) {
         auto row = readTexture(reader, at, dictionary.end());
-        if (!row) return std::nullopt;
+        if (!row) {
+            if (readSoFar) *readSoFar = std::move(walk.rows);
+            return std::nullopt;
+        }
         at = row->chunks->blockEnd();
         walk.rows.push_back(*row);
     }
     const auto extension = readChunk(reader, at, dictionary.end());
-    if (!extension || extension->type != chunk::Extension || extension->end() != dictionary.end())
+    if (!extension || extension->type != chunk::Extension || extension->end() != dictionary.end()) {
+        if (readSoFar) *readSoFar = std::move(walk.rows);
         return std::nullopt;
+    }
     walk.stream.extension = extension->offset;
     walk.stream.extensionSize = extension->size;
     return walk;

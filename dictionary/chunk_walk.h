@@ -21,6 +21,8 @@ struct ChunkWalk {
 // (for PS2 textures, other chunks and) an extension chunk; every size exact and inside its parent.
 // Reads chunk headers and each texture's 124-byte header only, never a raster. A read that fails
 // for any reason but the end of the file throws.
-std::optional<ChunkWalk> walkChunks(DictionaryFile& file);
+// When the stream turns out not to be well-formed, the rows read before are handed to `readSoFar`
+// (if given), so that a walk by position can start from those it reads alike.
+std::optional<ChunkWalk> walkChunks(DictionaryFile& file, std::vector<TextureRecord>* readSoFar = nullptr);
 
 }  // namespace pelvanox

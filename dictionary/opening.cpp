@@ -2,6 +2,8 @@
 
 #include "dictionary/chunk_walk.h"
 #include "dictionary/window_reader.h"
+
+#include <algorithm>
 #include "dictionary/header_io.h"
 #include "platform/dictionary_file.h"
 
@@ -53,7 +55,8 @@ OpenResult indexDictionary(const std::string& path, const std::function<bool(int
     // Reading never needs the right to write: a read-only dictionary lists like any other.
     DictionaryFile file = DictionaryFile::openReadOnly(path);
     try {
-        if (auto walk = walkChunks(file)) {
+        std::vector<TextureRecord> chunkRows;
+        if (auto walk = walkChunks(file, &chunkRows)) {
             result.header = readDictionaryHeader(file);
             result.rows = std::move(walk->rows);
             result.stream = walk->stream;
@@ -79,8 +82,26 @@ OpenResult indexDictionary(const std::string& path, const std::function<bool(int
             result.warnings.push_back("the texture count " + std::to_string(countField) +
                                       " is more than a file of this length can hold");
         int64_t position = kFirstTextureHeader;
+        // The rows the chunk walk read before it gave up that the positional model reads alike (an
+        // empty extension, the raster its depth models) need not be read again: a dictionary of
+        // more textures than a 16-bit count holds is read once.
+        if (count > 0)
+            result.rows.reserve(static_cast<size_t>(
+                std::min<int64_t>(count, (length - kFirstTextureHeader) / static_cast<int64_t>(kTextureHeaderSize) + 1)));
+        int32_t i = 0;
+        for (; i < count && static_cast<size_t>(i) < chunkRows.size(); ++i) {
+            TextureRecord& row = chunkRows[static_cast<size_t>(i)];
+            const auto modelled = rasterLength(row.header.depth, row.header.width, row.header.height);
+            if (row.headerOffset != position || row.rasterOffset != position + static_cast<int64_t>(kTextureHeaderSize) ||
+                !row.chunks || row.chunks->extensionSize != 0 || !modelled ||
+                row.rasterLength != static_cast<int64_t>(*modelled))
+                break;
+            row.chunks.reset();
+            position = row.end();
+            result.rows.push_back(std::move(row));
+        }
         WindowReader reader(file, length);
-        for (int32_t i = 0; i < count; ++i) {
+        for (; i < count; ++i) {
             TextureRecord row;
             row.headerOffset = position;
             row.header = TextureHeader::unpack(reader.at(position, kTextureHeaderSize));

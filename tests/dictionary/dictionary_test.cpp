@@ -306,3 +306,26 @@ TEST(HeaderIo, HeadersAndTheCountReadBack)
     EXPECT_EQ(readTextureHeader(f, kFirstTextureHeader).width, 300);
     EXPECT_EQ(readTextureCount(f), 7u);
 }
+
+// More textures than a 16-bit count holds, in what would otherwise be a well-formed stream: the
+// chunk walk gives up, and the rows are those of the positional walk, read once.
+TEST(Opening, MoreTexturesThanASixteenBitCountReadByPosition)
+{
+    DictionarySpec spec;
+    spec.textures.assign(70000, TextureSpec{.name = "t", .depth = 32, .width = 1, .height = 1});
+    spec.textures[69999].name = "last";
+    TempDir dir;
+    OpenResult withChunks = openBytes(dir, buildDictionary(spec));
+    spec.closingBytes = false;
+    TempDir other;
+    OpenResult positional = openBytes(other, buildDictionary(spec));
+    EXPECT_FALSE(withChunks.stream);
+    ASSERT_EQ(withChunks.rows.size(), 70000u);
+    ASSERT_EQ(positional.rows.size(), 70000u);
+    for (size_t i : {size_t{0}, size_t{4463}, size_t{4464}, size_t{69999}}) {
+        EXPECT_EQ(withChunks.rows[i].headerOffset, positional.rows[i].headerOffset) << i;
+        EXPECT_EQ(withChunks.rows[i].rasterLength, positional.rows[i].rasterLength) << i;
+        EXPECT_FALSE(withChunks.rows[i].chunks) << i;
+    }
+    EXPECT_EQ(nameText(withChunks.rows[69999].header.texture_name), "last");
+}
