@@ -26,7 +26,7 @@ void Document::enableUndo(const std::string& cacheFolder)
 {
     undoCache_ = cacheFolder;
     history_ = std::make_unique<UndoHistory>(cacheFolder);
-    if (hasFile()) UndoHistory::removeLeftOvers(path_, cacheFolder);
+    UndoHistory::removeLeftOvers(path_, cacheFolder);
 }
 
 bool Document::canUndo() const { return history_ && history_->canUndo(); }

@@ -92,7 +92,7 @@ void UndoHistory::clear()
 
 void UndoHistory::removeLeftOvers(const std::string& dictionary, const std::string& cacheFolder)
 {
-    removeStalePrivateFolders(parentFolder(fileBehindLinks(dictionary)), kBesidePrefix);
+    if (!dictionary.empty()) removeStalePrivateFolders(parentFolder(fileBehindLinks(dictionary)), kBesidePrefix);
     removeStalePrivateFolders(cacheFolder, kCachePrefix);
 }
 

@@ -52,7 +52,8 @@ public:
     static constexpr size_t kMaxSteps = 50;
     static constexpr uint64_t kMaxBytes = uint64_t{1} << 30;
 
-    // Removes what a killed window left: private folders beside `dictionary` and in the cache.
+    // Removes what a killed window left: private folders beside `dictionary` (none when it is
+    // empty) and in the cache.
     static void removeLeftOvers(const std::string& dictionary, const std::string& cacheFolder);
 
 private:

@@ -391,3 +391,14 @@ TEST(StagedCopies, ALeftOverCopyGoesWithTheNextChange)
     d.duplicateTexture(0);
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{".other.txd.pelvanox-Ab12Cd", "t.txd"}));
 }
+
+// A new dictionary over a link to a file that does not exist yet makes that file; the link stays.
+TEST(NewDictionary, ADanglingLinkGetsItsTarget)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("textures"));
+    std::filesystem::create_symlink("textures/made.txd", dir.file("link.txd"));
+    EXPECT_EQ(Document::createDictionary(dir.file("link.txd")), dir.file("link.txd"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.txd")));
+    EXPECT_NO_THROW(readStrict(readFile(dir.file("textures/made.txd"))));
+}
