@@ -2,6 +2,7 @@
 // library's own decode of level 0 beside each texture.
 #include "codecs/raster_decode.h"
 #include "codecs/raster_format.h"
+#include "tests/support/independent_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -15,42 +16,18 @@
 #include <vector>
 
 using namespace pelvanox;
+using pelvanox::test::ManifestRow;
+using pelvanox::test::readManifest;
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-const std::filesystem::path kFolder = PELVANOX_INDEPENDENT_FIXTURES;
 
 Bytes readFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot open " + path.string());
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-struct ManifestRow {
-    std::string file, name, format, level0;
-    int row = 0, depth = 0, width = 0, height = 0, levels = 0;
-};
-
-std::vector<ManifestRow> readManifest()
-{
-    std::ifstream in(kFolder / "manifest.tsv");
-    if (!in) throw std::runtime_error("no manifest.tsv in " + kFolder.string());
-    std::vector<ManifestRow> rows;
-    std::string line;
-    std::getline(in, line);  // the column names
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        std::vector<std::string> cells;
-        std::stringstream cellsOf(line);
-        for (std::string cell; std::getline(cellsOf, cell, '\t');) cells.push_back(cell);
-        if (cells.size() < 12) throw std::runtime_error("short manifest line: " + line);
-        rows.push_back({cells[0], cells[2], cells[4], cells[11], std::stoi(cells[1]), std::stoi(cells[5]),
-                        std::stoi(cells[6]), std::stoi(cells[7]), std::stoi(cells[8])});
-    }
-    return rows;
 }
 
 // Where one texture native of a dictionary lies, found by walking its chunks: the dictionary
@@ -104,10 +81,11 @@ bool isBlockFormat(RasterFormat f)
 
 TEST(IndependentRasters, FixturesArePresent)
 {
-    ASSERT_TRUE(std::filesystem::is_directory(kFolder)) << kFolder << " is missing";
+    SKIP_WITHOUT_INDEPENDENT_FIXTURES();
+    ASSERT_TRUE(std::filesystem::is_directory(pelvanox::test::independentFixturesDir()));
     const std::vector<ManifestRow> rows = readManifest();
     // Every single-texture file of the folder is in the table below.
-    for (const auto& entry : std::filesystem::directory_iterator(kFolder)) {
+    for (const auto& entry : std::filesystem::directory_iterator(pelvanox::test::independentFixturesDir())) {
         const std::string file = entry.path().filename().string();
         if (file.starts_with("s") && entry.path().extension() == ".txd") {
             bool listed = false;
@@ -122,12 +100,13 @@ TEST(IndependentRasters, FixturesArePresent)
 // uncompressed formats and within 2 a channel for DXT, in the colour, alpha and RGBA views.
 TEST(IndependentRasters, LevelZeroOfEveryTextureAsTheOtherLibraryDecodesIt)
 {
-    ASSERT_TRUE(std::filesystem::is_directory(kFolder)) << kFolder << " is missing";
+    SKIP_WITHOUT_INDEPENDENT_FIXTURES();
+    ASSERT_TRUE(std::filesystem::is_directory(pelvanox::test::independentFixturesDir()));
     const std::vector<ManifestRow> rows = readManifest();
     ASSERT_GE(rows.size(), 14u);
     for (const ManifestRow& row : rows) {
         SCOPED_TRACE(row.file + " row " + std::to_string(row.row) + " " + row.name);
-        const Bytes file = readFile(kFolder / row.file);
+        const Bytes file = readFile(std::filesystem::path(pelvanox::test::independentFixturesDir()) / row.file);
         const LocatedTexture t = locateTexture(file, row.row);
         EXPECT_EQ(t.name, row.name);
         const RasterFormat format = rasterFormatOf(t.rasterFormat, t.depth, t.compression);
@@ -157,7 +136,7 @@ TEST(IndependentRasters, LevelZeroOfEveryTextureAsTheOtherLibraryDecodesIt)
         EXPECT_EQ(colour.rowsFilled, t.height);
         EXPECT_EQ(alpha.rowsFilled, t.height);
 
-        const Bytes expected = readFile(kFolder / row.level0);
+        const Bytes expected = readFile(std::filesystem::path(pelvanox::test::independentFixturesDir()) / row.level0);
         ASSERT_EQ(expected.size(), size_t{4} * t.width * t.height);
         const int tolerance = isBlockFormat(format) ? 2 : 0;
         int worst = 0;

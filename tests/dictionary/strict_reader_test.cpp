@@ -50,6 +50,7 @@ std::string refusalOf(const Bytes& bytes)
 
 TEST(StrictReader, AcceptsEveryIndependentFileAsItsManifestDescribesIt)
 {
+    SKIP_WITHOUT_INDEPENDENT_FIXTURES();
     const std::string dir = independentFixturesDir();
     std::map<std::string, std::vector<ManifestRow>> rowsByFile;
     for (const ManifestRow& r : readManifest()) rowsByFile[r.file].push_back(r);

@@ -252,6 +252,7 @@ TEST(Convert, TheSameFormatWritesNothing)
 // the others stay as they were at every step.
 TEST(Convert, IndependentTexturesIntoEightBitsAChannel)
 {
+    SKIP_WITHOUT_INDEPENDENT_FIXTURES();
     TempDir dir;
     const std::string path = dir.file("mix.txd");
     writeFile(path, readFile(independentFixturesDir() + "/mix.txd"));

@@ -30,6 +30,7 @@ Bytes rgbaOf(const Bitmap& colour, const Bitmap& alpha)
 
 TEST(IndependentDictionaries, EveryTextureShowsAndExportsTheWritersPixels)
 {
+    SKIP_WITHOUT_INDEPENDENT_FIXTURES();
     const std::vector<ManifestRow> rows = readManifest();
     ASSERT_EQ(rows.size(), 30u);
     TempDir dir;

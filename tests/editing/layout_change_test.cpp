@@ -58,6 +58,7 @@ Bytes placeholderStruct() { return Bytes(NewTextureTemplate.begin() + 36, NewTex
 // strict reader takes the file, and every texture the change did not touch is what it was.
 TEST(LayoutChange, IndependentDictionariesStayWellFormed)
 {
+    SKIP_WITHOUT_INDEPENDENT_FIXTURES();
     for (const char* name : {"mix.txd", "sext.txd", "pair_spal4_s565.txd", "spal8mip.txd"}) {
         const Bytes original = independent(name);
         const StrictDictionary before = readStrict(original);

@@ -38,6 +38,11 @@ uint32_t number(const std::string& text, const std::string& line, int base = 10)
 
 }  // namespace
 
+bool independentFixturesPresent()
+{
+    return std::filesystem::is_regular_file(std::string(PELVANOX_INDEPENDENT_FIXTURES) + "/manifest.tsv");
+}
+
 std::string independentFixturesDir()
 {
     const std::string dir = PELVANOX_INDEPENDENT_FIXTURES;

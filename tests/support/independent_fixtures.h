@@ -11,6 +11,14 @@ namespace pelvanox::test {
 // The fixtures folder the build was given; throws std::runtime_error when it is not there, so that a
 // test using it fails instead of passing on nothing.
 std::string independentFixturesDir();
+// Whether the folder is there: a checkout without the shared folder beside it (a copy made
+// elsewhere) skips the tests that read it, saying so, rather than failing them.
+bool independentFixturesPresent();
+
+#define SKIP_WITHOUT_INDEPENDENT_FIXTURES()                                                                   \
+    if (!::pelvanox::test::independentFixturesPresent())                                                      \
+    GTEST_SKIP() << "the dictionaries of the independent library are not beside this checkout (configure with " \
+                    "-DPELVANOX_INDEPENDENT_FIXTURES=FOLDER)"
 
 // One row of manifest.tsv: a texture of one of the files.
 struct ManifestRow {

@@ -101,6 +101,7 @@ TEST(Txdtool, UsageAndFailureExitCodes)
 // and textures of other platforms, whose rows say what their structs let the editor read.
 TEST(TxdtoolList, LongListSaysFormatLevelsAndPlatform)
 {
+    SKIP_WITHOUT_INDEPENDENT_FIXTURES();
     const std::vector<ManifestRow> manifest = readManifest();
     ProcessResult r = txdtool({"list", "--long", independentFixturesDir() + "/mix.txd"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
