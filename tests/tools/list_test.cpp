@@ -167,3 +167,18 @@ TEST(TxdtoolList, SizesThatCantBeRealAreSaid)
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "texture 1's raster runs past the end of the file\n");
 }
+
+// A path that is not UTF-8 reaches the document byte for byte from txdtool's arguments.
+TEST(Txdtool, PathsThatAreNotUtf8ReachTheDictionary)
+{
+    TempDir dir;
+    DictionarySpec spec;
+    spec.textures = {{.name = "one"}};
+    const std::string path = dir.file("caf\xe9.txd");  // Latin-1, not UTF-8
+    writeFile(path, buildDictionary(spec));
+    ProcessResult r = txdtool({"rename", path, "1", "two"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    r = txdtool({"list", path});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\ntwo\t"), std::string::npos) << r.out;
+}
