@@ -85,16 +85,8 @@ std::exception_ptr Document::open(const std::string& path, const TrimQuestion& a
         history_->clear();
         UndoHistory::removeLeftOvers(path, undoCache_);
     }
+    forgetRows();
     path_ = path;
-    rows_.clear();
-    readOnly_.clear();
-    warnings_.clear();
-    header_ = {};
-    stream_.reset();
-    walkComplete_ = false;
-    stamp_.reset();
-    trailingBytes_.reset();
-    trimmed_ = false;
     try {
         return readRows(askTrim);
     } catch (...) {
@@ -106,7 +98,13 @@ std::exception_ptr Document::open(const std::string& path, const TrimQuestion& a
 void Document::close()
 {
     if (history_) history_->clear();
+    forgetRows();
     path_.clear();
+    if (reloaded_) reloaded_();
+}
+
+void Document::forgetRows()
+{
     rows_.clear();
     readOnly_.clear();
     warnings_.clear();
@@ -116,7 +114,6 @@ void Document::close()
     stamp_.reset();
     trailingBytes_.reset();
     trimmed_ = false;
-    if (reloaded_) reloaded_();
 }
 
 std::string Document::trimQuestion(int64_t bytes) { return trailingBytesPrompt(bytes); }

@@ -252,6 +252,8 @@ public:
 
 private:
     std::exception_ptr readRows(const TrimQuestion& askTrim);
+    // Drops everything read of a file.
+    void forgetRows();
     // The frame of every change: stale staged copies of the dictionary go, the lock is taken, and
     // `change` runs while it is held.
     void underLock(const std::function<void()>& change);
