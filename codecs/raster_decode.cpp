@@ -190,32 +190,15 @@ std::array<Bgra, 256> paletteOf(const LevelBytes& level)
     return entries;
 }
 
-bool isPalette(RasterFormat format)
-{
-    return format == RasterFormat::Palette8 || format == RasterFormat::Palette4;
-}
-
 // The picture rows the held bytes reach (a row, or a row of blocks, held in part counts): the
 // picture is made no taller, so a level that claims more than its bytes costs no more memory.
 int rowsHeld(const LevelBytes& level)
 {
     if (level.width == 0) return level.height;  // rows of no pixels, held whatever the bytes
-    const size_t held = level.pixels.size();
-    const bool dxt = level.format == RasterFormat::Dxt1 || level.format == RasterFormat::Dxt3 ||
-                     level.format == RasterFormat::Dxt5;
-    if (dxt) {
-        const size_t blocksWide = std::max<size_t>(1, (static_cast<size_t>(level.width) + 3) / 4);
-        const size_t rowBytes = blocksWide * (level.format == RasterFormat::Dxt1 ? 8 : 16);
-        const size_t blockRows = (held + rowBytes - 1) / rowBytes;
-        return static_cast<int>(std::min<size_t>(static_cast<size_t>(level.height), 4 * blockRows));
-    }
-    size_t pixelBytes = 1;
-    if (level.format == RasterFormat::Rgba8888 || level.format == RasterFormat::Rgb888) pixelBytes = 4;
-    if (level.format == RasterFormat::Rgba1555 || level.format == RasterFormat::Rgb565 ||
-        level.format == RasterFormat::Rgba4444 || level.format == RasterFormat::Rgb555)
-        pixelBytes = 2;
-    const size_t rowBytes = std::max<size_t>(1, static_cast<size_t>(level.width) * pixelBytes);
-    return static_cast<int>(std::min<size_t>(static_cast<size_t>(level.height), (held + rowBytes - 1) / rowBytes));
+    const uint64_t rowBytes = levelBytes(level.format, static_cast<uint32_t>(level.width), 1);
+    const uint64_t rowsEach = isDxtFormat(level.format) ? 4 : 1;
+    const uint64_t rows = rowsEach * ((level.pixels.size() + rowBytes - 1) / rowBytes);
+    return static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(level.height), rows));
 }
 
 DecodedLevel decodeIndices(const LevelBytes& level, bool alpha)
@@ -283,13 +266,13 @@ DecodedLevel decodeBgra(const LevelBytes& level)
 DecodedLevel decodeColorLevel(const LevelBytes& level)
 {
     checkShape(level);
-    return isPalette(level.format) ? decodeIndices(level, false) : decodeBgra<View::Rgba>(level);
+    return isPaletteFormat(level.format) ? decodeIndices(level, false) : decodeBgra<View::Rgba>(level);
 }
 
 DecodedLevel decodeAlphaLevel(const LevelBytes& level)
 {
     checkShape(level);
-    return isPalette(level.format) ? decodeIndices(level, true) : decodeBgra<View::Alpha>(level);
+    return isPaletteFormat(level.format) ? decodeIndices(level, true) : decodeBgra<View::Alpha>(level);
 }
 
 DecodedLevel decodeRgbaLevel(const LevelBytes& level)

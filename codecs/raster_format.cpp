@@ -98,6 +98,16 @@ uint8_t rasterCompression(RasterFormat format) { return fieldsOf(format).compres
 bool formatHasAlpha(RasterFormat format) { return fieldsOf(format).hasAlpha; }
 uint32_t paletteBytes(RasterFormat format) { return fieldsOf(format).paletteBytes; }
 
+bool isPaletteFormat(RasterFormat format)
+{
+    return format != RasterFormat::Unknown && fieldsOf(format).paletteBytes != 0;
+}
+
+bool isDxtFormat(RasterFormat format)
+{
+    return format != RasterFormat::Unknown && fieldsOf(format).bytesPerPixel == 0;
+}
+
 LevelSize levelSize(uint32_t width, uint32_t height, unsigned level)
 {
     auto side = [level](uint32_t v) { return level >= 32 ? 1u : std::max(1u, v >> level); };

@@ -56,6 +56,11 @@ bool formatHasAlpha(RasterFormat format);
 // Bytes of the palette that comes before the levels: 1024 for PAL8, 128 for PAL4, else 0.
 uint32_t paletteBytes(RasterFormat format);
 
+// PAL8 and PAL4: levels of index bytes behind a palette. Unknown is neither this nor DXT.
+bool isPaletteFormat(RasterFormat format);
+// DXT1, DXT3 and DXT5: levels of 4 x 4 blocks.
+bool isDxtFormat(RasterFormat format);
+
 struct LevelSize {
     uint32_t width = 0;
     uint32_t height = 0;

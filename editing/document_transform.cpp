@@ -28,7 +28,7 @@ void Document::checkConversion(size_t index, RasterFormat format) const
     checkEditable(target);
     transformableFormat(target);
     if (format == RasterFormat::Unknown) throw Refusal(kConvertFormatRefusal);
-    if (isDxt(format) && !dxtSizeFits(target.header.width, target.header.height)) throw Refusal(kImportDxtSizeRefusal);
+    if (isDxtFormat(format) && !dxtSizeFits(target.header.width, target.header.height)) throw Refusal(kImportDxtSizeRefusal);
 }
 
 void Document::convertTexture(size_t index, RasterFormat format)
@@ -69,7 +69,7 @@ void Document::resizeTexture(size_t index, int width, int height)
     checkEditable(target);
     const RasterFormat format = transformableFormat(target);
     if (width < 1 || width > kMaxResizeSide || height < 1 || height > kMaxResizeSide) throw Refusal(kResizeSideRefusal);
-    if (isDxt(format) && !dxtSizeFits(width, height)) throw Refusal(kImportDxtSizeRefusal);
+    if (isDxtFormat(format) && !dxtSizeFits(width, height)) throw Refusal(kImportDxtSizeRefusal);
     if (width == target.header.width && height == target.header.height) return;
     rewrite([&] {
         return replacing(unchangedRows(), index, resizedTexture(path_, rows_[index], width, height),

@@ -203,7 +203,7 @@ Bitmap loadImportPicture(const TextureRecord& row, const std::string& picturePat
                        (format == RasterFormat::Dxt1 && !dxt1KeepsAlpha(row.header))))
         throw Refusal(kImportNoAlphaRefusal);
     if (format == RasterFormat::Luminance8 && !isGrey(picture)) throw Refusal(kImportGreyRefusal);
-    if (isDxt(format) && !dxtSizeFits(picture.width(), picture.height())) throw Refusal(kImportDxtSizeRefusal);
+    if (isDxtFormat(format) && !dxtSizeFits(picture.width(), picture.height())) throw Refusal(kImportDxtSizeRefusal);
     if (format == RasterFormat::Palette4) {
         try {
             encodePalette4(bgraOf(picture, false, mode.colourAndAlpha));

@@ -66,11 +66,6 @@ bool dxtSizeFits(int width, int height)
     return fits(width) && fits(height);
 }
 
-bool isDxt(RasterFormat format)
-{
-    return format == RasterFormat::Dxt1 || format == RasterFormat::Dxt3 || format == RasterFormat::Dxt5;
-}
-
 bool dxt1KeepsAlpha(const TextureHeader& header) { return (header.raster_format & kFormatCodeMask) == 0x0100; }
 
 void makeOpaque(Bitmap& picture)

@@ -34,7 +34,6 @@ unsigned chainLevelCount(const TextureRecord& row, int width, int height);
 
 // Whether a DXT texture may be width x height: each side a multiple of 4, or 1 or 2.
 bool dxtSizeFits(int width, int height);
-bool isDxt(RasterFormat format);
 // Whether a DXT1 header's code keeps the 1-bit alpha (0x0100) rather than being opaque (0x0200).
 bool dxt1KeepsAlpha(const TextureHeader& header);
 

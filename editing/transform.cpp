@@ -23,8 +23,7 @@ namespace {
 
 constexpr uint32_t kFormatBits = kFormatCodeMask | kFlagPalette8 | kFlagPalette4;
 
-bool isPalette(RasterFormat format) { return format == RasterFormat::Palette8 || format == RasterFormat::Palette4; }
-int paletteEntries(RasterFormat format) { return format == RasterFormat::Palette8 ? 256 : 32; }
+int paletteEntries(RasterFormat format) { return static_cast<int>(paletteBytes(format) / 4); }
 
 // Whether the texture as it stands stores an alpha: an opaque DXT1 does not.
 bool storesAlpha(const TextureHeader& header, RasterFormat format)
@@ -51,7 +50,7 @@ bool onlyWholeAlpha(const Bitmap& picture)
 std::string encodedRaster(RasterFormat format, const Bitmap& top, unsigned levels, bool dxt1Alpha)
 {
     std::string raster;
-    if (isPalette(format)) {
+    if (isPaletteFormat(format)) {
         const PaletteLevel level = palettize(top, format == RasterFormat::Palette8 ? 256 : 16, paletteEntries(format));
         raster.assign(reinterpret_cast<const char*>(level.palette.data()), level.palette.size());
         appendLevel(raster, level.indices.data(), level.indices.size());
@@ -127,7 +126,7 @@ TextureOut mipChainTexture(const std::string& path, const TextureRecord& row, bo
     }
     const unsigned levels = fullMipCount(row.header.width, row.header.height);
     Bitmap top = decodedLevelZero(raster, row, format);
-    if (isPalette(format)) {
+    if (isPaletteFormat(format)) {
         const std::string entries = raster.substr(0, palette);
         appendPaletteLevels(raster, top, reinterpret_cast<const uint8_t*>(entries.data()), paletteEntries(format), levels);
     } else {
@@ -153,7 +152,7 @@ TextureOut resizedTexture(const std::string& path, const TextureRecord& row, int
     out.header.height = static_cast<uint16_t>(height);
     out.header.mip_count = static_cast<uint8_t>(levels);
     std::string raster;
-    if (isPalette(format)) {
+    if (isPaletteFormat(format)) {
         const std::string palette = held.substr(0, paletteBytes(format));
         const auto* entries = reinterpret_cast<const uint8_t*>(palette.data());
         raster = palette;

@@ -70,13 +70,6 @@ LocatedTexture locateTexture(const Bytes& file, int row)
     return t;
 }
 
-bool isPaletteFormat(RasterFormat f) { return f == RasterFormat::Palette8 || f == RasterFormat::Palette4; }
-
-bool isBlockFormat(RasterFormat f)
-{
-    return f == RasterFormat::Dxt1 || f == RasterFormat::Dxt3 || f == RasterFormat::Dxt5;
-}
-
 }  // namespace
 
 TEST(IndependentRasters, FixturesArePresent)
@@ -138,7 +131,7 @@ TEST(IndependentRasters, LevelZeroOfEveryTextureAsTheOtherLibraryDecodesIt)
 
         const Bytes expected = readFile(std::filesystem::path(pelvanox::test::independentFixturesDir()) / row.level0);
         ASSERT_EQ(expected.size(), size_t{4} * t.width * t.height);
-        const int tolerance = isBlockFormat(format) ? 2 : 0;
+        const int tolerance = isDxtFormat(format) ? 2 : 0;
         int worst = 0;
         for (int y = 0; y < t.height; ++y) {
             for (int x = 0; x < t.width; ++x) {
