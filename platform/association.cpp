@@ -1,7 +1,7 @@
 #include "platform/association.h"
 
-#include "platform/dictionary_file.h"
 #include "platform/errors.h"
+#include "platform/key_file.h"
 #include "platform/posix_file.h"
 #include "platform/process.h"
 #include "platform/staged_file.h"
@@ -22,14 +22,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using keyfile::dropKey;
+using keyfile::escapeValue;
 using keyfile::readKey;
 using keyfile::setKey;
 using keyfile::splitList;
+using keyfile::unescapeValue;
 
 // Nothing the association reads is anywhere near this; a larger file is not one of its pieces.
 constexpr size_t kMaxPieceSize = 16 << 20;
-
-[[noreturn]] void fail(int err) { throw InOutError::fromErrno(err); }
 
 std::optional<std::string> readFile(const std::string& path) { return readWholeFile(path, kMaxPieceSize); }
 
@@ -39,11 +39,7 @@ void writeFile(const std::string& path, const std::string& bytes)
 {
     const std::string target = fileBehindLinks(path);
     makeFolders(parentFolder(target));
-    StagedReplacement staged(target, StagedReplacement::Start::Empty);
-    DictionaryFile file = DictionaryFile::open(staged.path());
-    file.write(bytes.data(), bytes.size());
-    file.close();
-    staged.commit();
+    writeThroughStagedCopy(target, bytes);
 }
 
 std::string applicationsFolder(const Locations& w) { return w.dataHome + "/applications"; }
@@ -362,7 +358,7 @@ void remove(const Locations& where)
     } catch (const InOutError&) {
         // A tool that cannot be started leaves only a cache behind, which the desktop rebuilds.
     }
-    if (firstError != 0) fail(firstError);
+    if (firstError != 0) throwErrno(firstError);
 }
 
 }  // namespace pelvanox::association

@@ -3,8 +3,6 @@
 // application entry for the type. All pieces live in the user's own XDG folders.
 #pragma once
 
-#include "platform/key_file.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,9 +44,5 @@ void write(const Locations& where, const std::string& programPath,
 // type's definition (a file left with no type is deleted), the type's icons go, and so do the
 // type's lines in mimeapps.list. Missing pieces are passed over silently. Refreshes the caches.
 void remove(const Locations& where);
-
-// Key-file string escaping of a desktop entry value (\\, \n, \t, \r, \s) and its inverse.
-using keyfile::escapeValue;
-using keyfile::unescapeValue;
 
 }  // namespace pelvanox::association

@@ -168,10 +168,9 @@ void writeNewFile(const std::string& path, std::string_view bytes)
     }
 }
 
-bool isSymbolicLink(const std::string& path)
+std::string pathIn(const std::string& folder, const std::string& name)
 {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    return (folder == "/" ? folder : folder + "/") + name;
 }
 
 bool isFolder(const std::string& path)
@@ -204,8 +203,7 @@ std::string fileBehindLinks(const std::string& path)
     if (::realpath(current.c_str(), buf) != nullptr) return buf;
     if (errno != ENOENT) throwErrno(errno);
     if (::realpath(parentFolder(current).c_str(), buf) == nullptr) return current;
-    const std::string folder = buf;
-    return (folder == "/" ? folder : folder + "/") + namePart(current);
+    return pathIn(buf, namePart(current));
 }
 
 bool namesFile(const std::string& path, int fd, bool followLinks)

@@ -60,9 +60,10 @@ std::string namePart(const std::string& path);
 // Removes a file; a missing one is fine. Returns the error of a file that stays, or 0.
 int removeFile(const std::string& path);
 
+// `name` inside `folder`.
+std::string pathIn(const std::string& folder, const std::string& name);
+
 bool isFolder(const std::string& path);
-// Whether `path` itself is a symbolic link (not followed).
-bool isSymbolicLink(const std::string& path);
 // What stands at `path`, links not followed.
 enum class PathKind { Missing, File, Link, Other };
 PathKind pathKind(const std::string& path);

@@ -46,11 +46,8 @@ PrivateFolder::PrivateFolder(const std::string& parent, const std::string& prefi
 {
     faults::tick();
     makeFolders(parent);
-    std::string pattern = parent + "/" + prefix + "XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (::mkdtemp(name.data()) == nullptr) throwErrno(errno);
-    path_ = name.data();
+    path_ = parent + "/" + prefix + "XXXXXX";
+    if (::mkdtemp(path_.data()) == nullptr) throwErrno(errno);
     try {
         lock_ = openFd(file(kLockName), O_RDWR | O_CREAT | O_EXCL, 0600);
         lockExclusive(lock_.get(), true);
@@ -108,11 +105,9 @@ int removeStalePrivateFolders(const std::string& parent, const std::string& pref
     for (const std::string& folder : candidates) {
         struct stat st;
         if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
-        const int lock = ::open((folder + "/" + kLockName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (lock >= 0) {
-            const bool free = ::flock(lock, LOCK_EX | LOCK_NB) == 0;
-            ::close(lock);
-            if (!free) continue;
+        const UniqueFd lock(::open((folder + "/" + kLockName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        if (lock.valid()) {
+            if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) continue;
         } else if (::time(nullptr) - st.st_mtime < 600) {
             continue;  // a folder just made, whose lock is not there yet
         }

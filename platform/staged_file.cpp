@@ -34,11 +34,6 @@ bool isStagedName(const std::string& entry, const std::string& name)
     });
 }
 
-std::string inFolder(const std::string& folder, const std::string& name)
-{
-    return (folder == "/" ? folder : folder + "/") + name;
-}
-
 mode_t creationMode()
 {
     const mode_t mask = ::umask(0);
@@ -70,7 +65,7 @@ private:
 UniqueFd createStaged(const std::string& folder, const std::string& name, std::string& copyPath)
 {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        std::string pattern = inFolder(folder, stagedPrefix(name)) + std::string(kUniqueLength, 'X');
+        std::string pattern = pathIn(folder, stagedPrefix(name)) + std::string(kUniqueLength, 'X');
         const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (fd < 0) {
             const int err = errno;
@@ -97,12 +92,13 @@ StagedReplacement::StagedReplacement(const std::string& path, Start start)
     faults::tick();
     target_ = fileBehindLinks(path);
     struct stat st {};
-    bool exists = ::stat(target_.c_str(), &st) == 0;
+    bool exists = true;
     UniqueFd source;
     if (start == Start::Copy) {
         source = openFd(target_, O_RDONLY);
         if (::fstat(source.get(), &st) != 0) throwErrno(errno);
-        exists = true;
+    } else {
+        exists = ::stat(target_.c_str(), &st) == 0;
     }
     if (exists && !S_ISREG(st.st_mode)) throwErrno(EACCES);
     if (!exists) {
@@ -137,17 +133,13 @@ void StagedReplacement::commit(Durability durability)
     faults::tick();
     if (durability == Durability::Flushed && ::fsync(held_.get()) != 0) throwErrno(errno);
     if (::rename(copy_.c_str(), target_.c_str()) != 0) throwErrno(errno);
-    const bool flushFolder = durability == Durability::Flushed;
     committed_ = true;
     signal_cleanup::drop(signalSlot_);
     signalSlot_ = -1;
     held_.reset();
-    if (!flushFolder) return;
-    const int dir = ::open(parentFolder(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)::fsync(dir);
-        ::close(dir);
-    }
+    if (durability != Durability::Flushed) return;
+    const UniqueFd folder(::open(parentFolder(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.valid()) (void)::fsync(folder.get());
 }
 
 void replaceFileAtomically(const std::string& path, std::string_view bytes, Durability durability)
@@ -156,7 +148,12 @@ void replaceFileAtomically(const std::string& path, std::string_view bytes, Dura
     struct stat st;
     if (::stat(target.c_str(), &st) == 0 && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
         throwErrno(errno);
-    StagedReplacement staged(target, StagedReplacement::Start::Empty);
+    writeThroughStagedCopy(target, bytes, durability);
+}
+
+void writeThroughStagedCopy(const std::string& path, std::string_view bytes, Durability durability)
+{
+    StagedReplacement staged(path, StagedReplacement::Start::Empty);
     DictionaryFile file = DictionaryFile::open(staged.path());
     file.write(bytes.data(), bytes.size());
     file.close();

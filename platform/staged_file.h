@@ -64,6 +64,10 @@ private:
 // written in place: the staged copy covers new files too).
 void replaceFileAtomically(const std::string& path, std::string_view bytes,
                            Durability durability = Durability::Flushed);
+// The same without the check of the file's own permission bits: only its folder decides, as for
+// any rename (a desktop's settings file is replaced whatever its mode).
+void writeThroughStagedCopy(const std::string& path, std::string_view bytes,
+                            Durability durability = Durability::Flushed);
 
 // Removes the left-over staged copies of `target` (the file it names, links followed): regular
 // files beside it whose name is the target's staged pattern and that no live process holds. Links
