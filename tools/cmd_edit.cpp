@@ -34,11 +34,7 @@ int cmdImport(const Args& args)
 
 int cmdAlphaUsed(const Args& args)
 {
-    const std::string usage = "usage: txdtool alpha-used FILE ROW on|off";
-    if (args.size() != 3 || (args[2] != "on" && args[2] != "off")) throw UsageError(usage);
-    SelectedRow s = selectRow(args[0], args[1], usage);
-    s.document.setAlphaUsed(s.row, args[2] == "on");
-    return 0;
+    return onOffCommand(args, "usage: txdtool alpha-used FILE ROW on|off", &Document::setAlphaUsed);
 }
 
 int cmdRename(const Args& args) { return rename(args, NameKind::Texture, "usage: txdtool rename FILE ROW NAME"); }

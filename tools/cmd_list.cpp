@@ -15,14 +15,27 @@ namespace {
 // ROW text, 1-based, checked against the rows; returns the 0-based index or throws UsageError.
 size_t parseRow(const std::string& text, size_t rows, const std::string& usage)
 {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 9)
-        throw UsageError(usage);
-    const unsigned long row = std::stoul(text);
+    const auto row = static_cast<size_t>(parseDigits(text, usage));
     if (row < 1 || row > rows) throw UsageError(usage);
     return row - 1;
 }
 
 }  // namespace
+
+int parseDigits(const std::string& text, const std::string& usage)
+{
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 9)
+        throw UsageError(usage);
+    return std::stoi(text);
+}
+
+int onOffCommand(const Args& args, const std::string& usage, void (Document::*set)(size_t, bool))
+{
+    if (args.size() != 3 || (args[2] != "on" && args[2] != "off")) throw UsageError(usage);
+    SelectedRow s = selectRow(args[0], args[1], usage);
+    (s.document.*set)(s.row, args[2] == "on");
+    return 0;
+}
 
 SelectedRow selectRow(const std::string& path, const std::string& rowText, const std::string& usage)
 {

@@ -7,18 +7,6 @@
 
 namespace pelvanox::tool {
 
-namespace {
-
-// A side as typed: decimal digits only; the document refuses what lies outside its range.
-int parseSide(const std::string& text, const std::string& usage)
-{
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 9)
-        throw UsageError(usage);
-    return std::stoi(text);
-}
-
-}  // namespace
-
 int cmdConvert(const Args& args)
 {
     const std::string usage =
@@ -35,18 +23,15 @@ int cmdConvert(const Args& args)
 
 int cmdMips(const Args& args)
 {
-    const std::string usage = "usage: txdtool mips FILE ROW on|off";
-    if (args.size() != 3 || (args[2] != "on" && args[2] != "off")) throw UsageError(usage);
-    SelectedRow s = selectRow(args[0], args[1], usage);
-    s.document.setMipChain(s.row, args[2] == "on");
-    return 0;
+    return onOffCommand(args, "usage: txdtool mips FILE ROW on|off", &Document::setMipChain);
 }
 
 int cmdResize(const Args& args)
 {
     const std::string usage = "usage: txdtool resize FILE ROW WIDTH HEIGHT";
     if (args.size() != 4) throw UsageError(usage);
-    const int width = parseSide(args[2], usage), height = parseSide(args[3], usage);
+    // The document refuses the sides that lie outside its range.
+    const int width = parseDigits(args[2], usage), height = parseDigits(args[3], usage);
     SelectedRow s = selectRow(args[0], args[1], usage);
     s.document.resizeTexture(s.row, width, height);
     return 0;

@@ -29,6 +29,12 @@ struct SelectedRow {
 };
 SelectedRow selectRow(const std::string& path, const std::string& rowText, const std::string& usage);
 
+// Decimal digits, at most nine (so the value fits an int); anything else is a usage error.
+int parseDigits(const std::string& text, const std::string& usage);
+
+// FILE ROW on|off: runs `set` with the row and the switch.
+int onOffCommand(const Args& args, const std::string& usage, void (Document::*set)(size_t, bool));
+
 // The arguments split into exactly `count` plain ones and the flags among `flags` that are given;
 // any other argument starting with "--" is a usage error.
 struct SplitArgs {
