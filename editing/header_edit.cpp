@@ -7,7 +7,7 @@ namespace pelvanox {
 
 std::array<std::string, kInfoFieldCount> readInfoTexts(const std::string& path, const TextureRecord& row)
 {
-    DictionaryFile file = DictionaryFile::open(path);
+    DictionaryFile file = DictionaryFile::openReadOnly(path);
     const TextureHeader header = readTextureHeader(file, row.headerOffset);
     file.close();
     return infoTexts(header);

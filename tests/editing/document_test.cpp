@@ -300,6 +300,9 @@ TEST(Document, ReadOnlyFilesOpenAndShow)
     ::chmod(path.c_str(), 0444);
     std::filesystem::create_directory(dir.file("out"));
     ::chmod(dir.file("out").c_str(), 0777);
+    Document asOwner;
+    asOwner.open(path);
+    const auto expectedHeader = asOwner.headerTexts(0);
     const std::string seen = runUnprivileged([&] {
         Document d;
         if (d.open(path)) return std::string("walk failed");
@@ -307,11 +310,14 @@ TEST(Document, ReadOnlyFilesOpenAndShow)
         std::string out = std::to_string(d.rowCount()) + " rows, " + d.readOnlyReason();
         out += d.picture(0, PictureMode::Colour, picture) ? ", shown" : ", not shown";
         out += d.exportRow(1, PictureMode::Colour, dir.file("out/e.bmp")) ? ", exported" : ", not exported";
+        std::string header;
+        const std::string headerError = errorText([&] { header = d.headerTexts(0) == expectedHeader ? "read" : "misread"; });
+        out += ", header: " + header + headerError;
         out += ", rename: " + errorText([&] { d.rename(0, NameKind::Texture, "x"); });
         out += ", delete: " + errorText([&] { d.deleteTexture(0); });
         return out;
     });
-    EXPECT_EQ(seen, "3 rows, read-only, shown, exported, rename: File access denied, delete: File access denied");
+    EXPECT_EQ(seen, "3 rows, read-only, shown, exported, header: read, rename: File access denied, delete: File access denied");
     EXPECT_EQ(readFile(path), original);
 }
 
