@@ -31,14 +31,6 @@ namespace {
 constexpr const char* kTitle = "Pelvanox 2.8";
 constexpr const char* kTxdFilter = "*.txd|*.txd";
 
-// Reports every failure but the last, which is thrown on to the caller (and so to the reporter).
-void raiseFailures(const std::vector<std::exception_ptr>& failures)
-{
-    if (failures.empty()) return;
-    for (size_t i = 0; i + 1 < failures.size(); ++i) KitApplication::reportError(KitApplication::errorText(failures[i]));
-    std::rethrow_exception(failures.back());
-}
-
 QString shownPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 // The caption's name: the last part of the path, as Qt shows a file name.
@@ -111,18 +103,18 @@ void MainWindow::openRecent(const std::string& path)
 
 void MainWindow::open(const std::string& path)
 {
-    std::vector<std::exception_ptr> failures;
+    // The walk's own error (a damaged file that opens read-only) or the open's failure: never both.
+    std::exception_ptr failure;
     std::string refusal;
     if (headerInfo_) headerInfo_->setStreamLost(false);
     textureList->setUpdatesEnabled(false);
     try {
-        const std::exception_ptr walkError =
-            document_.open(path, [this](int64_t bytes) { return dialogs_.confirm(Document::trimQuestion(bytes)); });
-        if (walkError) failures.push_back(walkError);
+        const auto askTrim = [this](int64_t bytes) { return dialogs_.confirm(Document::trimQuestion(bytes)); };
+        failure = document_.open(path, askTrim);
     } catch (const Refusal& r) {
         refusal = r.what();
     } catch (...) {
-        failures.push_back(std::current_exception());
+        failure = std::current_exception();
     }
     // A file that exists is remembered, also one that is refused: it is the one the user chose.
     std::error_code error;
@@ -133,7 +125,7 @@ void MainWindow::open(const std::string& path)
     textureList->selectRow(0);
     focusList();
     if (!refusal.empty()) dialogs_.message(refusal);
-    raiseFailures(failures);
+    if (failure) std::rethrow_exception(failure);
 }
 
 void MainWindow::closeDictionary()
