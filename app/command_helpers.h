@@ -2,19 +2,15 @@
 // to the list after a dialog.
 #pragma once
 
+#include "app/latin1.h"
 #include "app/main_window.h"
-
-#include <QString>
 
 #include <string>
 
 namespace pelvanox {
 
 // A name for a box, which takes UTF-8: Latin-1 bytes become their characters.
-inline std::string shownName(const std::string& latin1)
-{
-    return QString::fromLatin1(latin1.data(), static_cast<qsizetype>(latin1.size())).toStdString();
-}
+inline std::string shownName(const std::string& bytes) { return latin1(bytes).toStdString(); }
 
 // Gives the keyboard focus back to the list however the command ends.
 struct FocusBack {

@@ -4,6 +4,7 @@
 #include "app/alpha_mix_window.h"
 #include "app/controls.h"
 #include "app/header_info_window.h"
+#include "app/latin1.h"
 #include "app/picture_pane.h"
 #include "app/texture_list.h"
 #include "kit/application.h"
@@ -204,8 +205,7 @@ void MainWindow::buildFormatMenu()
                                 RasterFormat::Rgb565, RasterFormat::Rgba4444, RasterFormat::Rgb555,
                                 RasterFormat::Luminance8, RasterFormat::Palette8, RasterFormat::Palette4,
                                 RasterFormat::Dxt1, RasterFormat::Dxt3, RasterFormat::Dxt5}) {
-        const std::string_view name = rasterFormatName(format);
-        QAction* action = convertMenu->addAction(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+        QAction* action = convertMenu->addAction(latin1(rasterFormatName(format)));
         connect(action, &QAction::triggered, this,
                 [this, format] { KitApplication::runReporting([&] { convertSelected(format); }); });
         convertActions.emplace_back(format, action);

@@ -6,6 +6,7 @@
 #include "app/alpha_mix_window.h"
 #include "app/command_helpers.h"
 #include "app/header_info_window.h"
+#include "app/latin1.h"
 #include "app/texture_list.h"
 #include "editing/refusal.h"
 #include "editing/row_texts.h"
@@ -78,8 +79,7 @@ void MainWindow::exportSelected()
     // The row's names are Latin-1 text; the dialog takes names as the file system's bytes.
     const std::string preset = document_.exportName(*row, std::string());
     if (!preset.empty())
-        exportDialogName =
-            QFile::encodeName(QString::fromLatin1(preset.data(), static_cast<qsizetype>(preset.size()))).toStdString();
+        exportDialogName = QFile::encodeName(latin1(preset)).toStdString();
     const FocusBack focusBack{this};
     const auto chosen = askFile(FileDialog::Export, true, kPictureFilter);
     if (!chosen) return;

@@ -1,5 +1,6 @@
 #include "app/texture_list.h"
 
+#include "app/latin1.h"
 #include "app/qt_dialogs.h"
 #include "kit/application.h"
 
@@ -17,11 +18,6 @@
 namespace pelvanox {
 
 namespace {
-
-QString latin1(const std::string& bytes)
-{
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
 
 // The advances of the 256 Latin-1 characters in the list's font. A text's width is summed from
 // them, so that the widest text of 100,000 rows is found without laying out each text; only the
