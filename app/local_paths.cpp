@@ -22,7 +22,7 @@ std::string entryShownAs(const std::string& folder, const QString& shown)
     int matches = 0;
     for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
         const std::string name = entries->path().filename().native();
-        if (QFile::decodeName(QByteArray::fromStdString(name)) != shown) continue;
+        if (shownPath(name) != shown) continue;
         found = name;
         ++matches;
     }
@@ -44,6 +44,14 @@ std::string localPathBytes(const QString& path)
         bytes += partBytes.empty() ? QFile::encodeName(part).toStdString() : partBytes;
     }
     return bytes;
+}
+
+QString shownPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+QString shownFileName(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return shownPath(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 }  // namespace pelvanox

@@ -13,5 +13,9 @@ namespace pelvanox {
 // of the path that shows U+FFFD is matched against its folder's entries and becomes the bytes of
 // the one entry Qt shows the same way; the rest is QFile::encodeName's.
 std::string localPathBytes(const QString& path);
+// A local path's bytes as Qt shows them: UTF-8 text, U+FFFD for each byte that is not UTF-8.
+QString shownPath(const std::string& path);
+// The last part of a path (all of it without a '/'), shown as shownPath shows it.
+QString shownFileName(const std::string& path);
 
 }  // namespace pelvanox

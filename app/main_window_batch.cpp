@@ -4,10 +4,8 @@
 #include "app/main_window.h"
 
 #include "app/command_helpers.h"
+#include "app/local_paths.h"
 #include "kit/check_box.h"
-
-#include <QByteArray>
-#include <QFile>
 
 #include <string>
 #include <vector>
@@ -22,12 +20,6 @@ constexpr size_t kListedAtMost = 20;
 std::string counted(size_t n, const char* one, const char* many)
 {
     return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-// A file name of the folder (the file system's bytes) as a box shows it.
-std::string shownFileName(const std::string& name)
-{
-    return QFile::decodeName(QByteArray::fromStdString(name)).toStdString();
 }
 
 // Adds "\rTITLE" and one "\rWHAT: WHY" line per entry, at most `room` of them over all lists.
@@ -78,7 +70,7 @@ std::string importSummary(const BatchImportReport& report)
     else head = "nothing imported: no picture is named after a texture";
     const auto lines = [](const std::vector<BatchImportReport::Item>& items) {
         std::vector<std::pair<std::string, std::string>> out;
-        for (const BatchImportReport::Item& item : items) out.emplace_back(shownFileName(item.file), item.why);
+        for (const BatchImportReport::Item& item : items) out.emplace_back(shownPath(item.file).toStdString(), item.why);
         return out;
     };
     SummaryText summary(head);

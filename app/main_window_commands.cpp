@@ -7,6 +7,7 @@
 #include "app/command_helpers.h"
 #include "app/header_info_window.h"
 #include "app/latin1.h"
+#include "app/local_paths.h"
 #include "app/texture_list.h"
 #include "editing/refusal.h"
 #include "editing/row_texts.h"
@@ -86,9 +87,7 @@ void MainWindow::exportSelected()
     const std::string target = Document::exportPathFor(*chosen);
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::path(target), error)) {
-        const std::string name = QFile::decodeName(QByteArray::fromStdString(target.substr(target.rfind('/') + 1)))
-                                     .toStdString();
-        if (!dialogs_.confirm("replace " + name + "?")) return;
+        if (!dialogs_.confirm("replace " + shownFileName(target).toStdString() + "?")) return;
     }
     document_.exportRow(*row, alphaModeBox->isChecked() ? PictureMode::Alpha : PictureMode::Colour, *chosen);
 }

@@ -4,6 +4,7 @@
 
 #include "app/alpha_mix_window.h"
 #include "app/header_info_window.h"
+#include "app/local_paths.h"
 #include "app/picture_pane.h"
 #include "app/texture_list.h"
 #include "editing/refusal.h"
@@ -14,7 +15,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFile>
 #include <QMenu>
 #include <QLabel>
 #include <QShowEvent>
@@ -30,15 +30,6 @@ namespace {
 
 constexpr const char* kTitle = "Pelvanox 2.8";
 constexpr const char* kTxdFilter = "*.txd|*.txd";
-
-QString shownPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-
-// The caption's name: the last part of the path, as Qt shows a file name.
-QString shownFileName(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return shownPath(slash == std::string::npos ? path : path.substr(slash + 1));
-}
 
 std::string folderOf(const std::string& path)
 {

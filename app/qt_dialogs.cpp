@@ -3,8 +3,6 @@
 #include "app/local_paths.h"
 
 #include <QApplication>
-#include <QByteArray>
-#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -53,7 +51,7 @@ std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const std::string& 
                          [shown](const QString& nameFilter) { shown->setDefaultSuffix(filterSuffix(nameFilter)); });
     }
     // A name that ends in '/' is the folder to start in, with no file chosen yet.
-    const QString shown = QFile::decodeName(QByteArray::fromStdString(name));
+    const QString shown = shownPath(name);
     if (!name.empty() && name.back() == '/') dialog->setDirectory(shown);
     else if (!name.empty()) dialog->selectFile(shown);
     return dialog;
@@ -66,7 +64,7 @@ std::unique_ptr<QFileDialog> makeFolderDialog(QWidget* parent, const std::string
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
-    if (!folder.empty()) dialog->setDirectory(QFile::decodeName(QByteArray::fromStdString(folder)));
+    if (!folder.empty()) dialog->setDirectory(shownPath(folder));
     return dialog;
 }
 
