@@ -80,9 +80,6 @@ HeaderInfoWindow::HeaderInfoWindow(QWidget* parent)
     windowFont.setBold(true);
     setFont(windowFont);
 
-    labels_ << QString::fromLatin1(kInfoHeading);
-    for (const InfoField& field : kInfoFields) labels_ << QString::fromLatin1(field.label);
-
     grid = new QTableWidget(kRows, 2, this);
     QFont gridFont("Tahoma");
     gridFont.setPixelSize(9);
@@ -103,16 +100,15 @@ HeaderInfoWindow::HeaderInfoWindow(QWidget* parent)
     grid->setEditTriggers(kEditTriggers);
     grid->setItemDelegate(new InfoDelegate(this));
 
+    // The labels and the heading row can't be edited: they are set here once.
     const QBrush face = palette().brush(QPalette::Button);
-    for (int r = 0; r < kRows; ++r) {
-        grid->setItem(r, 0, fixedItem(labels_[r], face));
-        if (r == 0) {
-            grid->setItem(0, 1, fixedItem("Value", face));
-        } else {
-            auto* value = new QTableWidgetItem;
-            value->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-            grid->setItem(r, 1, value);
-        }
+    grid->setItem(0, 0, fixedItem(QString::fromLatin1(kInfoHeading), face));
+    grid->setItem(0, 1, fixedItem("Value", face));
+    for (int r = 1; r < kRows; ++r) {
+        grid->setItem(r, 0, fixedItem(QString::fromLatin1(kInfoFields[static_cast<size_t>(r - 1)].label), face));
+        auto* value = new QTableWidgetItem;
+        value->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+        grid->setItem(r, 1, value);
     }
 
     warning = new QLabel(kEditWarning, this);
@@ -153,8 +149,6 @@ void HeaderInfoWindow::fill(const RowHeaderInfo& headerInfo) { fillTexts(headerI
 
 void HeaderInfoWindow::fillTexts(const std::array<std::string, kInfoFieldCount>& texts)
 {
-    for (int r = 0; r < kRows; ++r) grid->item(r, 0)->setText(labels_.value(r));
-    grid->item(0, 1)->setText("Value");
     for (int i = 0; i < kInfoFieldCount; ++i)
         grid->item(i + 1, 1)->setText(QString::fromStdString(texts[static_cast<size_t>(i)]));
 }

@@ -4,7 +4,6 @@
 
 #include "editing/document.h"
 
-#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -25,7 +24,7 @@ public:
     explicit HeaderInfoWindow(QWidget* parent = nullptr);
     ~HeaderInfoWindow() override;
 
-    // Column 0 takes the labels, column 1 "Value" and the sixteen values of the header.
+    // The sixteen values of the header go into rows 1 to 16 of column 1, beside their labels.
     void fill(const RowHeaderInfo& info);
     void fillTexts(const std::array<std::string, kInfoFieldCount>& texts);
     // Whether the value cells can be edited (not in a read-only dictionary).
@@ -43,9 +42,6 @@ signals:
     // A value cell's edit was committed with a new text; valueTexts() holds the new texts. Emitted
     // from the event loop once the editor has gone, so a slot may show a modal box.
     void valuesEdited();
-
-private:
-    QStringList labels_;  // the 17 labels of column 0
 };
 
 }  // namespace pelvanox
