@@ -1,5 +1,5 @@
-// What the main window's command files share: names shown in boxes and the focus that goes back
-// to the list after a dialog.
+// What the main window's command files share: the dictionaries' file filter, names shown in boxes
+// and the focus that goes back to the list after a dialog.
 #pragma once
 
 #include "app/latin1.h"
@@ -8,6 +8,9 @@
 #include <string>
 
 namespace pelvanox {
+
+// The filter of the dialogs that open and create a dictionary.
+constexpr const char* kTxdFilter = "*.txd|*.txd";
 
 // A name for a box, which takes UTF-8: Latin-1 bytes become their characters.
 inline std::string shownName(const std::string& bytes) { return latin1(bytes).toStdString(); }

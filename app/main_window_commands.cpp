@@ -24,7 +24,6 @@ namespace pelvanox {
 
 namespace {
 
-constexpr const char* kTxdFilter = "*.txd|*.txd";
 constexpr const char* kPictureFilter = "PNG pictures (*.png)|*.png|BMP pictures (*.bmp)|*.bmp";
 constexpr const char* kNothingToExport = "nothing to export";
 

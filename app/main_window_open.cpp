@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 
 #include "app/alpha_mix_window.h"
+#include "app/command_helpers.h"
 #include "app/header_info_window.h"
 #include "app/local_paths.h"
 #include "app/picture_pane.h"
@@ -29,7 +30,6 @@ namespace pelvanox {
 namespace {
 
 constexpr const char* kTitle = "Pelvanox 2.8";
-constexpr const char* kTxdFilter = "*.txd|*.txd";
 
 std::string folderOf(const std::string& path)
 {
