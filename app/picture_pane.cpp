@@ -129,11 +129,16 @@ void PicturePane::fitToPane() { setZoom(Zoom::Fit, factor_); }
 
 void PicturePane::showActualSize() { setZoom(Zoom::Factor, 1); }
 
+double PicturePane::shownScale() const
+{
+    const int own = std::max(1, pictureLabel->pixmap().width());
+    return zoom_ == Zoom::Fit ? static_cast<double>(pictureLabel->width()) / own : factor_;
+}
+
 void PicturePane::zoomIn()
 {
     // From a fitted picture the next step is the first one larger than it shows now.
-    const int own = std::max(1, pictureLabel->pixmap().width());
-    const double now = zoom_ == Zoom::Fit ? static_cast<double>(pictureLabel->width()) / own : factor_;
+    const double now = shownScale();
     for (int step : kZoomSteps)
         if (step > now) {
             setZoom(Zoom::Factor, step);
@@ -145,8 +150,7 @@ void PicturePane::zoomIn()
 
 void PicturePane::zoomOut()
 {
-    const int own = std::max(1, pictureLabel->pixmap().width());
-    const double now = zoom_ == Zoom::Fit ? static_cast<double>(pictureLabel->width()) / own : factor_;
+    const double now = shownScale();
     for (auto step = kZoomSteps.rbegin(); step != kZoomSteps.rend(); ++step)
         if (*step < now) {
             setZoom(Zoom::Factor, *step);

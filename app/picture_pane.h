@@ -76,6 +76,8 @@ private:
     // Sizes the label to the picture at the current zoom.
     void applyZoom();
     void setZoom(Zoom zoom, int factor);
+    // How many screen pixels a texel takes now across: the factor, or what fitting gave.
+    double shownScale() const;
 
     QWidget* strip_;
     Zoom zoom_ = Zoom::Factor;
