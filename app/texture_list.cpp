@@ -217,7 +217,7 @@ void TextureListModel::rowChanged(size_t row)
 // --- the view -------------------------------------------------------------------------------------
 
 TextureList::TextureList(const Document& document, QWidget* parent)
-    : QTreeView(parent), document_(document), model_(new TextureListModel(document, this))
+    : QTreeView(parent), model_(new TextureListModel(document, this))
 {
     setModel(model_);
     setRootIsDecorated(false);
@@ -330,8 +330,9 @@ void TextureList::fitColumns()
             widestRow[static_cast<size_t>(column)] = row;
         }
     };
-    for (size_t r = 0; r < document_.rowCount(); ++r) {
-        const TextureRecord& record = document_.row(r);
+    const Document& document = model_->document();
+    for (size_t r = 0; r < document.rowCount(); ++r) {
+        const TextureRecord& record = document.row(r);
         const std::array<std::string, kRowColumnCount> texts = rowTexts(record);
         for (int c = 0; c < kRowColumnCount; ++c)
             if (c != kStartColumn && c != kEndColumn) note(c, texts[static_cast<size_t>(c)], r);
@@ -371,17 +372,20 @@ void TextureList::setFilter(const QString& text)
     setCurrentIndex(model_->index(shown.value_or(0), kNameColumn));
 }
 
+bool TextureList::isWindowKey(const QKeyEvent* event) const
+{
+    const QKeySequence pressed(event->keyCombination());
+    return std::any_of(windowKeys_.begin(), windowKeys_.end(),
+                       [&](const QKeySequence& key) { return key.matches(pressed) == QKeySequence::ExactMatch; });
+}
+
 bool TextureList::event(QEvent* event)
 {
     // Left to itself the view would take Ctrl+A and Ctrl+Ins for its select-all and copy before
     // the window's actions see them.
-    if (event->type() == QEvent::ShortcutOverride) {
-        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-        for (const QKeySequence& key : windowKeys_)
-            if (key.matches(pressed) == QKeySequence::ExactMatch) {
-                event->ignore();
-                return true;
-            }
+    if (event->type() == QEvent::ShortcutOverride && isWindowKey(static_cast<QKeyEvent*>(event))) {
+        event->ignore();
+        return true;
     }
     return QTreeView::event(event);
 }
@@ -394,12 +398,10 @@ void TextureList::keyPressEvent(QKeyEvent* event)
         return;
     }
     // A window key whose command is disabled does nothing here either.
-    const QKeySequence pressed(event->keyCombination());
-    for (const QKeySequence& key : windowKeys_)
-        if (key.matches(pressed) == QKeySequence::ExactMatch) {
-            event->ignore();
-            return;
-        }
+    if (isWindowKey(event)) {
+        event->ignore();
+        return;
+    }
     QTreeView::keyPressEvent(event);
 }
 

@@ -48,6 +48,8 @@ public:
     std::optional<int> shownRow(size_t sourceRow) const;
     // The text of a cell of a document row, as the list shows it.
     QString cellText(size_t sourceRow, int column) const;
+    // The document whose rows the model shows.
+    const Document& document() const { return document_; }
 
 private:
     void applyFilter();
@@ -113,11 +115,12 @@ protected:
 
 private:
     void noteSelection();
+    // Whether the key is one of the window's own (setWindowKeys).
+    bool isWindowKey(const QKeyEvent* event) const;
 
     // The room a cell's text needs besides the text itself: the style's margins and the grid line.
     int cellPadding() const;
 
-    const Document& document_;
     TextureListModel* model_;
     QList<QKeySequence> windowKeys_;
     std::optional<size_t> announced_;  // the row rowSelected last named; none after a reset
