@@ -39,18 +39,12 @@ namespace pelvanox {
 
 namespace {
 
-// Connects an action to a slot of the window; what the slot throws goes to the reporter.
-template <class Slot>
-void onTriggered(QAction* action, MainWindow* window, Slot slot)
+// Connects an action's triggered or a button's clicked to a slot of the window, directly (all of
+// them are emitted on the window's thread); what the slot throws goes to the reporter.
+template <class Sender, class Signal, class Slot>
+void onSignal(Sender* sender, Signal signal, MainWindow* window, Slot slot)
 {
-    QObject::connect(action, &QAction::triggered, window,
-                     [window, slot] { KitApplication::runReporting([&] { (window->*slot)(); }); });
-}
-
-template <class Slot>
-void onClicked(PushButton* button, MainWindow* window, Slot slot)
-{
-    QObject::connect(button, &PushButton::clicked, window,
+    QObject::connect(sender, signal, window,
                      [window, slot] { KitApplication::runReporting([&] { (window->*slot)(); }); },
                      Qt::DirectConnection);
 }
@@ -171,20 +165,20 @@ void MainWindow::buildMenus()
     buildViewMenu();
     aboutAction = menuBar()->addAction("About");
 
-    onTriggered(openAction, this, &MainWindow::openWithDialog);
-    onTriggered(createAction, this, &MainWindow::createDictionary);
-    onTriggered(closeAction, this, &MainWindow::closeDictionary);
+    onSignal(openAction, &QAction::triggered, this, &MainWindow::openWithDialog);
+    onSignal(createAction, &QAction::triggered, this, &MainWindow::createDictionary);
+    onSignal(closeAction, &QAction::triggered, this, &MainWindow::closeDictionary);
     connect(quitAction, &QAction::triggered, this, &QWidget::close);
-    onTriggered(renameAction, this, &MainWindow::renameSelected);
-    onTriggered(renameAlphaAction, this, &MainWindow::renameAlphaOfSelected);
-    onTriggered(newImageAction, this, &MainWindow::appendNewImage);
-    onTriggered(importAction, this, &MainWindow::importIntoSelected);
-    onTriggered(exportAction, this, &MainWindow::exportSelected);
-    onTriggered(importFolderAction, this, &MainWindow::importFolder);
-    onTriggered(exportSelectedAction, this, &MainWindow::exportSelectedRows);
-    onTriggered(deleteAction, this, &MainWindow::deleteSelected);
-    onTriggered(duplicateAction, this, &MainWindow::duplicateSelected);
-    onTriggered(aboutAction, this, &MainWindow::showAbout);
+    onSignal(renameAction, &QAction::triggered, this, &MainWindow::renameSelected);
+    onSignal(renameAlphaAction, &QAction::triggered, this, &MainWindow::renameAlphaOfSelected);
+    onSignal(newImageAction, &QAction::triggered, this, &MainWindow::appendNewImage);
+    onSignal(importAction, &QAction::triggered, this, &MainWindow::importIntoSelected);
+    onSignal(exportAction, &QAction::triggered, this, &MainWindow::exportSelected);
+    onSignal(importFolderAction, &QAction::triggered, this, &MainWindow::importFolder);
+    onSignal(exportSelectedAction, &QAction::triggered, this, &MainWindow::exportSelectedRows);
+    onSignal(deleteAction, &QAction::triggered, this, &MainWindow::deleteSelected);
+    onSignal(duplicateAction, &QAction::triggered, this, &MainWindow::duplicateSelected);
+    onSignal(aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
 }
 
 void MainWindow::buildEditMenu()
@@ -194,8 +188,8 @@ void MainWindow::buildEditMenu()
     undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     redoAction = editMenu->addAction("Redo");
     redoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
-    onTriggered(undoAction, this, &MainWindow::undo);
-    onTriggered(redoAction, this, &MainWindow::redo);
+    onSignal(undoAction, &QAction::triggered, this, &MainWindow::undo);
+    onSignal(redoAction, &QAction::triggered, this, &MainWindow::redo);
 }
 
 void MainWindow::buildFormatMenu()
@@ -217,7 +211,7 @@ void MainWindow::buildFormatMenu()
             [this] { KitApplication::runReporting([this] { setMipChainOfSelected(true); }); });
     connect(clearMipsAction, &QAction::triggered, this,
             [this] { KitApplication::runReporting([this] { setMipChainOfSelected(false); }); });
-    onTriggered(resizeAction, this, &MainWindow::resizeSelected);
+    onSignal(resizeAction, &QAction::triggered, this, &MainWindow::resizeSelected);
 }
 
 void MainWindow::buildToolBar()
@@ -253,12 +247,12 @@ void MainWindow::buildToolBar()
     exportButton->setInteractive(false);
     alphaMixButton->setInteractive(false);
 
-    onClicked(newButton, this, &MainWindow::createDictionary);
-    onClicked(openButton, this, &MainWindow::openWithDialog);
-    onClicked(importButton, this, &MainWindow::importIntoSelected);
-    onClicked(exportButton, this, &MainWindow::exportSelected);
-    onClicked(alphaMixButton, this, &MainWindow::showAlphaMix);
-    onClicked(aboutButton, this, &MainWindow::showAbout);
+    onSignal(newButton, &PushButton::clicked, this, &MainWindow::createDictionary);
+    onSignal(openButton, &PushButton::clicked, this, &MainWindow::openWithDialog);
+    onSignal(importButton, &PushButton::clicked, this, &MainWindow::importIntoSelected);
+    onSignal(exportButton, &PushButton::clicked, this, &MainWindow::exportSelected);
+    onSignal(alphaMixButton, &PushButton::clicked, this, &MainWindow::showAlphaMix);
+    onSignal(aboutButton, &PushButton::clicked, this, &MainWindow::showAbout);
     // The menu item and the box are one setting.
     connect(colourAndAlphaBox, &CheckBox::toggled, this, [this](bool on) { colourAndAlphaAction->setChecked(on); },
             Qt::DirectConnection);
@@ -318,7 +312,7 @@ void MainWindow::buildBody()
         alphaUsedBox, &CheckBox::toggled, this,
         [this](bool used) { KitApplication::runReporting([&] { setAlphaUsedOfSelected(used); }); },
         Qt::DirectConnection);
-    onClicked(picturePane->headerInfoButton, this, &MainWindow::toggleHeaderInfo);
+    onSignal(picturePane->headerInfoButton, &PushButton::clicked, this, &MainWindow::toggleHeaderInfo);
 
     splitter->addWidget(listPanel);
     splitter->addWidget(picturePane);
