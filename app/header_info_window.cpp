@@ -1,7 +1,5 @@
 #include "app/header_info_window.h"
 
-#include "kit/application.h"
-
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -53,9 +51,7 @@ public:
         if (text == index.data(Qt::EditRole).toString()) return;
         model->setData(index, text);
         HeaderInfoWindow* window = window_;
-        QMetaObject::invokeMethod(
-            window, [window] { KitApplication::runReporting([&] { emit window->valuesEdited(); }); },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(window, [window] { emit window->valuesEdited(); }, Qt::QueuedConnection);
     }
 
 private:

@@ -40,7 +40,8 @@ public:
 
 signals:
     // A value cell's edit was committed with a new text; valueTexts() holds the new texts. Emitted
-    // from the event loop once the editor has gone, so a slot may show a modal box.
+    // from the event loop once the editor has gone, so a slot may show a modal box; the slot
+    // reports what it throws.
     void valuesEdited();
 };
 

@@ -2,7 +2,6 @@
 
 #include "app/latin1.h"
 #include "app/qt_dialogs.h"
-#include "kit/application.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -106,9 +105,7 @@ public:
         const size_t row = list_->rows()->sourceRow(index.row());
         const std::string name = static_cast<QLineEdit*>(editor)->text().toLatin1().toStdString();
         TextureList* list = list_;
-        QMetaObject::invokeMethod(
-            list, [list, row, name] { KitApplication::runReporting([&] { emit list->nameEdited(row, name); }); },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(list, [list, row, name] { emit list->nameEdited(row, name); }, Qt::QueuedConnection);
     }
 
 private:

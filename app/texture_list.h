@@ -93,7 +93,8 @@ signals:
     // many rows it takes).
     void rowSelected(size_t row);
     // The in-place editor was closed with `name` (Latin-1 bytes) for document row `row`. Emitted
-    // from the event loop once the editor has gone, so a slot may show a box or reload the rows.
+    // from the event loop once the editor has gone, so a slot may show a box or reload the rows;
+    // the slot reports what it throws.
     void nameEdited(size_t row, const std::string& name);
     // A mouse button went down or up in the rows.
     void mouseUsed();
