@@ -220,13 +220,6 @@ bool displayTexture(DictionaryFile& file, const TextureRecord& listRow, bool alp
         // A palette picture's flags carry its entries' alpha, as a picture read from a PNG does.
         if (!alphaMode && indexed)
             for (size_t i = 0; i < paletteBytes.size() / 4 && i < 256; ++i) decoded.picture.palette()[i].flags = paletteBytes[4 * i + 3];
-        // Only the rows the bytes reached are shown.
-        if (decoded.rowsFilled < decoded.picture.height()) {
-            Bitmap shown(decoded.picture.pixelFormat(), decoded.picture.width(), decoded.rowsFilled);
-            std::copy_n(decoded.picture.bits(), shown.byteCount(), shown.bits());
-            shown.palette() = decoded.picture.palette();
-            decoded.picture = std::move(shown);
-        }
         picture = std::move(decoded.picture);
     }
     if (!complete) {
