@@ -3,6 +3,7 @@
 #include "codecs/bitmap.h"
 #include "platform/dictionary_file.h"
 #include "platform/errors.h"
+#include "platform/posix_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -23,8 +24,11 @@ std::string readPictureFile(const std::string& path)
 
 void writePictureBytes(const std::string& path, const std::string& bytes, SaveMode mode)
 {
-    // "x": the file must not exist yet, which also refuses a symbolic link in its place.
-    std::FILE* f = std::fopen(path.c_str(), mode == SaveMode::CreateNew ? "wbx" : "wb");
+    if (mode == SaveMode::CreateNew) {
+        writeNewFile(path, bytes);
+        return;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) throw InOutError::fromErrno(errno);
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     int err = errno;
