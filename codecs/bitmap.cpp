@@ -1,5 +1,7 @@
 #include "codecs/bitmap.h"
 
+#include "codecs/raster_channels.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -55,9 +57,8 @@ Rgb Bitmap::colorAt(int x, int y) const
     case PixelFormat::Bits4: return fromPalette((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15);
     case PixelFormat::Bits8: return fromPalette(row[x]);
     case PixelFormat::Bits16: {
-        const unsigned v = row[2 * x] | (row[2 * x + 1] << 8);
-        auto five = [](unsigned c) { return static_cast<uint8_t>((c << 3) | (c >> 2)); };
-        return Rgb{five((v >> 10) & 31), five((v >> 5) & 31), five(v & 31)};
+        const Bgra c = from1555(row[2 * x] | (row[2 * x + 1] << 8));
+        return Rgb{c.r, c.g, c.b};
     }
     case PixelFormat::Bits24: return Rgb{row[3 * x + 2], row[3 * x + 1], row[3 * x]};
     case PixelFormat::Bits32: return Rgb{row[4 * x + 2], row[4 * x + 1], row[4 * x]};
