@@ -45,6 +45,11 @@ void Bitmap::reshape(PixelFormat format, int width, int height)
     stride_ = static_cast<int>(stride);
 }
 
+void requireBits32(const Bitmap& picture, const char* what)
+{
+    if (picture.pixelFormat() != PixelFormat::Bits32) throw std::invalid_argument(what);
+}
+
 Rgb Bitmap::colorAt(int x, int y) const
 {
     const uint8_t* row = scanLine(y);

@@ -84,4 +84,8 @@ private:
     bool hasAlpha_ = false;
 };
 
+// Throws std::invalid_argument with `what` unless the picture is a 32-bit one: the input of every
+// filter and encoder that reads blue, green, red, alpha straight from the rows.
+void requireBits32(const Bitmap& picture, const char* what);
+
 }  // namespace pelvanox

@@ -10,11 +10,7 @@ namespace pelvanox {
 
 namespace {
 
-void requireBgra(const Bitmap& picture)
-{
-    if (picture.pixelFormat() != PixelFormat::Bits32)
-        throw std::invalid_argument("mip levels are filtered from a 32-bit picture");
-}
+constexpr const char* kNeedsBits32 = "mip levels are filtered from a 32-bit picture";
 
 // The division of an alpha-weighted sum n by the alpha total d (1 .. 4 * 255) as a
 // multiplication, exact: with m = floor(2^40 / d) + 1, n * m / 2^40 exceeds n / d by less than
@@ -73,7 +69,7 @@ void filterRows(const Bitmap& picture, Bitmap& next, bool twoAcross, bool twoDow
 
 Bitmap nextMipLevel(const Bitmap& picture)
 {
-    requireBgra(picture);
+    requireBits32(picture, kNeedsBits32);
     const LevelSize size = levelSize(static_cast<uint32_t>(picture.width()), static_cast<uint32_t>(picture.height()), 1);
     const int width = static_cast<int>(size.width), height = static_cast<int>(size.height);
     Bitmap next(PixelFormat::Bits32, width, height);
@@ -89,7 +85,7 @@ Bitmap nextMipLevel(const Bitmap& picture)
 
 std::vector<Bitmap> mipChain(const Bitmap& top, unsigned levelCount)
 {
-    requireBgra(top);
+    requireBits32(top, kNeedsBits32);
     const unsigned full = fullMipCount(static_cast<uint32_t>(top.width()), static_cast<uint32_t>(top.height()));
     const unsigned count = levelCount == 0 || levelCount > full ? full : levelCount;
     std::vector<Bitmap> levels;
@@ -118,7 +114,7 @@ uint8_t nearestPaletteEntry(const uint8_t* paletteRgba, int entries, uint8_t blu
 
 std::vector<uint8_t> paletteIndicesOf(const Bitmap& picture, const uint8_t* paletteRgba, int entries)
 {
-    requireBgra(picture);
+    requireBits32(picture, kNeedsBits32);
     std::vector<uint8_t> indices(static_cast<size_t>(picture.width()) * static_cast<size_t>(picture.height()));
     uint8_t* dst = indices.data();
     // Neighbouring pixels are often the same colour; the last answer is kept for them.

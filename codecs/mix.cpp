@@ -132,8 +132,7 @@ void mixInto(const Bitmap& a, int wa, const Bitmap& b, int wb, Bitmap& mixed)
 
 void mixWithOwnAlpha(const Bitmap& picture, int wc, int wa, Bitmap& mixed)
 {
-    if (picture.pixelFormat() != PixelFormat::Bits32)
-        throw std::invalid_argument("only a 32-bit picture carries its alpha");
+    requireBits32(picture, "only a 32-bit picture carries its alpha");
     if (&mixed == &picture) {
         Bitmap out;
         mixWithOwnAlpha(picture, wc, wa, out);

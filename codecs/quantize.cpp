@@ -228,11 +228,7 @@ std::vector<uint8_t> nearestEntries(const Histogram& h, const Cut& cut)
     return nearest;
 }
 
-void requireBgra(const Bitmap& picture)
-{
-    if (picture.pixelFormat() != PixelFormat::Bits32)
-        throw std::invalid_argument("a 32-bit picture is needed to make a palette");
-}
+constexpr const char* kNeedsBits32 = "a 32-bit picture is needed to make a palette";
 
 std::vector<uint8_t> paletteBytesOf(const std::vector<Channels>& entries, size_t paletteEntries)
 {
@@ -254,7 +250,7 @@ void checkCounts(int colours, int paletteEntries)
 
 std::vector<uint8_t> medianCutPalette(const Bitmap& picture, int colours)
 {
-    requireBgra(picture);
+    requireBits32(picture, kNeedsBits32);
     checkCounts(colours, colours);
     const Cut cut = cutColours(histogramOf(picture), colours);
     return paletteBytesOf(cut.entries, cut.entries.size());
@@ -262,7 +258,7 @@ std::vector<uint8_t> medianCutPalette(const Bitmap& picture, int colours)
 
 PaletteLevel palettize(const Bitmap& picture, int colours, int paletteEntries)
 {
-    requireBgra(picture);
+    requireBits32(picture, kNeedsBits32);
     checkCounts(colours, paletteEntries);
     Histogram h = histogramOf(picture);
     const Cut cut = cutColours(h, colours);

@@ -17,11 +17,7 @@ inline void putU16(uint8_t* out, unsigned v)
     out[1] = static_cast<uint8_t>(v >> 8);
 }
 
-void requireBgra(const Bitmap& picture)
-{
-    if (picture.pixelFormat() != PixelFormat::Bits32)
-        throw std::invalid_argument("a 32-bit picture is needed to encode a raster level");
-}
+constexpr const char* kNeedsBits32 = "a 32-bit picture is needed to encode a raster level";
 
 template <size_t BytesPerPixel, typename Convert>
 std::vector<uint8_t> encodePixels(const Bitmap& picture, Convert convert)
@@ -75,7 +71,7 @@ int dxtCompressionFlags(RasterFormat format)
 
 std::vector<uint8_t> encodeLevel(RasterFormat format, const Bitmap& picture, bool dxt1Alpha)
 {
-    requireBgra(picture);
+    requireBits32(picture, kNeedsBits32);
     switch (format) {
     case RasterFormat::Rgba8888:
         return encodePixels<4>(picture, [](uint8_t* o, Bgra c) { o[0] = c.b, o[1] = c.g, o[2] = c.r, o[3] = c.a; });
@@ -99,7 +95,7 @@ std::vector<uint8_t> encodeLevel(RasterFormat format, const Bitmap& picture, boo
 PaletteLevel encodePalette4(const Bitmap& picture)
 {
     const bool indexed = picture.pixelFormat() == PixelFormat::Bits8;
-    if (!indexed) requireBgra(picture);
+    if (!indexed) requireBits32(picture, kNeedsBits32);
     PaletteLevel level{std::vector<uint8_t>(paletteBytes(RasterFormat::Palette4)),
                        std::vector<uint8_t>(static_cast<size_t>(picture.width()) * static_cast<size_t>(picture.height()))};
     Bgra colours[16];

@@ -77,8 +77,7 @@ uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(std::lround(v),
 
 Bitmap resizePicture(const Bitmap& picture, int width, int height)
 {
-    if (picture.pixelFormat() != PixelFormat::Bits32)
-        throw std::invalid_argument("a picture is resized from 32 bits");
+    requireBits32(picture, "a picture is resized from 32 bits");
     if (width < 1 || height < 1 || picture.width() < 1 || picture.height() < 1)
         throw std::invalid_argument("a resized picture has at least one pixel");
     const Taps across = tapsFor(picture.width(), width);
