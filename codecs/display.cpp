@@ -33,13 +33,6 @@ void grey16(const uint8_t* values, size_t held, Bitmap& picture)
     }
 }
 
-// The rows of a level of `rowBytes` a row that `held` bytes reach (a row held in part counts).
-int rowsHeld(uint64_t held, uint64_t rowBytes, int height)
-{
-    if (rowBytes == 0) return height;
-    return static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(height), (held + rowBytes - 1) / rowBytes));
-}
-
 // What a 32-bit level's pixels need after the read: nothing (8888 in colour), the grey levels of
 // the alpha (8888 in alpha mode), an opaque alpha (888 in colour, its fourth byte padding), or
 // all white (888 in alpha mode).
@@ -205,12 +198,12 @@ bool displayTexture(DictionaryFile& file, const TextureRecord& listRow, bool alp
         std::vector<uint8_t> bytes(static_cast<size_t>(held));
         file.seek(pixelsAt);
         file.read(bytes.data(), bytes.size());
-        Bitmap grey(PixelFormat::Bits32, width, rowsHeld(held, 2ull * static_cast<uint64_t>(width), height));
+        Bitmap grey(PixelFormat::Bits32, width, rowsReached(held, 2ull * static_cast<uint64_t>(width), height));
         grey16(bytes.data(), bytes.size(), grey);
         picture = std::move(grey);
     } else if (eightBitDepth && width > 0) {
         readDirect(file, pixelsAt, static_cast<size_t>(held), directPass(how.format, alphaMode), width,
-                   rowsHeld(held, 4ull * static_cast<uint64_t>(width), height), picture);
+                   rowsReached(held, 4ull * static_cast<uint64_t>(width), height), picture);
     } else {
         std::vector<uint8_t> bytes(static_cast<size_t>(held));
         file.seek(pixelsAt);

@@ -196,9 +196,9 @@ int rowsHeld(const LevelBytes& level)
 {
     if (level.width == 0) return level.height;  // rows of no pixels, held whatever the bytes
     const uint64_t rowBytes = levelBytes(level.format, static_cast<uint32_t>(level.width), 1);
-    const uint64_t rowsEach = isDxtFormat(level.format) ? 4 : 1;
-    const uint64_t rows = rowsEach * ((level.pixels.size() + rowBytes - 1) / rowBytes);
-    return static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(level.height), rows));
+    if (!isDxtFormat(level.format)) return rowsReached(level.pixels.size(), rowBytes, level.height);
+    // A row of blocks holds four rows of pixels.
+    return std::min(level.height, 4 * rowsReached(level.pixels.size(), rowBytes, (level.height + 3) / 4));
 }
 
 DecodedLevel decodeIndices(const LevelBytes& level, bool alpha)
@@ -262,6 +262,12 @@ DecodedLevel decodeBgra(const LevelBytes& level)
 }
 
 }  // namespace
+
+int rowsReached(uint64_t held, uint64_t rowBytes, int height)
+{
+    if (rowBytes == 0) return height;
+    return static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(height), (held + rowBytes - 1) / rowBytes));
+}
 
 DecodedLevel decodeColorLevel(const LevelBytes& level)
 {

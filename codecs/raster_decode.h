@@ -30,6 +30,10 @@ struct LevelBytes {
     std::span<const uint8_t> pixels;
 };
 
+// The rows of `rowBytes` bytes each, of a level `height` rows high, that `held` bytes reach (a row
+// held in part counts); rows of no bytes are all held. How tall a picture of partial bytes is made.
+int rowsReached(uint64_t held, uint64_t rowBytes, int height);
+
 // The colour picture. PAL8 and PAL4: an 8-bit picture of the indices whose palette holds the
 // file entries' red, green and blue (PAL4: its 32 entries, the rest black). Every other
 // format: a 32-bit picture of blue, green, red, alpha, alpha 255 where the format has none.
