@@ -164,7 +164,7 @@ bool displayTexture(DictionaryFile& file, const TextureRecord& listRow, bool alp
     if (how.decode == Decode::None) return false;
     const int width = row.header.width;
     const int height = row.header.height;
-    const bool indexed = how.format == RasterFormat::Palette8 || how.format == RasterFormat::Palette4;
+    const bool indexed = isPaletteFormat(how.format);
     if (width == 0 || height == 0) {
         picture = Bitmap(indexed ? PixelFormat::Bits8 : PixelFormat::Bits32, width, height);
         return true;
@@ -191,8 +191,8 @@ bool displayTexture(DictionaryFile& file, const TextureRecord& listRow, bool alp
         file.seek(row.rasterOffset);
         file.read(paletteBytes.data(), paletteBytes.size());
     }
-    const bool eightBitDepth = alphaInColourPicture(how);
-    if (eightBitDepth && hooks.setViewVisible) hooks.setViewVisible(false);
+    const bool direct32 = alphaInColourPicture(how);
+    if (direct32 && hooks.setViewVisible) hooks.setViewVisible(false);
 
     if (how.decode == Decode::Grey16) {
         std::vector<uint8_t> bytes(static_cast<size_t>(held));
@@ -201,7 +201,7 @@ bool displayTexture(DictionaryFile& file, const TextureRecord& listRow, bool alp
         Bitmap grey(PixelFormat::Bits32, width, rowsReached(held, 2ull * static_cast<uint64_t>(width), height));
         grey16(bytes.data(), bytes.size(), grey);
         picture = std::move(grey);
-    } else if (eightBitDepth && width > 0) {
+    } else if (direct32) {
         readDirect(file, pixelsAt, static_cast<size_t>(held), directPass(how.format, alphaMode), width,
                    rowsReached(held, 4ull * static_cast<uint64_t>(width), height), picture);
     } else {
@@ -212,14 +212,14 @@ bool displayTexture(DictionaryFile& file, const TextureRecord& listRow, bool alp
         DecodedLevel decoded = alphaMode ? decodeAlphaLevel(level) : decodeColorLevel(level);
         // A palette picture's flags carry its entries' alpha, as a picture read from a PNG does.
         if (!alphaMode && indexed)
-            for (size_t i = 0; i < paletteBytes.size() / 4 && i < 256; ++i) decoded.picture.palette()[i].flags = paletteBytes[4 * i + 3];
+            for (size_t i = 0; i < paletteBytes.size() / 4; ++i) decoded.picture.palette()[i].flags = paletteBytes[4 * i + 3];
         picture = std::move(decoded.picture);
     }
     if (!complete) {
         if (pastRaster) throw std::runtime_error(kLevelPastRasterText);
         throw InOutError::readBeyondEnd();
     }
-    if (eightBitDepth && hooks.setViewVisible) hooks.setViewVisible(true);
+    if (direct32 && hooks.setViewVisible) hooks.setViewVisible(true);
     return true;
 }
 
