@@ -70,27 +70,25 @@ std::optional<TextureRecord> readTexture(WindowReader& reader, int64_t offset, i
 
 }  // namespace
 
-std::optional<ChunkWalk> walkChunks(DictionaryFile& file, std::vector<TextureRecord>* readSoFar)
+std::optional<ChunkWalk> walkChunks(DictionaryFile& file, const DictionaryLead& lead,
+                                    std::vector<TextureRecord>* readSoFar)
 {
-    const int64_t length = file.size();
-    constexpr int64_t kLead = 28;  // dictionary chunk header, struct chunk header, count and device id
-    if (length < kLead) return std::nullopt;
-    uint8_t lead[kLead];
-    file.seek(0);
-    file.read(lead, sizeof lead);
-    const ChunkHeader dictionary = chunkAt(lead, 0);
-    const ChunkHeader structChunk = chunkAt(lead + 12, 12);
+    const int64_t length = lead.length;
+    if (!lead.whole()) return std::nullopt;
+    const uint8_t* bytes = lead.bytes.data();
+    const ChunkHeader dictionary = chunkAt(bytes, 0);
+    const ChunkHeader structChunk = chunkAt(bytes + 12, 12);
     if (dictionary.type != chunk::TextureDictionary || dictionary.end() > length) return std::nullopt;
     if (structChunk.type != chunk::Struct || structChunk.size != 4) return std::nullopt;
 
     WindowReader reader(file, length);
     ChunkWalk walk;
     walk.stream.structVersion = structChunk.version;
-    walk.stream.deviceId = getU16(lead + 26);
+    walk.stream.deviceId = getU16(bytes + 26);
     walk.stream.end = dictionary.end();
-    const uint16_t count = getU16(lead + 24);
+    const uint16_t count = getU16(bytes + 24);
     walk.rows.reserve(count);
-    int64_t at = kLead;
+    int64_t at = static_cast<int64_t>(DictionaryLead::kSize);
     for (uint16_t i = 0; i < count; ++i) {
         auto row = readTexture(reader, at, dictionary.end());
         if (!row) {

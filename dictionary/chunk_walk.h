@@ -2,6 +2,7 @@
 // well-formed stream, its rows come from the chunks; otherwise the positional walk reads it.
 #pragma once
 
+#include "dictionary/header_io.h"
 #include "dictionary/layout.h"
 #include "platform/dictionary_file.h"
 
@@ -19,10 +20,11 @@ struct ChunkWalk {
 // chunk (0x16) holds exactly its 4-byte struct chunk (u16 count, u16 device id), `count`
 // texture-native chunks and its extension chunk, and each native chunk holds a struct chunk, then
 // (for PS2 textures, other chunks and) an extension chunk; every size exact and inside its parent.
-// Reads chunk headers and each texture's 124-byte header only, never a raster. A read that fails
-// for any reason but the end of the file throws.
+// Starts from the file's lead, already read; then reads chunk headers and each texture's 124-byte
+// header only, never a raster. A read that fails for any reason but the end of the file throws.
 // When the stream turns out not to be well-formed, the rows read before are handed to `readSoFar`
 // (if given), so that a walk by position can start from those it reads alike.
-std::optional<ChunkWalk> walkChunks(DictionaryFile& file, std::vector<TextureRecord>* readSoFar = nullptr);
+std::optional<ChunkWalk> walkChunks(DictionaryFile& file, const DictionaryLead& lead,
+                                    std::vector<TextureRecord>* readSoFar = nullptr);
 
 }  // namespace pelvanox

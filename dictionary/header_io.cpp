@@ -1,6 +1,23 @@
 #include "dictionary/header_io.h"
 
+#include <algorithm>
+
 namespace pelvanox {
+
+bool DictionaryLead::startsAsDictionary() const
+{
+    return held >= kChunkHeaderSize && getU32(bytes.data()) == chunk::TextureDictionary;
+}
+
+DictionaryLead readDictionaryLead(DictionaryFile& file)
+{
+    DictionaryLead lead;
+    lead.length = file.size();
+    lead.held = static_cast<size_t>(std::clamp<int64_t>(lead.length, 0, DictionaryLead::kSize));
+    file.seek(0);
+    file.read(lead.bytes.data(), lead.held);
+    return lead;
+}
 
 DictionaryHeader readDictionaryHeader(DictionaryFile& file)
 {

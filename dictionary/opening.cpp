@@ -1,11 +1,12 @@
 #include "dictionary/opening.h"
 
 #include "dictionary/chunk_walk.h"
+#include "dictionary/header_io.h"
 #include "dictionary/window_reader.h"
+#include "platform/dictionary_file.h"
+#include "platform/errors.h"
 
 #include <algorithm>
-#include "dictionary/header_io.h"
-#include "platform/dictionary_file.h"
 
 namespace pelvanox {
 
@@ -49,18 +50,30 @@ void cutAt(const std::string& path, int64_t end)
 
 }  // namespace
 
-OpenResult indexDictionary(const std::string& path, const std::function<bool(int64_t)>& confirmTrim)
+OpenResult indexDictionary(const std::string& path, const std::function<bool(int64_t)>& confirmTrim,
+                           ForeignFile foreign)
 {
     OpenResult result;
     // Reading never needs the right to write: a read-only dictionary lists like any other.
     DictionaryFile file = DictionaryFile::openReadOnly(path);
+    std::optional<DictionaryLead> lead;
+    if (foreign == ForeignFile::Refuse) {
+        lead = readDictionaryLead(file);
+        if (!lead->startsAsDictionary()) {
+            result.notADictionary = true;
+            file.close();
+            return result;
+        }
+    }
     try {
+        if (!lead) lead = readDictionaryLead(file);
+        const int64_t length = lead->length;
         std::vector<TextureRecord> chunkRows;
-        if (auto walk = walkChunks(file, &chunkRows)) {
-            result.header = readDictionaryHeader(file);
+        if (auto walk = walkChunks(file, *lead, &chunkRows)) {
+            result.header = DictionaryHeader::unpack(lead->bytes.data());
             result.rows = std::move(walk->rows);
             result.stream = walk->stream;
-            const int64_t behind = file.size() - walk->stream.end;
+            const int64_t behind = length - walk->stream.end;
             if (behind > 0) {
                 result.trailingBytes = behind;
                 if (confirmTrim && confirmTrim(behind)) {
@@ -71,10 +84,11 @@ OpenResult indexDictionary(const std::string& path, const std::function<bool(int
             file.close();
             return result;
         }
-        const uint32_t countField = readTextureCount(file);
+        // The count field ends at byte 28: a file shorter than the lead ends before it.
+        if (!lead->whole()) throw InOutError::readBeyondEnd();
+        const uint32_t countField = getU32(lead->bytes.data() + kTextureCountOffset);
         const int32_t count = static_cast<int32_t>(countField);
-        result.header = readDictionaryHeader(file);
-        const int64_t length = file.size();
+        result.header = DictionaryHeader::unpack(lead->bytes.data());
         if (count < 0)
             result.warnings.push_back("the texture count " + std::to_string(countField) +
                                       " can't be real, so no texture is listed");
@@ -113,7 +127,7 @@ OpenResult indexDictionary(const std::string& path, const std::function<bool(int
                 result.warnings.push_back("texture " + std::to_string(i + 1) + "'s raster runs past the end of the file");
             result.rows.push_back(row);
         }
-        if (auto bytes = unneededBytes(file.size(), result.header.dict_size, position)) {
+        if (auto bytes = unneededBytes(length, result.header.dict_size, position)) {
             result.trailingBytes = bytes;
             if (confirmTrim && confirmTrim(*bytes)) {
                 cutAt(path, result.header.contentEnd());

@@ -19,6 +19,7 @@ struct OpenResult {
     std::optional<DictionaryStream> stream;  // set when the rows come from the file's chunks
     std::optional<int64_t> trailingBytes;  // set when the test offered to cut: the bytes it removes
     bool trimmed = false;             // the offer was answered Yes and the file was cut
+    bool notADictionary = false;      // refused (ForeignFile::Refuse): nothing past the lead was read
     std::exception_ptr error;         // the failure that ended the walk, if any
     // What the walk found that can't be real: a count no file of this length holds, a raster that
     // runs past the end of the file.
@@ -34,11 +35,19 @@ std::string trailingBytesPrompt(int64_t bytes);
 // textures, which the offer promises not to touch, so such a file gets no offer.
 std::optional<int64_t> unneededBytes(int64_t length, uint32_t dictSize, int64_t texturesEnd);
 
+// What indexDictionary makes of a file whose first chunk is not a texture dictionary (a file shorter
+// than a chunk header has none): a damaged dictionary, walked by position like any other, or a file
+// that is refused after its lead, with no trim offered and nothing cut.
+enum class ForeignFile { Walk, Refuse };
+
 // Opens `path` and reads the header. A well-formed stream gives its rows by its chunks and offers to
 // cut the bytes behind the dictionary chunk; any other file is walked by the positional model:
 // texture_count blocks (one 124-byte read each, never a raster), then the trailing-bytes test; `confirmTrim` is asked with the
 // number of bytes and the file is cut at the content end when it answers true. A failure to open
-// is thrown; a failure after that is returned in `error` with the rows built so far.
-OpenResult indexDictionary(const std::string& path, const std::function<bool(int64_t)>& confirmTrim);
+// is thrown; a failure after that is returned in `error` with the rows built so far. When foreign
+// files are refused, telling one from a dictionary is part of the opening: a failure to read the
+// lead is thrown too, and a foreign file comes back with only `notADictionary` set.
+OpenResult indexDictionary(const std::string& path, const std::function<bool(int64_t)>& confirmTrim,
+                           ForeignFile foreign = ForeignFile::Walk);
 
 }  // namespace pelvanox

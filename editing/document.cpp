@@ -25,17 +25,6 @@ const char* const kChangedOnDiskRefusal =
 
 namespace {
 
-// Whether the file's first chunk is a texture dictionary.
-bool startsAsDictionary(const std::string& path)
-{
-    DictionaryFile file = DictionaryFile::openReadOnly(path);
-    if (file.size() < 12) return false;
-    uint8_t type[4];
-    file.read(type, sizeof type);
-    file.close();
-    return getU32(type) == chunk::TextureDictionary;
-}
-
 std::string platformName(TexturePlatform platform, uint32_t id)
 {
     switch (platform) {
@@ -133,14 +122,14 @@ std::exception_ptr Document::readRows(const TrimQuestion& askTrim)
     // The stamp is taken before the walk: a write between the two makes the next change read the
     // rows again rather than trust them.
     stamp_ = fileStamp(path_);
-    if (!startsAsDictionary(path_)) {
+    OpenResult opened = indexDictionary(path_, askTrim, ForeignFile::Refuse);
+    if (opened.notADictionary) {
         rows_.clear();
         stream_.reset();
         walkComplete_ = false;
         readOnly_ = kNotADictionaryRefusal;
         throw Refusal(kNotADictionaryRefusal);
     }
-    OpenResult opened = indexDictionary(path_, askTrim);
     if (opened.trimmed) stamp_ = fileStamp(path_);
     rows_ = std::move(opened.rows);
     header_ = opened.header;
