@@ -83,6 +83,10 @@ std::optional<ChunkWalk> walkChunks(DictionaryFile& file, const DictionaryLead& 
 
     WindowReader reader(file, length);
     ChunkWalk walk;
+    const auto notWellFormed = [&]() -> std::optional<ChunkWalk> {
+        if (readSoFar) *readSoFar = std::move(walk.rows);
+        return std::nullopt;
+    };
     walk.stream.structVersion = structChunk.version;
     walk.stream.deviceId = getU16(bytes + 26);
     walk.stream.end = dictionary.end();
@@ -91,18 +95,13 @@ std::optional<ChunkWalk> walkChunks(DictionaryFile& file, const DictionaryLead& 
     int64_t at = static_cast<int64_t>(DictionaryLead::kSize);
     for (uint16_t i = 0; i < count; ++i) {
         auto row = readTexture(reader, at, dictionary.end());
-        if (!row) {
-            if (readSoFar) *readSoFar = std::move(walk.rows);
-            return std::nullopt;
-        }
+        if (!row) return notWellFormed();
         at = row->chunks->blockEnd();
         walk.rows.push_back(*row);
     }
     const auto extension = readChunk(reader, at, dictionary.end());
-    if (!extension || extension->type != chunk::Extension || extension->end() != dictionary.end()) {
-        if (readSoFar) *readSoFar = std::move(walk.rows);
-        return std::nullopt;
-    }
+    if (!extension || extension->type != chunk::Extension || extension->end() != dictionary.end())
+        return notWellFormed();
     walk.stream.extension = extension->offset;
     walk.stream.extensionSize = extension->size;
     return walk;

@@ -89,26 +89,24 @@ OpenResult indexDictionary(const std::string& path, const std::function<bool(int
         const uint32_t countField = getU32(lead->bytes.data() + kTextureCountOffset);
         const int32_t count = static_cast<int32_t>(countField);
         result.header = DictionaryHeader::unpack(lead->bytes.data());
+        const int64_t headersHeld = (length - kFirstTextureHeader) / static_cast<int64_t>(kTextureHeaderSize);
         if (count < 0)
             result.warnings.push_back("the texture count " + std::to_string(countField) +
                                       " can't be real, so no texture is listed");
-        else if (static_cast<int64_t>(count) > (length - kFirstTextureHeader) / static_cast<int64_t>(kTextureHeaderSize))
+        else if (static_cast<int64_t>(count) > headersHeld)
             result.warnings.push_back("the texture count " + std::to_string(countField) +
                                       " is more than a file of this length can hold");
         int64_t position = kFirstTextureHeader;
         // The rows the chunk walk read before it gave up that the positional model reads alike (an
         // empty extension, the raster its depth models) need not be read again: a dictionary of
         // more textures than a 16-bit count holds is read once.
-        if (count > 0)
-            result.rows.reserve(static_cast<size_t>(
-                std::min<int64_t>(count, (length - kFirstTextureHeader) / static_cast<int64_t>(kTextureHeaderSize) + 1)));
+        if (count > 0) result.rows.reserve(static_cast<size_t>(std::min<int64_t>(count, headersHeld + 1)));
         int32_t i = 0;
         for (; i < count && static_cast<size_t>(i) < chunkRows.size(); ++i) {
             TextureRecord& row = chunkRows[static_cast<size_t>(i)];
             const auto modelled = rasterLength(row.header.depth, row.header.width, row.header.height);
             if (row.headerOffset != position || row.rasterOffset != position + static_cast<int64_t>(kTextureHeaderSize) ||
-                !row.chunks || row.chunks->extensionSize != 0 || !modelled ||
-                row.rasterLength != static_cast<int64_t>(*modelled))
+                row.chunks->extensionSize != 0 || !modelled || row.rasterLength != static_cast<int64_t>(*modelled))
                 break;
             row.chunks.reset();
             position = row.end();
