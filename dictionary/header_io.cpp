@@ -19,22 +19,6 @@ DictionaryLead readDictionaryLead(DictionaryFile& file)
     return lead;
 }
 
-DictionaryHeader readDictionaryHeader(DictionaryFile& file)
-{
-    uint8_t bytes[kDictionaryHeaderSize];
-    file.seek(0);
-    file.read(bytes, sizeof bytes);
-    return DictionaryHeader::unpack(bytes);
-}
-
-uint32_t readTextureCount(DictionaryFile& file)
-{
-    uint8_t bytes[4];
-    file.seek(kTextureCountOffset);
-    file.read(bytes, sizeof bytes);
-    return getU32(bytes);
-}
-
 TextureHeader readTextureHeader(DictionaryFile& file, int64_t offset)
 {
     uint8_t bytes[kTextureHeaderSize];

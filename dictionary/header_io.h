@@ -25,8 +25,6 @@ struct DictionaryLead {
 };
 DictionaryLead readDictionaryLead(DictionaryFile& file);
 
-DictionaryHeader readDictionaryHeader(DictionaryFile& file);
-uint32_t readTextureCount(DictionaryFile& file);
 TextureHeader readTextureHeader(DictionaryFile& file, int64_t offset);
 void writeTextureHeader(DictionaryFile& file, int64_t offset, const TextureHeader& header);
 

@@ -298,13 +298,13 @@ TEST(HeaderIo, HeadersAndTheCountReadBack)
     const uint8_t bytes[16] = {0x16, 0, 0, 0, 62, 0, 0, 0, 0xFF, 0xFF, 0, 8, 1, 0, 0, 0};
     f.seek(0);
     f.write(bytes, sizeof bytes);
-    EXPECT_EQ(readDictionaryHeader(f).dict_size, 62u);
+    EXPECT_EQ(DictionaryHeader::unpack(readDictionaryLead(f).bytes.data()).dict_size, 62u);
     TextureHeader h;
     h.width = 300;
     h.lead_version = 7;  // at offset 24 for the first header
     writeTextureHeader(f, kFirstTextureHeader, h);
     EXPECT_EQ(readTextureHeader(f, kFirstTextureHeader).width, 300);
-    EXPECT_EQ(readTextureCount(f), 7u);
+    EXPECT_EQ(getU32(readDictionaryLead(f).bytes.data() + kTextureCountOffset), 7u);
 }
 
 // More textures than a 16-bit count holds, in what would otherwise be a well-formed stream: the
