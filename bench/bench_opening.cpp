@@ -26,7 +26,7 @@ void indexTenThousand(benchmark::State& state, bool wellFormed)
         if (r.rows.size() != 10000 || r.stream.has_value() != wellFormed) state.SkipWithError("wrong walk");
     }
     state.counters["per_texture_ns"] =
-        benchmark::Counter(10000.0 * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        benchmark::Counter(10000.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST_F(MainWindowTest, AFourBitPaletteTextureShowsTheRowsReadBeforeItsRasterEnds
     raster[4] = 90;  // entry 1: red 90, green 80, blue 70
     raster[5] = 80;
     raster[6] = 70;
-    for (uint8_t b : {6, 0, 0, 0, 1, 1, 0, 1}) raster.push_back(b);  // level_size 6, two rows of three
+    raster.insert(raster.end(), {6, 0, 0, 0, 1, 1, 0, 1});  // level_size 6, two rows of three
     DictionarySpec spec;
     spec.textures = {{.name = "pal4", .depth = 4, .width = 2, .height = 3, .rasterFormat = 0x4500,
                       .raster = raster}};

@@ -104,7 +104,7 @@ TEST(MipFilter, RandomPicturesFollowTheRule)
         Bitmap picture(PixelFormat::Bits32, w, h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < 4 * w; ++x) {
-                const unsigned r = random();
+                const auto r = static_cast<unsigned>(random());  // mt19937 draws 32 bits
                 picture.scanLine(y)[x] = static_cast<uint8_t>(x % 4 == 3 && r % 5 == 0 ? (r / 5 % 2) * 255 : r >> 8);
             }
         const Bitmap next = nextMipLevel(picture);

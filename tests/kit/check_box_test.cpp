@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Events, CheckBoxAssign,
         AssignCase{"interactive_same_value_false", true, false, false, 1},
         AssignCase{"not_interactive_change", false, false, true, 0},
         AssignCase{"not_interactive_same_value", false, true, true, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct BoxCase {
     const char* name;
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Painting, CheckBoxPixels,
              "ScccccccccccL",
              "ScccccccccccL",
              "SLLLLLLLLLLLL"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(CheckBoxPaint, BoxTopIsHalfTheHeightLessSix)
 {

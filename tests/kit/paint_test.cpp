@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Primitives, LineTest,
         LineCase{"diagonal", 0, 0, 4, 4, {"#....", ".#...", "..#..", "...#.", "....."}},
         LineCase{"antidiagonal", 4, 0, 0, 4, {"....#", "...#.", "..#..", ".#...", "....."}},
         LineCase{"a single point is empty", 2, 2, 2, 2, {".....", ".....", ".....", ".....", "....."}}),
-    [](const auto& info) {
-        std::string n = info.param.name;
+    [](const auto& testInfo) {
+        std::string n = testInfo.param.name;
         for (char& ch : n) if (ch == ' ') ch = '_';
         return n;
     });

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Painting, PositionBarPixels,
         BarCase{"full", 37, 0, 100, 100, 0, 37},
         BarCase{"maximum_equal_to_minimum_is_empty", 50, 7, 7, 7, 0, 0},
         BarCase{"maximum_lowered_below_the_value_is_clipped_full", 50, 0, 100, 80, 40, 50}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct Changes {
     int calls = 0;

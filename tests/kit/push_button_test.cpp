@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Painting, ButtonFrame,
              "BL........SB",
              "B.SSSSSSSSSB",
              "BBBBBBBBBBBB"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 QRect inkOf(PushButton& b)
 {
@@ -374,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(Input, ButtonMouse,
         MouseCase{"toggle_release_outside", true, true, Qt::LeftButton, {-5, 10}, true, true, 1},
         MouseCase{"not_interactive_push", false, false, Qt::LeftButton, {20, 10}, false, false, 0},
         MouseCase{"not_interactive_toggle", true, false, Qt::LeftButton, {20, 10}, false, false, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(PushButtonMouse, ToggleFlipsAtEachPressAndADoubleClickCountsTwice)
 {
@@ -467,7 +467,7 @@ INSTANTIATE_TEST_SUITE_P(Input, ButtonSpace,
         KeyCase{"toggle", true, true, true, true, 0, 1},
         KeyCase{"not_interactive", false, false, false, false, 0, 0},
         KeyCase{"not_interactive_toggle", true, false, false, false, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(PushButtonKeys, EnterClicksAtEveryKeyDownWithoutThePressedLook)
 {
