@@ -5,6 +5,7 @@
 #include "kit/check_box.h"
 #include "kit/paint.h"
 #include "kit/push_button.h"
+#include "pelvanox/version.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -24,7 +25,7 @@ namespace pelvanox {
 namespace {
 
 const char* const kCredits =
-    "Pelvanox 2.8\n"
+    "Pelvanox " PELVANOX_VERSION "\n"
     "an editor for grand theft auto 3 texture dictionaries (.txd)\n"
     "\n"
     "made by the Pelvanox developers\n"

@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/qt_dialogs.h"
 #include "kit/application.h"
+#include "pelvanox/version.h"
 
 #include <QByteArray>
 
@@ -60,7 +61,7 @@ int main(int argc, char** argv)
     // The settings (recent files, folders, geometry) live under ~/.config/Pelvanox/.
     pelvanox::KitApplication::setOrganizationName("Pelvanox");
     pelvanox::KitApplication::setApplicationName("Pelvanox");
-    pelvanox::KitApplication::setApplicationVersion("2.8");
+    pelvanox::KitApplication::setApplicationVersion(PELVANOX_VERSION);
 
     // Qt has taken its own options out of argv; what remains is ours.
     const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -12,6 +12,7 @@
 #include "kit/application.h"
 #include "kit/check_box.h"
 #include "kit/push_button.h"
+#include "pelvanox/version.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -29,7 +30,7 @@ namespace pelvanox {
 
 namespace {
 
-constexpr const char* kTitle = "Pelvanox 2.8";
+constexpr const char* kTitle = "Pelvanox " PELVANOX_VERSION;
 
 std::string folderOf(const std::string& path)
 {

@@ -6,6 +6,7 @@
 #include "codecs/bmp.h"
 #include "kit/check_box.h"
 #include "kit/push_button.h"
+#include "pelvanox/version.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/bmp_fixture.h"
 #include "tests/support/run_process.h"
@@ -69,7 +70,7 @@ TEST_F(MainWindowTest, CommandsThatChangeTheLayoutShowTheFileAgainInTheSameWindo
         EXPECT_EQ(columnTexts(kNameColumn), c.rowsAfter);
         EXPECT_EQ(selected(), c.selectedAfter);
         EXPECT_EQ(shownPixels(), pictureOf(c.selectedAfter, false));
-        EXPECT_EQ(main->windowTitle().toStdString(), std::string("Pelvanox 2.8: ") + c.name + ".txd");
+        EXPECT_EQ(main->windowTitle().toStdString(), std::string("Pelvanox " PELVANOX_VERSION ": ") + c.name + ".txd");
         EXPECT_EQ(main->geometry(), place);
         EXPECT_TRUE(reports().empty());
         closeWindows();
@@ -127,7 +128,7 @@ TEST_F(MainWindowTest, CreateNewTxdWritesTheFileUnderTheTxdExtensionAndOpensIt)
     EXPECT_EQ(dialogs.fileCalls[1].filter, "*.txd|*.txd");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"fresh.txd"});
     EXPECT_EQ(main->document().path(), dir.file("fresh.txd"));
-    EXPECT_EQ(main->windowTitle(), "Pelvanox 2.8: fresh.txd");
+    EXPECT_EQ(main->windowTitle(), "Pelvanox " PELVANOX_VERSION ": fresh.txd");
     EXPECT_EQ(columnTexts(kNameColumn), std::vector<std::string>{"new_image"});
     EXPECT_EQ(text(0, kStartColumn), "140");
     EXPECT_EQ(selected(), 0u);

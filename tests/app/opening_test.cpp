@@ -5,6 +5,7 @@
 #include "app/texture_list.h"
 #include "kit/check_box.h"
 #include "kit/push_button.h"
+#include "pelvanox/version.h"
 #include "tests/app/main_window_fixture.h"
 
 #include <QAction>
@@ -54,7 +55,7 @@ TEST_F(MainWindowTest, StartsWithTheStartPictureAndTextureCommandsDisabledWithou
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments.empty() ? "no argument" : arguments[0]);
         start(arguments);
-        EXPECT_EQ(main->windowTitle(), "Pelvanox 2.8");
+        EXPECT_EQ(main->windowTitle(), "Pelvanox " PELVANOX_VERSION);
         EXPECT_FALSE(main->picturePane->pictureLabel->pixmap().isNull());
         EXPECT_EQ(main->picturePane->pictureLabel->toolTip(), kStartPictureHint);
         EXPECT_EQ(rowCount(), 0);
@@ -81,7 +82,7 @@ TEST_F(MainWindowTest, StartWithADictionaryOpensItAndShowsTheFirstRow)
 {
     const std::string path = write("known.txd", knownPixels());
     start({path});
-    EXPECT_EQ(main->windowTitle(), "Pelvanox 2.8: known.txd");
+    EXPECT_EQ(main->windowTitle(), "Pelvanox " PELVANOX_VERSION ": known.txd");
     EXPECT_EQ(main->document().path(), path);
     EXPECT_EQ(columnTexts(kNameColumn), (std::vector<std::string>{"pal8", "argb", "grey16"}));
     EXPECT_EQ(columnTexts(kAlphaNameColumn), (std::vector<std::string>{"pal8a", "", ""}));
@@ -179,9 +180,9 @@ TEST_F(MainWindowTest, EveryOpenShowsTheFileInTheSameWindow)
     };
     const std::vector<Step> steps = {
         {"dialog", [&] { dialogs.fileAnswers = {second}; main->openWithDialog(); },
-         "Pelvanox 2.8: my \"odd\" name;$(true) `x`.txd", {"only"}},
-        {"drop", [&] { drop(main.get(), fileUrl(third)); }, "Pelvanox 2.8: third.txd", {"dropped"}},
-        {"dialog again", [&] { dialogs.fileAnswers = {first}; main->openWithDialog(); }, "Pelvanox 2.8: first.txd",
+         "Pelvanox " PELVANOX_VERSION ": my \"odd\" name;$(true) `x`.txd", {"only"}},
+        {"drop", [&] { drop(main.get(), fileUrl(third)); }, "Pelvanox " PELVANOX_VERSION ": third.txd", {"dropped"}},
+        {"dialog again", [&] { dialogs.fileAnswers = {first}; main->openWithDialog(); }, "Pelvanox " PELVANOX_VERSION ": first.txd",
          {"pal8", "argb", "grey16"}},
     };
     for (const Step& s : steps) {
@@ -205,7 +206,7 @@ TEST_F(MainWindowTest, DroppedFilesOpenTheFirstOnly)
     start();
     drop(main.get(), fileUrl(a) + fileUrl(b));
     EXPECT_EQ(main->document().path(), a);
-    EXPECT_EQ(main->windowTitle(), "Pelvanox 2.8: a.txd");
+    EXPECT_EQ(main->windowTitle(), "Pelvanox " PELVANOX_VERSION ": a.txd");
     EXPECT_EQ(rowCount(), 3);
 }
 
@@ -252,7 +253,7 @@ TEST_F(MainWindowTest, DamagedFileKeepsTheRowsBuiltReportsTheErrorAndIsReadOnly)
     start({path});
     EXPECT_EQ(columnTexts(kNameColumn), (std::vector<std::string>{"pal8", "argb", "grey16"}));
     EXPECT_EQ(reports(), (std::vector<std::string>{"Read beyond end of file"}));
-    EXPECT_EQ(main->windowTitle(), "Pelvanox 2.8: damaged.txd (read-only)");
+    EXPECT_EQ(main->windowTitle(), "Pelvanox " PELVANOX_VERSION ": damaged.txd (read-only)");
     EXPECT_EQ(selected(), 0u);
     EXPECT_EQ(shownRow(), (std::vector<QRgb>{0xC86432, 0x0A141E}));
     for (QAction* a : {main->renameAction, main->renameAlphaAction, main->newImageAction, main->importAction,
@@ -314,13 +315,13 @@ TEST_F(MainWindowTest, FileThatCannotBeOpenedStillEnablesTheControls)
 {
     start();
     EXPECT_EQ(errorOf([&] { main->open(dir.file("gone.txd")); }), "File not found");
-    EXPECT_EQ(main->windowTitle(), "Pelvanox 2.8: gone.txd");
+    EXPECT_EQ(main->windowTitle(), "Pelvanox " PELVANOX_VERSION ": gone.txd");
     EXPECT_TRUE(main->textureList->isEnabled());
     EXPECT_TRUE(main->duplicateAction->isEnabled());
     EXPECT_TRUE(main->picturePane->pictureLabel->toolTip().isEmpty());
     // The next open still shows its rows.
     main->open(write("known.txd", knownPixels()));
-    EXPECT_EQ(main->windowTitle(), "Pelvanox 2.8: known.txd");
+    EXPECT_EQ(main->windowTitle(), "Pelvanox " PELVANOX_VERSION ": known.txd");
     EXPECT_EQ(shownRow(), (std::vector<QRgb>{0xC86432, 0x0A141E}));
 }
 
@@ -348,7 +349,7 @@ TEST_F(MainWindowTest, AFileThatIsNoDictionaryIsRefusedAndLeavesTheListEmpty)
         EXPECT_EQ(dialogs.messages, std::vector<std::string>{kNotADictionaryRefusal});
         EXPECT_EQ(rowCount(), 0);
         EXPECT_EQ(selected(), std::nullopt);
-        EXPECT_EQ(main->windowTitle(), "Pelvanox 2.8: junk.txd (read-only)");
+        EXPECT_EQ(main->windowTitle(), "Pelvanox " PELVANOX_VERSION ": junk.txd (read-only)");
         for (QAction* a : {main->renameAction, main->renameAlphaAction, main->newImageAction, main->importAction,
                            main->deleteAction, main->duplicateAction})
             EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();

@@ -4,6 +4,7 @@
 #include "app/texture_list.h"
 #include "kit/check_box.h"
 #include "kit/push_button.h"
+#include "pelvanox/version.h"
 #include "tests/app/main_window_fixture.h"
 
 #include <QAction>
@@ -133,7 +134,7 @@ TEST_F(MainWindowTest, CloseEmptiesTheWindowAndNothingCanBeWritten)
     start({path});
     EXPECT_TRUE(main->closeAction->isEnabled());
     main->closeAction->trigger();
-    EXPECT_EQ(main->windowTitle(), "Pelvanox 2.8");
+    EXPECT_EQ(main->windowTitle(), "Pelvanox " PELVANOX_VERSION);
     EXPECT_EQ(rowCount(), 0);
     EXPECT_FALSE(main->document().hasFile());
     for (QAction* a : {main->renameAction, main->renameAlphaAction, main->newImageAction, main->importAction,
