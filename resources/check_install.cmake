@@ -1,6 +1,7 @@
 # Installs the build into a fresh prefix and checks that the desktop finds what it needs there:
 # both programs, the menu entry, the icons and the .txd MIME type. Run by CTest as
-#   cmake -DBUILD_DIR=<build> -DWORK_DIR=<scratch> -P check_install.cmake
+#   cmake -DBUILD_DIR=<build> -DWORK_DIR=<scratch> -DBINDIR=bin -DDATADIR=share -P check_install.cmake
+# (BINDIR and DATADIR relative to the prefix, as GNUInstallDirs gives them).
 set(prefix "${WORK_DIR}/prefix")
 file(REMOVE_RECURSE "${prefix}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
@@ -10,25 +11,25 @@ if(NOT rc EQUAL 0)
 endif()
 
 foreach(piece
-    bin/pelvanox
-    bin/txdtool
-    share/applications/pelvanox.desktop
-    share/icons/hicolor/48x48/apps/pelvanox.png
-    share/icons/hicolor/256x256/apps/pelvanox.png
-    share/icons/hicolor/48x48/mimetypes/application-x-txd.png
-    share/mime/packages/pelvanox-txd.xml)
+    ${BINDIR}/pelvanox
+    ${BINDIR}/txdtool
+    ${DATADIR}/applications/pelvanox.desktop
+    ${DATADIR}/icons/hicolor/48x48/apps/pelvanox.png
+    ${DATADIR}/icons/hicolor/256x256/apps/pelvanox.png
+    ${DATADIR}/icons/hicolor/48x48/mimetypes/application-x-txd.png
+    ${DATADIR}/mime/packages/pelvanox-txd.xml)
   if(NOT EXISTS "${prefix}/${piece}")
     message(FATAL_ERROR "not installed: ${piece}")
   endif()
 endforeach()
 foreach(program pelvanox txdtool)
-  execute_process(COMMAND test -x "${prefix}/bin/${program}" RESULT_VARIABLE rc)
+  execute_process(COMMAND test -x "${prefix}/${BINDIR}/${program}" RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "not executable: bin/${program}")
+    message(FATAL_ERROR "not executable: ${BINDIR}/${program}")
   endif()
 endforeach()
 
-file(READ "${prefix}/share/applications/pelvanox.desktop" entry)
+file(READ "${prefix}/${DATADIR}/applications/pelvanox.desktop" entry)
 foreach(line "Exec=pelvanox %f" "MimeType=application/x-txd;" "Icon=pelvanox")
   string(FIND "${entry}" "\n${line}\n" at)
   if(at LESS 0)
@@ -37,7 +38,7 @@ foreach(line "Exec=pelvanox %f" "MimeType=application/x-txd;" "Icon=pelvanox")
 endforeach()
 find_program(validate desktop-file-validate)
 if(validate)
-  execute_process(COMMAND "${validate}" "${prefix}/share/applications/pelvanox.desktop"
+  execute_process(COMMAND "${validate}" "${prefix}/${DATADIR}/applications/pelvanox.desktop"
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(NOT rc EQUAL 0 OR NOT out STREQUAL "")
     message(FATAL_ERROR "desktop-file-validate: ${out}")
@@ -47,7 +48,7 @@ endif()
 # With the MIME tools present, the install step has built the type's database entry.
 find_program(update_mime update-mime-database)
 if(update_mime)
-  file(READ "${prefix}/share/mime/globs2" globs)
+  file(READ "${prefix}/${DATADIR}/mime/globs2" globs)
   string(FIND "${globs}" "application/x-txd:*.txd" at)
   if(at LESS 0)
     message(FATAL_ERROR "the MIME database does not map *.txd to application/x-txd")
