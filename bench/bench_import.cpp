@@ -6,7 +6,9 @@
 #include "codecs/bmp.h"
 #include "codecs/pixel_merge.h"
 #include "editing/document.h"
+#include "editing/change_transaction.h"
 #include "editing/stream_plan.h"
+#include "platform/loose_file_storage.h"
 #include "tests/support/txd_builder.h"
 
 #include <benchmark/benchmark.h>
@@ -133,7 +135,10 @@ static void BM_StagedWriteSameSize(benchmark::State& state)
         plan.append(bytes);
         plan.copy(level + static_cast<int64_t>(kLevelBytes),
                   static_cast<int64_t>(std::filesystem::file_size(d.path())) - level - static_cast<int64_t>(kLevelBytes));
-        writeStaged(d.path(), plan);
+        LooseFileStorage storage(d.path());
+        ChangeTransaction change(storage, {});
+        change.replace(plan);
+        change.finish();
     });
 }
 BENCHMARK(BM_StagedWriteSameSize)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", minimum);

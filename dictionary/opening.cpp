@@ -53,15 +53,28 @@ void cutAt(const std::string& path, int64_t end)
 OpenResult indexDictionary(const std::string& path, const std::function<bool(int64_t)>& confirmTrim,
                            ForeignFile foreign)
 {
-    OpenResult result;
     // Reading never needs the right to write: a read-only dictionary lists like any other.
     DictionaryFile file = DictionaryFile::openReadOnly(path);
+    OpenResult result = indexDictionary(file, {confirmTrim, foreign, [&](int64_t end) { cutAt(path, end); }});
+    if (!result.error) {
+        try {
+            file.close();
+        } catch (...) {
+            result.error = std::current_exception();
+        }
+    }
+    return result;
+}
+
+OpenResult indexDictionary(DictionaryFile& file, const IndexOptions& options)
+{
+    OpenResult result;
+    const auto& confirmTrim = options.confirmTrim;
     std::optional<DictionaryLead> lead;
-    if (foreign == ForeignFile::Refuse) {
+    if (options.foreign == ForeignFile::Refuse) {
         lead = readDictionaryLead(file);
         if (!lead->startsAsDictionary()) {
             result.notADictionary = true;
-            file.close();
             return result;
         }
     }
@@ -77,11 +90,10 @@ OpenResult indexDictionary(const std::string& path, const std::function<bool(int
             if (behind > 0) {
                 result.trailingBytes = behind;
                 if (confirmTrim && confirmTrim(behind)) {
-                    cutAt(path, walk->stream.end);
+                    options.cut(walk->stream.end);
                     result.trimmed = true;
                 }
             }
-            file.close();
             return result;
         }
         // The count field ends at byte 28: a file shorter than the lead ends before it.
@@ -128,11 +140,10 @@ OpenResult indexDictionary(const std::string& path, const std::function<bool(int
         if (auto bytes = unneededBytes(length, result.header.dict_size, position)) {
             result.trailingBytes = bytes;
             if (confirmTrim && confirmTrim(*bytes)) {
-                cutAt(path, result.header.contentEnd());
+                options.cut(result.header.contentEnd());
                 result.trimmed = true;
             }
         }
-        file.close();
     } catch (...) {
         result.error = std::current_exception();
     }

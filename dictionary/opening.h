@@ -13,6 +13,8 @@
 
 namespace pelvanox {
 
+class DictionaryFile;
+
 struct OpenResult {
     std::vector<TextureRecord> rows;  // the rows built, also those before a failure
     DictionaryHeader header;          // the 16 bytes read at offset 0
@@ -49,5 +51,14 @@ enum class ForeignFile { Walk, Refuse };
 // lead is thrown too, and a foreign file comes back with only `notADictionary` set.
 OpenResult indexDictionary(const std::string& path, const std::function<bool(int64_t)>& confirmTrim,
                            ForeignFile foreign = ForeignFile::Walk);
+
+// The same walk of a dictionary the caller holds open for reading (its position afterwards is
+// unspecified): a confirmed trim calls `cut` with the length the file keeps.
+struct IndexOptions {
+    std::function<bool(int64_t)> confirmTrim;
+    ForeignFile foreign = ForeignFile::Walk;
+    std::function<void(int64_t length)> cut;
+};
+OpenResult indexDictionary(DictionaryFile& file, const IndexOptions& options);
 
 }  // namespace pelvanox

@@ -6,9 +6,8 @@
 
 namespace pelvanox {
 
-TextureHeader setAlphaUsed(const std::string& path, const TextureRecord& row, bool checked)
+TextureHeader setAlphaUsed(DictionaryFile& file, const TextureRecord& row, bool checked)
 {
-    DictionaryFile file = DictionaryFile::open(path);
     const int64_t at = row.headerOffset;
     TextureHeader header = readTextureHeader(file, at);
     header.has_alpha = checked ? 1 : 0;
@@ -18,7 +17,6 @@ TextureHeader setAlphaUsed(const std::string& path, const TextureRecord& row, bo
     if (format == RasterFormat::Palette8 || format == RasterFormat::Rgba8888 || format == RasterFormat::Rgb888)
         header.raster_format = (header.raster_format & ~kFormatCodeMask) | (checked ? 0x0500u : 0x0600u);
     writeTextureHeader(file, at, header);
-    file.close();
     return header;
 }
 

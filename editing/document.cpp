@@ -1,15 +1,15 @@
 #include "editing/document.h"
 
 #include "dictionary/opening.h"
+#include "dictionary/header_io.h"
 #include "editing/alpha_used.h"
+#include "editing/change_transaction.h"
 #include "editing/header_edit.h"
 #include "editing/import.h"
 #include "editing/new_texture.h"
+#include "editing/storage_factory.h"
 #include "editing/undo_history.h"
-#include "platform/dictionary_file.h"
-#include "platform/dictionary_lock.h"
 #include "platform/errors.h"
-#include "platform/staged_file.h"
 
 #include <cstring>
 
@@ -76,7 +76,9 @@ std::exception_ptr Document::open(const std::string& path, const TrimQuestion& a
     }
     forgetRows();
     path_ = path;
+    storage_ = storageFor(path);
     try {
+        reader_ = storage_->openForReading();
         return readRows(askTrim);
     } catch (...) {
         if (reloaded_) reloaded_();
@@ -89,11 +91,13 @@ void Document::close()
     if (history_) history_->clear();
     forgetRows();
     path_.clear();
+    storage_.reset();
     if (reloaded_) reloaded_();
 }
 
 void Document::forgetRows()
 {
+    reader_ = DictionaryFile();
     rows_.clear();
     readOnly_.clear();
     warnings_.clear();
@@ -110,6 +114,9 @@ std::string Document::trimQuestion(int64_t bytes) { return trailingBytesPrompt(b
 std::exception_ptr Document::reload()
 {
     try {
+        reader_ = DictionaryFile();
+        if (!storage_) throwErrno(ENOENT);
+        reader_ = storage_->openForReading();
         return readRows({});
     } catch (...) {
         if (reloaded_) reloaded_();
@@ -121,8 +128,13 @@ std::exception_ptr Document::readRows(const TrimQuestion& askTrim)
 {
     // The stamp is taken before the walk: a write between the two makes the next change read the
     // rows again rather than trust them.
-    stamp_ = fileStamp(path_);
-    OpenResult opened = indexDictionary(path_, askTrim, ForeignFile::Refuse);
+    stamp_ = storage_->stamp();
+    const auto cut = [&](int64_t length) {
+        ChangeTransaction change(*storage_, lockOptions());
+        change.truncate(length);
+        change.finish();
+    };
+    OpenResult opened = indexDictionary(reader_, {askTrim, ForeignFile::Refuse, cut});
     if (opened.notADictionary) {
         rows_.clear();
         stream_.reset();
@@ -130,7 +142,7 @@ std::exception_ptr Document::readRows(const TrimQuestion& askTrim)
         readOnly_ = kNotADictionaryRefusal;
         throw Refusal(kNotADictionaryRefusal);
     }
-    if (opened.trimmed) stamp_ = fileStamp(path_);
+    if (opened.trimmed) stamp_ = storage_->stamp();
     rows_ = std::move(opened.rows);
     header_ = opened.header;
     stream_ = opened.stream;
@@ -140,7 +152,7 @@ std::exception_ptr Document::readRows(const TrimQuestion& askTrim)
     warnings_ = std::move(opened.warnings);
     readOnly_.clear();
     if (opened.error) readOnly_ = kDamagedReadOnlyRefusal;
-    else if (!writeAccess(path_).file) readOnly_ = "read-only";
+    else if (!storage_->writable()) readOnly_ = "read-only";
     if (reloaded_) reloaded_();
     return opened.error;
 }
@@ -150,27 +162,34 @@ std::exception_ptr Document::readRows(const TrimQuestion& askTrim)
 void Document::checkWritable() const
 {
     // A file the user may not write is refused with the open's own error before anything else.
-    DictionaryFile::open(path_).close();
+    if (!storage_) throwErrno(ENOENT);
+    storage_->checkWritable();
     if (readOnly()) throw Refusal(readOnly_);
 }
 
-void Document::underLock(const std::function<void()>& change)
+Storage::LockOptions Document::lockOptions() const
 {
-    checkWritable();
-    removeStaleStagedFiles(path_);
-    DictionaryLock::Options options;
+    Storage::LockOptions options;
     options.waitLimit = hooks_.lockWait;
     options.now = hooks_.now;
     options.pause = hooks_.pause;
-    DictionaryLock lock(path_, options);
-    change();
+    return options;
 }
 
-void Document::checkRowsUnchanged()
+void Document::underLock(const std::function<void(ChangeTransaction&)>& change)
 {
-    if (stamp_ && fileStamp(path_) == stamp_) return;
-    const std::optional<FileStamp> now = fileStamp(path_);
-    const OpenResult onDisk = indexDictionary(path_, {});
+    if (!storage_) throwErrno(ENOENT);
+    ChangeTransaction transaction(*storage_, lockOptions());
+    if (readOnly()) throw Refusal(readOnly_);
+    change(transaction);
+    reader_ = transaction.finish();
+}
+
+void Document::checkRowsUnchanged(ChangeTransaction& change)
+{
+    const std::optional<FileStamp> now = storage_->stamp();
+    if (stamp_ && now == stamp_) return;
+    const OpenResult onDisk = indexDictionary(change.file(), {});
     bool same = !onDisk.error == walkComplete_ && onDisk.rows.size() == rows_.size() &&
                 sameStream(onDisk.stream, stream_) && onDisk.header.dict_size == header_.dict_size &&
                 onDisk.header.dict_version == header_.dict_version;
@@ -183,20 +202,17 @@ void Document::checkRowsUnchanged()
     throw Refusal(kChangedOnDiskRefusal);
 }
 
-void Document::checkHeaderUnchanged(const TextureRecord& row)
+void Document::checkHeaderUnchanged(ChangeTransaction& change, const TextureRecord& row)
 {
     uint8_t held[kTextureHeaderSize];
     row.header.pack(held);
     uint8_t onDisk[kTextureHeaderSize];
     bool same = false;
-    {
-        DictionaryFile file = DictionaryFile::openReadOnly(path_);
-        if (row.headerOffset >= 0 && row.headerOffset + static_cast<int64_t>(kTextureHeaderSize) <= file.size()) {
-            file.seek(row.headerOffset);
-            file.read(onDisk, sizeof onDisk);
-            same = std::memcmp(held, onDisk, sizeof held) == 0;
-        }
-        file.close();
+    DictionaryFile& file = change.file();
+    if (row.headerOffset >= 0 && row.headerOffset + static_cast<int64_t>(kTextureHeaderSize) <= file.size()) {
+        file.seek(row.headerOffset);
+        file.read(onDisk, sizeof onDisk);
+        same = std::memcmp(held, onDisk, sizeof held) == 0;
     }
     if (same) return;
     reload();
@@ -206,7 +222,7 @@ void Document::checkHeaderUnchanged(const TextureRecord& row)
 void Document::noteOwnWrite(bool stampWasCurrent)
 {
     // The document's own in-place write changes the file's stamp, not its rows.
-    if (stampWasCurrent) stamp_ = fileStamp(path_);
+    if (stampWasCurrent) stamp_ = storage_->stamp();
 }
 
 void Document::checkEditable(const TextureRecord& row) const
@@ -217,18 +233,18 @@ void Document::checkEditable(const TextureRecord& row) const
                   " texture: only PC textures can be changed here, this one can be deleted or duplicated");
 }
 
-void Document::rewrite(const std::function<std::vector<TextureOut>()>& build, const char* name, bool editorMark)
+void Document::rewrite(const LayoutBuild& build, const char* name, bool editorMark)
 {
-    underLock([&] {
-        checkRowsUnchanged();
+    underLock([&](ChangeTransaction& change) {
+        checkRowsUnchanged(change);
         const LayoutSource source{rows_, header_, stream_};
-        checkRewritable(source, stamp_ ? stamp_->size : DictionaryFile::openReadOnly(path_).size(), walkComplete_);
-        const StreamPlan plan = planLayout(source, build(), editorMark);
+        checkRewritable(source, stamp_ ? stamp_->size : change.file().size(), walkComplete_);
+        const StreamPlan plan = planLayout(source, build(change.file()), editorMark);
         if (hooks_.beforeWrite) hooks_.beforeWrite();
         // The file as it is now, kept for undo before the staged rename takes its name.
         const std::string kept = history_ ? history_->keep(path_) : std::string();
         try {
-            writeStaged(path_, plan, progress_);
+            change.replace(plan, progress_);
         } catch (...) {
             if (!kept.empty()) history_->forget(kept);
             throw;
@@ -237,7 +253,7 @@ void Document::rewrite(const std::function<std::vector<TextureOut>()>& build, co
             history_->done({.layout = true, .before = kept, .weight = static_cast<uint64_t>(plan.size()), .name = name});
     });
     // The change is in the file; a failure to read it again is still reported.
-    if (const std::exception_ptr error = reload()) std::rethrow_exception(error);
+    if (const std::exception_ptr error = readRows({})) std::rethrow_exception(error);
 }
 
 std::vector<TextureOut> Document::unchangedRows() const
@@ -261,9 +277,9 @@ void Document::importPicture(size_t index, const std::string& picturePath, const
     const Bitmap picture = loadImportPicture(target, picturePath, mode);
     if (!stream_ && static_cast<int64_t>(header_.contentEnd()) < target.end()) throw Refusal(kImportDamagedRefusal);
     rewrite(
-        [&] {
+        [&](DictionaryFile& dictionary) {
             std::vector<TextureOut> textures = unchangedRows();
-            textures[index] = importedTexture(path_, rows_[index], picture, mode);
+            textures[index] = importedTexture(dictionary, rows_[index], picture, mode);
             return textures;
         },
         "import", true);
@@ -279,10 +295,10 @@ bool Document::rename(size_t index, NameKind which, const std::string& name)
 {
     checkEditable(row(index));
     bool written = false;
-    underLock([&] {
-        checkHeaderUnchanged(row(index));
-        const bool current = stamp_ && fileStamp(path_) == stamp_;
-        const auto answer = renameTexture(path_, row(index), which, [&](const std::string&) { return name; });
+    underLock([&](ChangeTransaction& change) {
+        checkHeaderUnchanged(change, row(index));
+        const bool current = stamp_ && storage_->stamp() == stamp_;
+        const auto answer = renameTexture(change.file(), row(index), which, [&](const std::string&) { return name; });
         if (!answer) return;
         const TextureHeader before = rows_[index].header;
         TextureHeader& h = rows_[index].header;
@@ -297,11 +313,11 @@ bool Document::rename(size_t index, NameKind which, const std::string& name)
 void Document::setAlphaUsed(size_t index, bool used)
 {
     checkEditable(row(index));
-    underLock([&] {
-        checkHeaderUnchanged(row(index));
-        const bool current = stamp_ && fileStamp(path_) == stamp_;
+    underLock([&](ChangeTransaction& change) {
+        checkHeaderUnchanged(change, row(index));
+        const bool current = stamp_ && storage_->stamp() == stamp_;
         const TextureHeader before = rows_[index].header;
-        rows_[index].header = pelvanox::setAlphaUsed(path_, row(index), used);
+        rows_[index].header = pelvanox::setAlphaUsed(change.file(), row(index), used);
         keepInPlaceStep(row(index).headerOffset, before, rows_[index].header, "alpha used");
         noteOwnWrite(current);
     });
@@ -311,7 +327,7 @@ void Document::deleteTexture(size_t index)
 {
     row(index);
     if (rows_.size() == 1) throw Refusal(kLastTextureMessage);
-    rewrite([&] {
+    rewrite([&](DictionaryFile&) {
         std::vector<TextureOut> textures = unchangedRows();
         textures.erase(textures.begin() + static_cast<std::ptrdiff_t>(index));
         return textures;
@@ -321,7 +337,7 @@ void Document::deleteTexture(size_t index)
 void Document::duplicateTexture(size_t index)
 {
     row(index);
-    rewrite([&] {
+    rewrite([&](DictionaryFile&) {
         std::vector<TextureOut> textures = unchangedRows();
         textures.push_back(unchanged(rows_[index]));
         return textures;
@@ -330,7 +346,7 @@ void Document::duplicateTexture(size_t index)
 
 void Document::appendNewImage()
 {
-    rewrite([&] {
+    rewrite([&](DictionaryFile&) {
         std::vector<TextureOut> textures = unchangedRows();
         // Chunks the write makes carry the dictionary chunk's stamp; the positional layout takes
         // the template as it stands.
@@ -343,22 +359,22 @@ void Document::appendNewImage()
 
 std::array<std::string, kInfoFieldCount> Document::headerTexts(size_t index) const
 {
-    return readInfoTexts(path_, row(index));
+    return readInfoTexts(reader_, row(index));
 }
 
 void Document::writeHeaderFields(size_t index, const std::array<std::string, kInfoFieldCount>& texts)
 {
     checkEditable(row(index));
-    underLock([&] {
-        checkHeaderUnchanged(row(index));
-        const bool current = stamp_ && fileStamp(path_) == stamp_;
+    underLock([&](ChangeTransaction& change) {
+        checkHeaderUnchanged(change, row(index));
+        const bool current = stamp_ && storage_->stamp() == stamp_;
         const TextureHeader before = rows_[index].header;
-        rows_[index].header = writeInfoFields(path_, row(index), texts);
+        rows_[index].header = writeInfoFields(change.file(), row(index), texts);
         keepInPlaceStep(row(index).headerOffset, before, rows_[index].header, "header fields");
         noteOwnWrite(current);
     });
     // Raw fields may change what the file is: it is read again, by its chunks or by position.
-    if (const std::exception_ptr error = reload()) std::rethrow_exception(error);
+    if (const std::exception_ptr error = readRows({})) std::rethrow_exception(error);
 }
 
 std::string Document::createDictionary(const std::string& chosenPath) { return pelvanox::createDictionary(chosenPath); }

@@ -12,7 +12,8 @@
 #include "editing/layout_write.h"
 #include "editing/refusal.h"
 #include "editing/rename.h"
-#include "platform/posix_file.h"
+#include "platform/dictionary_file.h"
+#include "platform/storage.h"
 
 #include <array>
 #include <chrono>
@@ -99,6 +100,7 @@ struct BuildReport {
 };
 
 class UndoHistory;
+class ChangeTransaction;
 
 class Document {
 public:
@@ -254,25 +256,32 @@ private:
     std::exception_ptr readRows(const TrimQuestion& askTrim);
     // Drops everything read of a file.
     void forgetRows();
-    // The frame of every change: stale staged copies of the dictionary go, the lock is taken, and
-    // `change` runs while it is held.
-    void underLock(const std::function<void()>& change);
-    // Refuses a change of a file the user may not write (the open's own error) or of a dictionary
-    // that is read-only for another reason.
+    // The frame of every change: stale staged copies of the dictionary go, the lock is taken (the
+    // one open of the dictionary, for writing, so a file the user may not write is refused with the
+    // open's own error), a dictionary read-only for another reason is refused, and `change` runs
+    // while the lock is held. The file the change leaves is the one the document reads from then.
+    void underLock(const std::function<void(ChangeTransaction&)>& change);
+    Storage::LockOptions lockOptions() const;
+    // Refuses a change of a file the user may not write (the error an open for writing gives) or of
+    // a dictionary that is read-only for another reason, before anything else is read.
     void checkWritable() const;
-    // Refuses (and reloads) when the file no longer holds the rows the document read.
-    void checkRowsUnchanged();
-    // Refuses (and reloads) an in-place write when the row's header on disk is not the one held.
-    void checkHeaderUnchanged(const TextureRecord& row);
+    // Refuses (and reloads) when the file under the lock no longer holds the rows the document read.
+    void checkRowsUnchanged(ChangeTransaction& change);
+    // Refuses (and reloads) an in-place write when the row's header under the lock is not the one held.
+    void checkHeaderUnchanged(ChangeTransaction& change, const TextureRecord& row);
     // Writes a file of the textures `build` gives (it runs under the lock, on rows known to be the
-    // file's) and reads the rows again.
-    void rewrite(const std::function<std::vector<TextureOut>()>& build, const char* name, bool editorMark = false);
+    // file's, reading what it keeps from the locked file) and reads the rows again.
+    using LayoutBuild = std::function<std::vector<TextureOut>(DictionaryFile& dictionary)>;
+    void rewrite(const LayoutBuild& build, const char* name, bool editorMark = false);
     std::vector<TextureOut> unchangedRows() const;
     // Refuses every change of a texture of another platform than the PC.
     void checkEditable(const TextureRecord& row) const;
     void noteOwnWrite(bool stampWasCurrent);
 
     std::string path_;
+    std::unique_ptr<Storage> storage_;
+    // The dictionary as the rows were read from it: the pictures and header texts are read here.
+    mutable DictionaryFile reader_;
     std::vector<TextureRecord> rows_;
     DictionaryHeader header_{};
     std::optional<DictionaryStream> stream_;

@@ -143,12 +143,12 @@ BatchImportReport Document::importFolder(const std::string& folder, const Import
     }
     if (!report.written()) return report;
     try {
-        rewrite([&] {
+        rewrite([&](DictionaryFile& dictionary) {
             std::vector<TextureOut> textures = unchangedRows();
             size_t done = 0;
             for (const auto& [row, picture] : pictures) {
                 if (progress && !progress(done++, pictures.size())) throw Cancelled();
-                textures[row] = importedTexture(path_, rows_[row], picture, settings);
+                textures[row] = importedTexture(dictionary, rows_[row], picture, settings);
             }
             return textures;
         }, "import folder");

@@ -21,7 +21,7 @@ bool Document::picture(size_t index, PictureMode mode, Bitmap& picture, const Pi
     if (hooks.onHeader)
         display.onHeader = [&](const HeaderInfo& info) { hooks.onHeader(RowHeaderInfo{info.alphaUsed, info.texts}); };
     display.setViewVisible = hooks.setViewVisible;
-    return displayTexture(path_, row, mode == PictureMode::Alpha, picture, display);
+    return displayTexture(reader_, row, mode == PictureMode::Alpha, picture, display);
 }
 
 bool Document::hasPicture(size_t index) const { return rowFormat(row(index)).decode != Decode::None; }
@@ -93,7 +93,6 @@ ExportAllReport Document::exportRows(const std::vector<size_t>& rows, const std:
     Bitmap picture;  // one buffer for every row
     // What an interrupted export into this folder left goes once, before the files are written.
     removeStaleStagedFilesIn(folder);
-    DictionaryFile file;  // opened once, at the first row; a failed opening is each row's note
     for (size_t n = 0; n < rows.size(); ++n) {
         if (progress && !progress(n, rows.size())) {
             report.cancelled = true;
@@ -106,8 +105,7 @@ ExportAllReport Document::exportRows(const std::vector<size_t>& rows, const std:
                 report.notes.push_back({i, shown, "nothing to export", false});
                 continue;
             }
-            if (!file.isOpen()) file = DictionaryFile::openReadOnly(path_);
-            if (!displayTexture(file, rows_.at(i), mode == PictureMode::Alpha, picture)) {
+            if (!displayTexture(reader_, rows_.at(i), mode == PictureMode::Alpha, picture)) {
                 report.notes.push_back({i, shown, "nothing to export", false});
                 continue;
             }

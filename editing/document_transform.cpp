@@ -36,8 +36,9 @@ void Document::convertTexture(size_t index, RasterFormat format)
     checkConversion(index, format);
     const RasterFormat current = transformableFormat(row(index));
     if (format == current) return;
-    rewrite([&] {
-        return replacing(unchangedRows(), index, convertedTexture(path_, rows_[index], format), {rows_, header_, stream_});
+    rewrite([&](DictionaryFile& dictionary) {
+        return replacing(unchangedRows(), index, convertedTexture(dictionary, rows_[index], format),
+                         {rows_, header_, stream_});
     }, "convert");
 }
 
@@ -46,7 +47,7 @@ bool Document::conversionLosesAlpha(size_t index, RasterFormat format) const
     const TextureRecord& target = row(index);
     const RowFormat how = rowFormat(target);
     if (how.decode != Decode::Format || format == RasterFormat::Unknown || format == how.format) return false;
-    return conversionDropsAlpha(target, how.format, currentLevel(path_, target, how.format), format);
+    return conversionDropsAlpha(target, how.format, currentLevel(reader_, target, how.format), format);
 }
 
 void Document::setMipChain(size_t index, bool on)
@@ -57,8 +58,8 @@ void Document::setMipChain(size_t index, bool on)
     transformableFormat(target);
     const bool flagged = (target.header.raster_format & (kFlagMipChain | kFlagAutoMips)) != 0;
     if (!on && target.chunks && target.header.mip_count <= 1 && !flagged) return;
-    rewrite([&] {
-        return replacing(unchangedRows(), index, mipChainTexture(path_, rows_[index], on), {rows_, header_, stream_});
+    rewrite([&](DictionaryFile& dictionary) {
+        return replacing(unchangedRows(), index, mipChainTexture(dictionary, rows_[index], on), {rows_, header_, stream_});
     }, on ? "make mip chain" : "clear mip chain");
 }
 
@@ -71,8 +72,8 @@ void Document::resizeTexture(size_t index, int width, int height)
     if (width < 1 || width > kMaxResizeSide || height < 1 || height > kMaxResizeSide) throw Refusal(kResizeSideRefusal);
     if (isDxtFormat(format) && !dxtSizeFits(width, height)) throw Refusal(kImportDxtSizeRefusal);
     if (width == target.header.width && height == target.header.height) return;
-    rewrite([&] {
-        return replacing(unchangedRows(), index, resizedTexture(path_, rows_[index], width, height),
+    rewrite([&](DictionaryFile& dictionary) {
+        return replacing(unchangedRows(), index, resizedTexture(dictionary, rows_[index], width, height),
                          {rows_, header_, stream_});
     }, "resize");
 }

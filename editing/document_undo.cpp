@@ -4,7 +4,7 @@
 #include "dictionary/header_io.h"
 #include "editing/stream_plan.h"
 #include "editing/undo_history.h"
-#include "platform/dictionary_file.h"
+#include "editing/change_transaction.h"
 
 namespace pelvanox {
 
@@ -53,9 +53,9 @@ void Document::undoOrRedo(bool undo)
 {
     if (undo ? !canUndo() : !canRedo()) return;
     UndoHistory::Step& step = undo ? history_->nextUndo() : history_->nextRedo();
-    underLock([&] {
+    underLock([&](ChangeTransaction& change) {
         // The file must be as this document left it: another program's change would be lost.
-        if (!stamp_ || fileStamp(path_) != stamp_) {
+        if (!stamp_ || storage_->stamp() != stamp_) {
             reload();
             throw Refusal(kUndoChangedRefusal);
         }
@@ -64,20 +64,19 @@ void Document::undoOrRedo(bool undo)
                 step.after = history_->keep(path_);
                 step.weight += static_cast<uint64_t>(stamp_->size);
             }
-            writeStagedCopyOf(path_, undo ? step.before : step.after, progress_);
+            DictionaryFile kept = DictionaryFile::openReadOnly(undo ? step.before : step.after);
+            StreamPlan plan;
+            plan.copy(0, kept.size(), 1);
+            change.replace(plan, progress_, {&kept});
         } else {
-            DictionaryFile file = DictionaryFile::open(path_);
-            const std::string& bytes = undo ? step.before : step.after;
-            file.seek(step.headerOffset);
-            file.write(bytes.data(), bytes.size());
-            file.close();
+            change.writeInPlace(step.headerOffset, undo ? step.before : step.after);
         }
     });
     if (undo)
         history_->undone();
     else
         history_->redone();
-    if (const std::exception_ptr error = reload()) std::rethrow_exception(error);
+    if (const std::exception_ptr error = readRows({})) std::rethrow_exception(error);
 }
 
 }  // namespace pelvanox

@@ -137,18 +137,12 @@ std::string exportPicture(const Bitmap& picture, const std::string& chosenPath, 
     return path;
 }
 
-Bitmap loadPicture(const std::string& path)
+Bitmap decodePicture(std::string_view bytes)
 {
-    DictionaryFile file = DictionaryFile::openReadOnly(path);
-    static constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    uint8_t signature[8] = {};
-    bool png = false;
-    if (file.size() >= 8) {
-        file.read(signature, sizeof signature);
-        png = std::equal(std::begin(signature), std::end(signature), std::begin(kPngSignature));
-    }
-    file.close();
-    return png ? loadPng(path) : loadBmp(path);
+    static constexpr std::string_view kPngSignature("\x89PNG\r\n\x1A\n", 8);
+    return bytes.substr(0, kPngSignature.size()) == kPngSignature ? decodePng(bytes) : decodeBmp(bytes);
 }
+
+Bitmap loadPicture(const std::string& path) { return decodePicture(readPictureFile(path)); }
 
 }  // namespace pelvanox

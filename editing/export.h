@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pelvanox {
@@ -47,7 +48,9 @@ std::string exportPathFor(const std::string& chosenPath);
 // its extension replaced by ".bmp" (appended when it has none); returns the path written.
 std::string exportPicture(const Bitmap& picture, const std::string& chosenPath, bool grey);
 
-// Reads a picture file: PNG by its signature, BMP otherwise.
+// A picture file's bytes decoded: PNG by its signature, BMP otherwise.
+Bitmap decodePicture(std::string_view bytes);
+// Reads a picture file once and decodes it as decodePicture does.
 Bitmap loadPicture(const std::string& path);
 
 }  // namespace pelvanox

@@ -5,18 +5,14 @@
 
 namespace pelvanox {
 
-std::array<std::string, kInfoFieldCount> readInfoTexts(const std::string& path, const TextureRecord& row)
+std::array<std::string, kInfoFieldCount> readInfoTexts(DictionaryFile& file, const TextureRecord& row)
 {
-    DictionaryFile file = DictionaryFile::openReadOnly(path);
-    const TextureHeader header = readTextureHeader(file, row.headerOffset);
-    file.close();
-    return infoTexts(header);
+    return infoTexts(readTextureHeader(file, row.headerOffset));
 }
 
-TextureHeader writeInfoFields(const std::string& path, const TextureRecord& row,
+TextureHeader writeInfoFields(DictionaryFile& file, const TextureRecord& row,
                      const std::array<std::string, kInfoFieldCount>& cellTexts)
 {
-    DictionaryFile file = DictionaryFile::open(path);
     const int64_t at = row.headerOffset;
     uint8_t bytes[kTextureHeaderSize];
     file.seek(at);
@@ -24,7 +20,6 @@ TextureHeader writeInfoFields(const std::string& path, const TextureRecord& row,
     applyInfoTexts(bytes, cellTexts);
     file.seek(at);
     file.write(bytes, sizeof bytes);
-    file.close();
     return TextureHeader::unpack(bytes);
 }
 

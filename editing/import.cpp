@@ -73,10 +73,10 @@ Bitmap bgraOf(const Bitmap& picture, bool flip, bool withAlpha = false)
 }
 
 // PAL8: the palette over the one the texture had, then the indices.
-std::string rasterPalette8(const std::string& path, const TextureRecord& row, const Bitmap& picture, ImportSettings mode,
+std::string rasterPalette8(DictionaryFile& file, const TextureRecord& row, const Bitmap& picture, ImportSettings mode,
                            unsigned levels)
 {
-    std::string raster = readFileBytes(path, row.rasterOffset, kPaletteSize);
+    std::string raster = readFileBytes(file, row.rasterOffset, kPaletteSize);
     for (size_t i = 0; i < 256; ++i) {
         const PaletteEntry& e = picture.palette()[i];
         char* entry = raster.data() + 4 * i;
@@ -119,7 +119,7 @@ std::string rasterPalette8(const std::string& path, const TextureRecord& row, co
 // 8888 and 888: level 0's byte count, then the picture's blue, green, red (or its red as the
 // alpha) over the bytes the texture held at the same pixel, written straight into the raster;
 // at a new size the alpha is opaque. Colour and alpha take the picture's four bytes.
-std::string raster32(const std::string& path, const TextureRecord& row, const Bitmap& picture, ImportSettings mode)
+std::string raster32(DictionaryFile& file, const TextureRecord& row, const Bitmap& picture, ImportSettings mode)
 {
     const size_t width = static_cast<size_t>(picture.width());
     const size_t height = static_cast<size_t>(picture.height());
@@ -137,7 +137,7 @@ std::string raster32(const std::string& path, const TextureRecord& row, const Bi
     } else if (!sameSize) {
         writeOpaque(picture, pixels, order);
     } else {
-        if (pixelBytes > 0) readFileInto(path, row.rasterOffset + 4, pixels);
+        if (pixelBytes > 0) readFileInto(file, row.rasterOffset + 4, pixels);
         if (mode.alpha)
             mergeAlpha(picture, pixels, order);
         else
@@ -147,13 +147,13 @@ std::string raster32(const std::string& path, const TextureRecord& row, const Bi
 }
 
 // Every other format: the texture's level 0 decoded, the picture's colours or alpha over it.
-Bitmap mergedRgba(const std::string& path, const TextureRecord& row, RasterFormat format, const Bitmap& picture,
+Bitmap mergedRgba(DictionaryFile& file, const TextureRecord& row, RasterFormat format, const Bitmap& picture,
                   ImportSettings mode)
 {
     const bool sameSize = picture.width() == row.header.width && picture.height() == row.header.height;
     Bitmap out = bgraOf(picture, mode.flip, mode.colourAndAlpha);
     if (!sameSize || mode.colourAndAlpha) return out;
-    const Bitmap old = currentLevel(path, row, format);
+    const Bitmap old = currentLevel(file, row, format);
     for (int y = 0; y < out.height(); ++y) {
         uint8_t* line = out.scanLine(y);
         const uint8_t* kept = old.scanLine(y);
@@ -214,7 +214,7 @@ Bitmap loadImportPicture(const TextureRecord& row, const std::string& picturePat
     return picture;
 }
 
-TextureOut importedTexture(const std::string& path, const TextureRecord& row, const Bitmap& picture, ImportSettings mode)
+TextureOut importedTexture(DictionaryFile& file, const TextureRecord& row, const Bitmap& picture, ImportSettings mode)
 {
     const RasterFormat format = rowFormat(row).format;
     const unsigned levels = chainLevelCount(row, picture.width(), picture.height());
@@ -225,7 +225,7 @@ TextureOut importedTexture(const std::string& path, const TextureRecord& row, co
 
     std::string raster;
     if (format == RasterFormat::Palette8) {
-        raster = rasterPalette8(path, row, picture, mode, levels);
+        raster = rasterPalette8(file, row, picture, mode, levels);
     } else if (format == RasterFormat::Palette4) {
         const PaletteLevel level = encodePalette4(bgraOf(picture, mode.flip, mode.colourAndAlpha));
         raster.assign(reinterpret_cast<const char*>(level.palette.data()), level.palette.size());
@@ -236,7 +236,7 @@ TextureOut importedTexture(const std::string& path, const TextureRecord& row, co
         }
     } else if (format == RasterFormat::Rgba8888 || format == RasterFormat::Rgb888) {
         // Level 0 keeps its bytes as merged, 888's padding included.
-        raster = raster32(path, row, picture, mode);
+        raster = raster32(file, row, picture, mode);
         if (levels > 1) {
             Bitmap top(PixelFormat::Bits32, picture.width(), picture.height());
             std::memcpy(top.bits(), raster.data() + 4, top.byteCount());
@@ -245,7 +245,7 @@ TextureOut importedTexture(const std::string& path, const TextureRecord& row, co
             appendMipLevels(raster, format, top, levels, false);
         }
     } else {
-        const Bitmap top = mergedRgba(path, row, format, picture, mode);
+        const Bitmap top = mergedRgba(file, row, format, picture, mode);
         const bool dxt1Alpha = format == RasterFormat::Dxt1 && dxt1KeepsAlpha(row.header);
         const std::vector<uint8_t> bytes = encodeLevel(format, top, dxt1Alpha);
         appendLevel(raster, bytes.data(), bytes.size());

@@ -5,6 +5,7 @@
 #include "codecs/bitmap.h"
 #include "dictionary/layout.h"
 #include "editing/layout_write.h"
+#include "platform/dictionary_file.h"
 
 #include <string>
 
@@ -42,7 +43,7 @@ Bitmap loadImportPicture(const TextureRecord& row, const std::string& picturePat
 // picture: a 32-bit picture's fourth byte, a palette picture's whole palette with the entries'
 // alpha (opaque for a picture that has none); formats without an alpha take the colours. A texture with a mip chain gets its
 // levels made again from the new level 0, down to 1 x 1 or to its former count. Reads what it
-// keeps from `path`.
-TextureOut importedTexture(const std::string& path, const TextureRecord& row, const Bitmap& picture, ImportSettings mode);
+// keeps from `file`, the dictionary.
+TextureOut importedTexture(DictionaryFile& file, const TextureRecord& row, const Bitmap& picture, ImportSettings mode);
 
 }  // namespace pelvanox

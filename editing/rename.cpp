@@ -5,22 +5,17 @@
 
 namespace pelvanox {
 
-std::optional<std::string> renameTexture(const std::string& path, const TextureRecord& row, NameKind which,
+std::optional<std::string> renameTexture(DictionaryFile& file, const TextureRecord& row, NameKind which,
                                          const std::function<std::string(const std::string& stored)>& ask)
 {
-    DictionaryFile file = DictionaryFile::open(path);
     const int64_t at = row.headerOffset;
     TextureHeader header = readTextureHeader(file, at);
     NameField& field = which == NameKind::Texture ? header.texture_name : header.alpha_name;
     // The file stays open while the question is asked, as the dialog is modal.
     std::string answer = ask(storedName(field));
-    if (answer == storedName(field)) {
-        file.close();
-        return std::nullopt;
-    }
+    if (answer == storedName(field)) return std::nullopt;
     field = nameField(answer);
     writeTextureHeader(file, at, header);
-    file.close();
     return answer;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dictionary/layout.h"
+#include "platform/dictionary_file.h"
 
 #include <functional>
 #include <optional>
@@ -12,12 +13,12 @@ namespace pelvanox {
 
 enum class NameKind { Texture, Alpha };
 
-// Reads the row's header and calls `ask` with the field's stored string (all 32 bytes, NULs
+// Reads the row's header from the dictionary (open for writing) and calls `ask` with the field's stored string (all 32 bytes, NULs
 // included); the answer is compared with it as a whole string. When they differ the field gets
 // the answer's first 32 bytes over 32 NULs and the header is written back with one call; the
 // answer is returned as given, for the row to show. When they are equal nothing is written and
 // std::nullopt is returned.
-std::optional<std::string> renameTexture(const std::string& path, const TextureRecord& row, NameKind which,
+std::optional<std::string> renameTexture(DictionaryFile& file, const TextureRecord& row, NameKind which,
                                          const std::function<std::string(const std::string& stored)>& ask);
 
 }  // namespace pelvanox

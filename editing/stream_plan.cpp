@@ -3,25 +3,24 @@
 #include "editing/refusal.h"
 #include "platform/dictionary_file.h"
 #include "platform/errors.h"
-#include "platform/staged_file.h"
 
 #include <algorithm>
 
 namespace pelvanox {
 
-void StreamPlan::copy(int64_t from, int64_t length)
+void StreamPlan::copy(int64_t from, int64_t length, size_t source)
 {
     if (length == 0) return;
     // Runs that follow each other in the file cross as one.
     if (!pieces_.empty()) {
         Piece& last = pieces_.back();
-        if (last.length > 0 && last.from + last.length == from) {
+        if (last.length > 0 && last.source == source && last.from + last.length == from) {
             last.length += length;
             size_ += length;
             return;
         }
     }
-    pieces_.push_back({from, length, {}});
+    pieces_.push_back({from, length, {}, source});
     size_ += length;
 }
 
@@ -44,16 +43,19 @@ void tell(const std::function<bool(size_t, size_t)>& progress, int64_t done, int
 
 }  // namespace
 
-void writeStaged(const std::string& path, const StreamPlan& plan, const std::function<bool(size_t, size_t)>& progress)
+void checkRuns(const StreamPlan& plan, const std::vector<DictionaryFile*>& sources)
 {
-    DictionaryFile source = DictionaryFile::open(path);
-    const int64_t sourceSize = source.size();
+    std::vector<int64_t> sizes;
+    for (DictionaryFile* source : sources) sizes.push_back(source->size());
     for (const StreamPlan::Piece& p : plan.pieces())
-        if (p.length > 0 && (p.from < 0 || p.length < 0 || p.from + p.length > sourceSize))
+        if (p.length > 0 && (p.source >= sizes.size() || p.from < 0 || p.length < 0 || p.from + p.length > sizes[p.source]))
             throw InOutError::readBeyondEnd();
+}
 
-    StagedReplacement staged(path, StagedReplacement::Start::Empty);
-    DictionaryFile out = DictionaryFile::open(staged.path());
+void writePlan(const StreamPlan& plan, const std::vector<DictionaryFile*>& sources, DictionaryFile& out,
+               const std::function<bool(size_t, size_t)>& progress)
+{
+    out.seek(0);
     int64_t done = 0;
     tell(progress, done, plan.size());
     for (const StreamPlan::Piece& p : plan.pieces()) {
@@ -65,34 +67,12 @@ void writeStaged(const std::string& path, const StreamPlan& plan, const std::fun
         }
         for (int64_t at = 0; at < p.length;) {
             const int64_t n = progress ? std::min(kProgressPiece, p.length - at) : p.length;
-            out.copyFrom(source, p.from + at, n);
+            out.copyFrom(*sources.at(p.source), p.from + at, n);
             at += n;
             done += n;
             tell(progress, done, plan.size());
         }
     }
-    out.close();
-    source.close();
-    staged.commit();
-}
-
-void writeStagedCopyOf(const std::string& path, const std::string& source,
-                       const std::function<bool(size_t, size_t)>& progress)
-{
-    DictionaryFile::open(path).close();
-    DictionaryFile from = DictionaryFile::openReadOnly(source);
-    StagedReplacement staged(path, StagedReplacement::Start::Empty);
-    DictionaryFile out = DictionaryFile::open(staged.path());
-    const int64_t total = from.size();
-    for (int64_t at = 0; at < total;) {
-        const int64_t n = progress ? std::min(kProgressPiece, total - at) : total;
-        out.copyFrom(from, at, n);
-        at += n;
-        tell(progress, at, total);
-    }
-    out.close();
-    from.close();
-    staged.commit();
 }
 
 void appendU32(std::string& bytes, uint32_t v)

@@ -12,16 +12,19 @@
 
 namespace pelvanox {
 
+class DictionaryFile;
+
 class StreamPlan {
 public:
     struct Piece {
-        int64_t from = 0;    // a run of the current file: its offset
+        int64_t from = 0;    // a run of a source file: its offset
         int64_t length = 0;  // and length; 0 for bytes
         std::string bytes;   // or these bytes
+        size_t source = 0;   // which source file the run is of: 0 the current dictionary
     };
 
-    // Appends the current file's bytes [from, from + length).
-    void copy(int64_t from, int64_t length);
+    // Appends the bytes [from, from + length) of a source file (0: the current file).
+    void copy(int64_t from, int64_t length, size_t source = 0);
     // Appends bytes; returns the index of the piece, for a later patch.
     size_t append(std::string bytes);
     // The bytes of a piece made by append, to fill in once the total is known.
@@ -35,18 +38,14 @@ private:
     int64_t size_ = 0;
 };
 
-// Writes the plan into a staged file beside the dictionary at `path` (a symbolic link is followed),
-// flushes it to disk and renames it over the dictionary. The dictionary must open for writing.
-// Every run of the plan must lie inside the current file ("Read beyond end of file" before anything
-// is staged otherwise). Any failure removes the staged file and leaves the dictionary as it was.
-// `progress` (optional) is told the bytes written of the plan's total as the write goes; when it
-// returns false the write stops with Cancelled and the dictionary stays as it was.
-void writeStaged(const std::string& path, const StreamPlan& plan,
-                 const std::function<bool(size_t done, size_t total)>& progress = {});
-
-// Replaces the dictionary at `path` by a staged copy of the file `source`, as writeStaged does.
-void writeStagedCopyOf(const std::string& path, const std::string& source,
-                       const std::function<bool(size_t done, size_t total)>& progress = {});
+// Throws "Read beyond end of file" unless every run of the plan lies inside its source file
+// (sources[i] for source i), so that a plan that cannot be written is refused before anything is.
+void checkRuns(const StreamPlan& plan, const std::vector<DictionaryFile*>& sources);
+// Writes the plan from offset 0 of `out`: runs copied from their sources through a bounded buffer,
+// bytes as they are. `progress` (optional) is told the bytes written of the plan's total as the
+// write goes; when it returns false the write stops with Cancelled.
+void writePlan(const StreamPlan& plan, const std::vector<DictionaryFile*>& sources, DictionaryFile& out,
+               const std::function<bool(size_t done, size_t total)>& progress = {});
 
 // Little-endian pieces of chunk headers and fields.
 void appendU32(std::string& bytes, uint32_t value);

@@ -12,29 +12,25 @@
 
 namespace pelvanox {
 
-void readFileInto(const std::string& path, int64_t offset, std::span<uint8_t> into)
+void readFileInto(DictionaryFile& file, int64_t offset, std::span<uint8_t> into)
 {
-    DictionaryFile file = DictionaryFile::openReadOnly(path);
     file.seek(offset);
     file.read(into.data(), into.size());
-    file.close();
 }
 
-std::string readFileBytes(const std::string& path, int64_t offset, size_t length)
+std::string readFileBytes(DictionaryFile& file, int64_t offset, size_t length)
 {
     std::string bytes(length, '\0');
-    DictionaryFile file = DictionaryFile::openReadOnly(path);
     file.seek(offset);
     file.read(bytes.data(), length);
-    file.close();
     return bytes;
 }
 
-std::string levelZeroBytes(const std::string& path, const TextureRecord& row, RasterFormat format)
+std::string levelZeroBytes(DictionaryFile& file, const TextureRecord& row, RasterFormat format)
 {
     const uint64_t bytes = paletteBytes(format) + 4 + levelBytes(format, row.header.width, row.header.height);
     if (bytes > static_cast<uint64_t>(row.rasterLength.value_or(0))) throw std::runtime_error(kLevelPastRasterText);
-    return readFileBytes(path, row.rasterOffset, static_cast<size_t>(bytes));
+    return readFileBytes(file, row.rasterOffset, static_cast<size_t>(bytes));
 }
 
 Bitmap decodedLevelZero(const std::string& bytes, const TextureRecord& row, RasterFormat format)
@@ -46,9 +42,9 @@ Bitmap decodedLevelZero(const std::string& bytes, const TextureRecord& row, Rast
         .picture;
 }
 
-Bitmap currentLevel(const std::string& path, const TextureRecord& row, RasterFormat format)
+Bitmap currentLevel(DictionaryFile& file, const TextureRecord& row, RasterFormat format)
 {
-    return decodedLevelZero(levelZeroBytes(path, row, format), row, format);
+    return decodedLevelZero(levelZeroBytes(file, row, format), row, format);
 }
 
 unsigned chainLevelCount(const TextureRecord& row, int width, int height)

@@ -6,6 +6,7 @@
 #include "codecs/bitmap.h"
 #include "codecs/raster_format.h"
 #include "dictionary/layout.h"
+#include "platform/dictionary_file.h"
 
 #include <cstdint>
 #include <span>
@@ -14,18 +15,18 @@
 namespace pelvanox {
 
 // `length` bytes of the file at `offset`.
-std::string readFileBytes(const std::string& path, int64_t offset, size_t length);
+std::string readFileBytes(DictionaryFile& file, int64_t offset, size_t length);
 // The bytes of the file at `offset` into `into`, which they fill.
-void readFileInto(const std::string& path, int64_t offset, std::span<uint8_t> into);
+void readFileInto(DictionaryFile& file, int64_t offset, std::span<uint8_t> into);
 
 // The texture's palette and level 0 as they stand in `format`: the palette bytes, the level's
 // u32 byte count, its bytes. A level that runs past the row's raster throws
 // std::runtime_error(kLevelPastRasterText).
-std::string levelZeroBytes(const std::string& path, const TextureRecord& row, RasterFormat format);
+std::string levelZeroBytes(DictionaryFile& file, const TextureRecord& row, RasterFormat format);
 // Those bytes decoded to blue, green, red, alpha.
 Bitmap decodedLevelZero(const std::string& bytes, const TextureRecord& row, RasterFormat format);
 // Level 0 of the texture as it stands in `format`, decoded to blue, green, red, alpha.
-Bitmap currentLevel(const std::string& path, const TextureRecord& row, RasterFormat format);
+Bitmap currentLevel(DictionaryFile& file, const TextureRecord& row, RasterFormat format);
 
 // How many levels a texture's chain has when it is made again at width x height: a full chain
 // stays full, a shorter one keeps its count as far as the new size allows; a row of the

@@ -92,10 +92,10 @@ bool conversionDropsAlpha(const TextureRecord& row, RasterFormat format, const B
     return !formatHasAlpha(target);
 }
 
-TextureOut convertedTexture(const std::string& path, const TextureRecord& row, RasterFormat target)
+TextureOut convertedTexture(DictionaryFile& file, const TextureRecord& row, RasterFormat target)
 {
     const RasterFormat format = transformableFormat(row);
-    Bitmap top = currentLevel(path, row, format);
+    Bitmap top = currentLevel(file, row, format);
     const bool alpha = formatHasAlpha(target) && usesAlpha(row, format, top);
     // Colours the new format shows whatever their alpha are filtered alike.
     if (!alpha) makeOpaque(top);
@@ -110,11 +110,11 @@ TextureOut convertedTexture(const std::string& path, const TextureRecord& row, R
     return out;
 }
 
-TextureOut mipChainTexture(const std::string& path, const TextureRecord& row, bool on)
+TextureOut mipChainTexture(DictionaryFile& file, const TextureRecord& row, bool on)
 {
     const RasterFormat format = transformableFormat(row);
     // The palette and level 0 go into the new raster as they stand, the level's count made true.
-    std::string raster = levelZeroBytes(path, row, format);
+    std::string raster = levelZeroBytes(file, row, format);
     const size_t palette = paletteBytes(format);
     putU32(reinterpret_cast<uint8_t*>(raster.data()) + palette, static_cast<uint32_t>(raster.size() - palette - 4));
     TextureOut out = unchanged(row);
@@ -139,10 +139,10 @@ TextureOut mipChainTexture(const std::string& path, const TextureRecord& row, bo
     return out;
 }
 
-TextureOut resizedTexture(const std::string& path, const TextureRecord& row, int width, int height)
+TextureOut resizedTexture(DictionaryFile& file, const TextureRecord& row, int width, int height)
 {
     const RasterFormat format = transformableFormat(row);
-    const std::string held = levelZeroBytes(path, row, format);
+    const std::string held = levelZeroBytes(file, row, format);
     Bitmap top = decodedLevelZero(held, row, format);
     if (!storesAlpha(row.header, format)) makeOpaque(top);
     const Bitmap scaled = resizePicture(top, width, height);

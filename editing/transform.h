@@ -7,6 +7,7 @@
 #include "codecs/raster_format.h"
 #include "dictionary/layout.h"
 #include "editing/layout_write.h"
+#include "platform/dictionary_file.h"
 
 #include <optional>
 #include <string>
@@ -43,15 +44,15 @@ bool conversionDropsAlpha(const TextureRecord& row, RasterFormat format, const B
 // median cut when it has more colours than the palette holds), the chain made again from the
 // decoded level 0 by the chain count rule, raster_format's code and palette flag, depth,
 // compression and has_alpha following the new format; every other header bit stays.
-TextureOut convertedTexture(const std::string& path, const TextureRecord& row, RasterFormat target);
+TextureOut convertedTexture(DictionaryFile& file, const TextureRecord& row, RasterFormat target);
 
 // The texture with a full chain filtered from level 0 (0x8000 set) or level 0 alone (0x8000 and
 // 0x1000 cleared); level 0 and the palette stay byte for byte.
-TextureOut mipChainTexture(const std::string& path, const TextureRecord& row, bool on);
+TextureOut mipChainTexture(DictionaryFile& file, const TextureRecord& row, bool on);
 
 // The texture scaled to width x height in its own format (PAL8 and PAL4 mapped onto the palette
 // they have), the chain made again by the chain count rule.
-TextureOut resizedTexture(const std::string& path, const TextureRecord& row, int width, int height);
+TextureOut resizedTexture(DictionaryFile& file, const TextureRecord& row, int width, int height);
 
 // Throws Refusal(kPositionalTransformRefusal) when the dictionary keeps the positional layout and
 // `texture` is not one level of the raster length its depth models.

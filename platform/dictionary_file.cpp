@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -24,19 +25,19 @@ UniqueFd openFile(const std::string& path, int flags)
 
 DictionaryFile DictionaryFile::open(const std::string& path)
 {
-    faults::tick();
+    faults::tickOpen(path);
     return DictionaryFile(openFile(path, O_RDWR), Kind::ReadWrite);
 }
 
 DictionaryFile DictionaryFile::openReadOnly(const std::string& path)
 {
-    faults::tick();
+    faults::tickOpen(path);
     return DictionaryFile(openFile(path, O_RDONLY), Kind::ReadOnly);
 }
 
 DictionaryFile DictionaryFile::create(const std::string& path)
 {
-    faults::tick();
+    faults::tickOpen(path);
     return DictionaryFile(openFile(path, O_RDWR | O_CREAT | O_TRUNC), Kind::ReadWrite);
 }
 
@@ -53,10 +54,32 @@ DictionaryFile DictionaryFile::openMemory(std::string_view bytes)
     return file;
 }
 
+DictionaryFile DictionaryFile::fromDescriptor(UniqueFd fd, Access access)
+{
+    faults::tick();
+    if (!fd.valid()) throwErrno(EBADF);
+    return DictionaryFile(std::move(fd), access == Access::ReadOnly ? Kind::ReadOnly : Kind::ReadWrite);
+}
+
+DictionaryFile DictionaryFile::range(const DictionaryFile& file, int64_t offset, int64_t length)
+{
+    faults::tick();
+    if (!file.fd_.valid()) throwErrno(EBADF);
+    if (offset < 0 || length < 0 || (file.isRange() && offset + length > file.length_)) throwErrno(EINVAL);
+    const int fd = ::fcntl(file.fd_.get(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) throwErrno(errno);
+    DictionaryFile view(UniqueFd(fd), file.kind_);
+    view.base_ = file.base_ + offset;
+    view.length_ = length;
+    return view;
+}
+
 DictionaryFile::DictionaryFile(DictionaryFile&& other) noexcept
-    : fd_(std::move(other.fd_)), kind_(other.kind_), pos_(other.pos_)
+    : fd_(std::move(other.fd_)), kind_(other.kind_), pos_(other.pos_), base_(other.base_), length_(other.length_)
 {
     other.pos_ = 0;
+    other.base_ = 0;
+    other.length_ = -1;
 }
 
 DictionaryFile& DictionaryFile::operator=(DictionaryFile&& other) noexcept
@@ -65,7 +88,11 @@ DictionaryFile& DictionaryFile::operator=(DictionaryFile&& other) noexcept
         fd_ = std::move(other.fd_);
         kind_ = other.kind_;
         pos_ = other.pos_;
+        base_ = other.base_;
+        length_ = other.length_;
         other.pos_ = 0;
+        other.base_ = 0;
+        other.length_ = -1;
     }
     return *this;
 }
@@ -86,6 +113,7 @@ void DictionaryFile::seek(int64_t offset)
 int64_t DictionaryFile::size()
 {
     faults::tick();
+    if (isRange()) return length_;
     struct stat st;
     if (::fstat(fd_.get(), &st) != 0) throwErrno(errno);
     return static_cast<int64_t>(st.st_size);
@@ -94,7 +122,9 @@ int64_t DictionaryFile::size()
 void DictionaryFile::read(void* buf, size_t n)
 {
     faults::tick();
-    const size_t got = readAt(fd_.get(), buf, n, pos_);
+    size_t want = n;
+    if (isRange()) want = static_cast<size_t>(std::clamp<int64_t>(length_ - pos_, 0, static_cast<int64_t>(n)));
+    const size_t got = want == 0 ? 0 : readAt(fd_.get(), buf, want, base_ + pos_);
     pos_ += static_cast<int64_t>(got);
     if (got < n) throw InOutError::readBeyondEnd();
 }
@@ -103,7 +133,8 @@ void DictionaryFile::write(const void* buf, size_t n)
 {
     faults::tick();
     checkWritable();
-    writeAt(fd_.get(), buf, n, pos_);
+    if (isRange() && static_cast<int64_t>(n) > length_ - pos_) throwErrno(EFBIG);
+    writeAt(fd_.get(), buf, n, base_ + pos_);
     pos_ += static_cast<int64_t>(n);
 }
 
@@ -114,9 +145,10 @@ void DictionaryFile::copyFrom(DictionaryFile& source, int64_t offset, int64_t le
     if (!fd_.valid() || !source.fd_.valid()) throwErrno(EBADF);
     if (offset < 0 || length < 0) throwErrno(EINVAL);
     if (length > source.size() - offset) throw InOutError::readBeyondEnd();
+    if (isRange() && length > length_ - pos_) throwErrno(EFBIG);
     // Memory files take the buffered copy: the kernel's copy between them is not dependable.
     const bool kernelCopy = kind_ != Kind::Memory && source.kind_ != Kind::Memory;
-    copyRange(source.fd_.get(), offset, fd_.get(), pos_, length, kernelCopy);
+    copyRange(source.fd_.get(), source.base_ + offset, fd_.get(), base_ + pos_, length, kernelCopy);
     pos_ += length;
 }
 
@@ -124,6 +156,7 @@ void DictionaryFile::truncate()
 {
     faults::tick();
     checkWritable();
+    if (isRange()) throwErrno(EINVAL);
     int rc;
     do {
         rc = ::ftruncate(fd_.get(), pos_);
@@ -142,13 +175,24 @@ void DictionaryFile::close()
     if (!fd_.valid()) return;
     faults::tick();
     pos_ = 0;
+    base_ = 0;
+    length_ = -1;
     fd_.close();
 }
 
 std::string DictionaryFile::reopenPath() const
 {
     if (!fd_.valid()) throwErrno(EBADF);
+    if (isRange()) throwErrno(EINVAL);
     return "/proc/self/fd/" + std::to_string(fd_.get());
+}
+
+bool DictionaryFile::sameFileAs(const DictionaryFile& other) const
+{
+    struct stat a, b;
+    if (!fd_.valid() || !other.fd_.valid() || ::fstat(fd_.get(), &a) != 0 || ::fstat(other.fd_.get(), &b) != 0)
+        return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 }  // namespace pelvanox

@@ -24,6 +24,15 @@ public:
     static DictionaryFile create(const std::string& path);
     // An anonymous in-memory file holding `bytes`: the same handle for fuzzing and staging.
     static DictionaryFile openMemory(std::string_view bytes);
+    // Takes over a descriptor a caller opened (a lock's, a staged copy's), for reading and writing
+    // or for reading only.
+    enum class Access { ReadWrite, ReadOnly };
+    static DictionaryFile fromDescriptor(UniqueFd fd, Access access);
+    // The bytes [offset, offset + length) of `file` as a file of their own: position 0 is the
+    // range's first byte, size() is `length`, a read past it fails as at the end of a file and a
+    // write past it throws "Disk full" before anything is written; the range cannot be cut. It
+    // reads and writes as `file` may, through a descriptor of its own, so either may close first.
+    static DictionaryFile range(const DictionaryFile& file, int64_t offset, int64_t length);
 
     DictionaryFile() = default;
     DictionaryFile(DictionaryFile&& other) noexcept;
@@ -56,16 +65,21 @@ public:
     void close();
 
     // A name under which this same open file can be opened again while it stays open
-    // (/proc/self/fd/N), for code that takes a path but should read a memory file.
+    // (/proc/self/fd/N), for code that takes a path but should read a memory file. A range has none.
     std::string reopenPath() const;
+    // Whether this handle and `other` read the same file (ranges: the file they lie in).
+    bool sameFileAs(const DictionaryFile& other) const;
 
 private:
     enum class Kind { ReadWrite, ReadOnly, Memory };
     DictionaryFile(UniqueFd fd, Kind kind) : fd_(std::move(fd)), kind_(kind) {}
     void checkWritable() const;
+    bool isRange() const { return length_ >= 0; }
     UniqueFd fd_;
     Kind kind_ = Kind::ReadWrite;
     int64_t pos_ = 0;
+    int64_t base_ = 0;     // a range's first byte in the file
+    int64_t length_ = -1;  // a range's length; -1 for a whole file
 };
 
 }  // namespace pelvanox

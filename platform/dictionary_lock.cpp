@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -18,14 +19,19 @@ constexpr int kMaxRelocks = 16;
 
 // Only the descriptor's file matters, so a file the user may only read is opened for reading;
 // O_NONBLOCK keeps a FIFO under the name from blocking the open.
-UniqueFd openForLock(const std::string& path)
+UniqueFd openForLock(const std::string& path, bool forWriting)
 {
+    faults::tickOpen(path);
     UniqueFd fd;
-    try {
-        fd = openFd(path, O_RDONLY | O_NONBLOCK);
-    } catch (const InOutError& e) {
-        if (e.code() != EACCES) throw;
-        fd = openFd(path, O_WRONLY | O_NONBLOCK);
+    if (forWriting) {
+        fd = openFd(path, O_RDWR | O_NONBLOCK);
+    } else {
+        try {
+            fd = openFd(path, O_RDONLY | O_NONBLOCK);
+        } catch (const InOutError& e) {
+            if (e.code() != EACCES) throw;
+            fd = openFd(path, O_WRONLY | O_NONBLOCK);
+        }
     }
     struct stat st;
     if (::fstat(fd.get(), &st) != 0) throwErrno(errno);
@@ -49,7 +55,7 @@ DictionaryLock::DictionaryLock(const std::string& path, const Options& options)
     const auto pause = options.pause ? options.pause : [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); };
     const Clock::time_point deadline = now() + options.waitLimit;
     for (int attempt = 0; attempt <= kMaxRelocks; ++attempt) {
-        UniqueFd fd = openForLock(path);
+        UniqueFd fd = openForLock(path, options.forWriting);
         while (!lockExclusive(fd.get(), false)) {
             if (now() >= deadline) throw DictionaryBusyError();
             pause(kPause);
@@ -61,6 +67,12 @@ DictionaryLock::DictionaryLock(const std::string& path, const Options& options)
         }
     }
     throw DictionaryBusyError();
+}
+
+UniqueFd DictionaryLock::unlock()
+{
+    if (fd_.valid()) (void)::flock(fd_.get(), LOCK_UN);
+    return std::move(fd_);
 }
 
 }  // namespace pelvanox

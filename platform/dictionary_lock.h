@@ -30,6 +30,10 @@ public:
         // Called each time the lock is taken, before the check that the path still names the
         // locked file: lets a test replace the file at that moment.
         std::function<void()> afterLock;
+        // The lock's descriptor is opened for reading and writing, so that the change reads and
+        // writes the dictionary through it (a file the user may not write is then refused with
+        // the open's own error); otherwise for reading where the user may read.
+        bool forWriting = false;
     };
 
     // Waits up to the limit for the lock, then throws DictionaryBusyError. A staged rename may
@@ -43,8 +47,12 @@ public:
     ~DictionaryLock() = default;
 
     bool held() const { return fd_.valid(); }
+    // The locked file's descriptor.
+    int descriptor() const { return fd_.get(); }
     // Releases the lock before the object goes.
     void release() { fd_.reset(); }
+    // Releases the lock and hands over its descriptor, which goes on reading the file.
+    UniqueFd unlock();
 
 private:
     UniqueFd fd_;

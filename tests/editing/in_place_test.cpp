@@ -3,6 +3,7 @@
 #include "editing/alpha_used.h"
 #include "editing/header_edit.h"
 #include "editing/rename.h"
+#include "platform/dictionary_file.h"
 #include "platform/errors.h"
 #include "tests/editing/editing_fixtures.h"
 
@@ -10,6 +11,13 @@ using namespace pelvanox;
 using namespace pelvanox::test;
 
 namespace {
+
+// The dictionary opened for one call, as a change opens it under its lock.
+struct Opened {
+    DictionaryFile file;
+    explicit Opened(const std::string& path) : file(DictionaryFile::open(path)) {}
+    operator DictionaryFile&() { return file; }
+};
 
 struct Fixture {
     TempDir dir;
@@ -74,7 +82,7 @@ TEST(Rename, AnswersAndTheBytesTheyLeave)
         std::string seen;
         // Another writer changes has_alpha while the question is open: a write of the header read
         // before would set it back, so the change survives only when nothing is written.
-        const auto result = renameTexture(fx.path, fx.rows[1], c.kind, [&](const std::string& stored) {
+        const auto result = renameTexture(Opened(fx.path), fx.rows[1], c.kind, [&](const std::string& stored) {
             seen = stored;
             Bytes now = readFile(fx.path);
             put32(now, static_cast<size_t>(rasterStart(fx.spec, 1) - 124 + 112), 77);
@@ -115,7 +123,7 @@ TEST(AlphaUsed, WritesHasAlphaAndTheCodeOfFormatsThatCarryIt)
         spec.textures[1] = {.name = "it", .depth = c.depth, .width = 2, .height = 2, .hasAlpha = c.checked ? 0u : 1u,
                             .rasterFormat = c.before, .compression = c.compression, .raster = Bytes(20, 7)};
         Fixture fx(spec);
-        setAlphaUsed(fx.path, fx.rows[1], c.checked);
+        setAlphaUsed(Opened(fx.path), fx.rows[1], c.checked);
         EXPECT_EQ(readFile(fx.path), fx.with(1, 108, concat(le32(c.after), le32(c.checked ? 1 : 0))));
     }
 }
@@ -123,20 +131,20 @@ TEST(AlphaUsed, WritesHasAlphaAndTheCodeOfFormatsThatCarryIt)
 TEST(HeaderFields, AllSixteenAreWrittenFromTheCellTexts)
 {
     Fixture fx(threeTextures());
-    auto cells = readInfoTexts(fx.path, fx.rows[1]);
+    auto cells = readInfoTexts(Opened(fx.path), fx.rows[1]);
     EXPECT_EQ(cells[3], "21");       // native_type
     EXPECT_EQ(cells[13], "1");       // mip_count
     cells[0] = "-1";                 // lead_type: FF FF FF FF
     cells[11] = "$ABCDEF01";         // raster_format, hexadecimal
     cells[13] = "300";               // mip_count, a u8: 300 stores 44
     cells[15] = "  +7";              // compression
-    writeInfoFields(fx.path, fx.rows[1], cells);
+    writeInfoFields(Opened(fx.path), fx.rows[1], cells);
     Bytes expected = fx.with(1, 0, {0xFF, 0xFF, 0xFF, 0xFF});
     put32(expected, static_cast<size_t>(rasterStart(fx.spec, 1) - 124 + 108), 0xABCDEF01);
     expected[static_cast<size_t>(rasterStart(fx.spec, 1) - 124 + 121)] = 44;
     expected[static_cast<size_t>(rasterStart(fx.spec, 1) - 124 + 123)] = 7;
     EXPECT_EQ(readFile(fx.path), expected);
-    EXPECT_EQ(readInfoTexts(fx.path, fx.rows[1])[0], "4294967295");
+    EXPECT_EQ(readInfoTexts(Opened(fx.path), fx.rows[1])[0], "4294967295");
 }
 
 // The write takes all sixteen fields from the grid, also those another command changed since
@@ -144,10 +152,10 @@ TEST(HeaderFields, AllSixteenAreWrittenFromTheCellTexts)
 TEST(HeaderFields, GridValuesWinAndOtherBytesComeFromTheFile)
 {
     Fixture fx(threeTextures());
-    const auto cells = readInfoTexts(fx.path, fx.rows[0]);
-    setAlphaUsed(fx.path, fx.rows[0], false);  // has_alpha and raster_format change
-    renameTexture(fx.path, fx.rows[0], NameKind::Alpha, [](const std::string&) { return "other"; });
-    writeInfoFields(fx.path, fx.rows[0], cells);
+    const auto cells = readInfoTexts(Opened(fx.path), fx.rows[0]);
+    setAlphaUsed(Opened(fx.path), fx.rows[0], false);  // has_alpha and raster_format change
+    renameTexture(Opened(fx.path), fx.rows[0], NameKind::Alpha, [](const std::string&) { return "other"; });
+    writeInfoFields(Opened(fx.path), fx.rows[0], cells);
     EXPECT_EQ(readFile(fx.path), fx.with(0, 76, field("other")));
 }
 
@@ -156,13 +164,13 @@ TEST(HeaderFields, ACellThatDoesNotConvertBlocksEveryWrite)
     DictionarySpec spec = threeTextures();
     spec.textures[0].rasterFormat = 0x80000000u;  // shown as 2147483648, more than a cell can take
     Fixture fx(spec);
-    auto cells = readInfoTexts(fx.path, fx.rows[0]);
+    auto cells = readInfoTexts(Opened(fx.path), fx.rows[0]);
     ASSERT_EQ(cells[11], "2147483648");
     const std::string attempts[] = {"5", "", "21"};
     for (const std::string& text : attempts) {
         cells[4] = text;
         try {
-            writeInfoFields(fx.path, fx.rows[0], cells);
+            writeInfoFields(Opened(fx.path), fx.rows[0], cells);
             ADD_FAILURE() << "written with " << text;
         } catch (const ConvertError& e) {
             // the first cell in grid order that does not convert is named
@@ -173,6 +181,6 @@ TEST(HeaderFields, ACellThatDoesNotConvertBlocksEveryWrite)
     }
     cells[11] = "0x80000000";
     cells[4] = "5";
-    writeInfoFields(fx.path, fx.rows[0], cells);
+    writeInfoFields(Opened(fx.path), fx.rows[0], cells);
     EXPECT_EQ(readFile(fx.path), fx.with(0, 16, le32(5)));
 }

@@ -187,3 +187,78 @@ TEST(DictionaryFile, ReopenPathReachesTheSameMemoryFile)
     again.write("d", 1);
     EXPECT_EQ(contents(memory), "abcd");
 }
+
+// A range of a file reads and writes as a file of its own: offsets from its first byte, its length
+// as its size, nothing outside it reached; the file around it stays as it was.
+TEST(DictionaryFile, ARangeIsAFileOfItsOwnInsideAnother)
+{
+    const std::string whole = patternBytes(100);
+    const std::string inside = whole.substr(20, 30);
+    const struct {
+        const char* what;
+        std::function<void(DictionaryFile&)> run;
+        std::string error;     // the text it throws, empty for none
+        std::string after;     // the whole file afterwards
+    } cases[] = {
+        {"size and read", [&](DictionaryFile& r) {
+             EXPECT_EQ(r.size(), 30);
+             EXPECT_EQ(contents(r), inside);
+         }, "", whole},
+        {"a read past its end keeps the bytes that were there", [&](DictionaryFile& r) {
+             std::string got(8, '\0');
+             r.seek(26);
+             try {
+                 r.read(got.data(), got.size());
+             } catch (...) {
+                 EXPECT_EQ(got.substr(0, 4), inside.substr(26, 4));
+                 EXPECT_EQ(r.position(), 30);
+                 throw;
+             }
+         }, "Read beyond end of file", whole},
+        {"a write inside it", [](DictionaryFile& r) {
+             r.seek(28);
+             r.write("AB", 2);
+         }, "", whole.substr(0, 48) + "AB" + whole.substr(50)},
+        {"a write past its end writes nothing", [](DictionaryFile& r) {
+             r.seek(28);
+             r.write("ABC", 3);
+         }, "Disk full", whole},
+        {"a copy into it", [&](DictionaryFile& r) {
+             DictionaryFile source = DictionaryFile::openMemory("0123456789");
+             r.seek(1);
+             r.copyFrom(source, 2, 5);
+         }, "", whole.substr(0, 21) + "23456" + whole.substr(26)},
+        {"a copy out of it reads its own offsets", [&](DictionaryFile& r) {
+             DictionaryFile out = DictionaryFile::openMemory("");
+             out.copyFrom(r, 3, 4);
+             EXPECT_EQ(contents(out), inside.substr(3, 4));
+         }, "", whole},
+        {"it cannot be cut", [](DictionaryFile& r) { r.truncate(); }, "I/O error 22", whole},
+        {"a range of the range", [&](DictionaryFile& r) {
+             DictionaryFile inner = DictionaryFile::range(r, 5, 10);
+             EXPECT_EQ(contents(inner), inside.substr(5, 10));
+             EXPECT_EQ(errorText([&] { DictionaryFile::range(r, 25, 10); }), "I/O error 22");
+         }, "", whole},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        writeFile(dir.file("a"), Bytes(whole.begin(), whole.end()));
+        DictionaryFile file = DictionaryFile::open(dir.file("a"));
+        DictionaryFile range = DictionaryFile::range(file, 20, 30);
+        file.close();  // the range has a descriptor of its own
+        EXPECT_EQ(errorText([&] { c.run(range); }), c.error);
+        const Bytes after = readFile(dir.file("a"));
+        EXPECT_EQ(std::string(after.begin(), after.end()), c.after);
+    }
+}
+
+TEST(DictionaryFile, ARangeOfAReadOnlyFileRefusesWrites)
+{
+    TempDir dir;
+    writeFile(dir.file("a"), Bytes(16, 7));
+    DictionaryFile file = DictionaryFile::openReadOnly(dir.file("a"));
+    DictionaryFile range = DictionaryFile::range(file, 4, 8);
+    EXPECT_EQ(errorText([&] { range.write("x", 1); }), "File access denied");
+    EXPECT_EQ(readFile(dir.file("a")), Bytes(16, 7));
+}
