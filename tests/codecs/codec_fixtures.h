@@ -5,7 +5,9 @@
 #include "platform/dictionary_file.h"
 #include "tests/support/txd_builder.h"
 
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace pelvanox::test {
 
@@ -42,6 +44,18 @@ inline Bytes rowBytesOf(const Bitmap& b, size_t rowBytes)
     Bytes out;
     for (int y = 0; y < b.height(); ++y) out.insert(out.end(), b.scanLine(y), b.scanLine(y) + rowBytes);
     return out;
+}
+
+// The text of the std::runtime_error that `decode` throws for the bytes; "decoded" when it throws none.
+template <typename Decode>
+std::string errorOf(Decode decode, const Bytes& bytes)
+{
+    try {
+        decode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "decoded";
 }
 
 }  // namespace pelvanox::test
