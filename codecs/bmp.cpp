@@ -1,9 +1,11 @@
 #include "codecs/bmp.h"
 
 #include "dictionary/layout.h"
+#include "codecs/picture_budget.h"
 #include "codecs/picture_file.h"
 #include "platform/errors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -78,47 +80,124 @@ void putI32(uint8_t* p, int32_t v) { putU32(p, static_cast<uint32_t>(v)); }
 
 }  // namespace
 
-Bitmap decodeBmp(std::string_view bytes)
+namespace {
+
+// What the headers say of the picture and where its parts lie.
+struct BmpLayout {
+    PictureHeader picture;
+    uint16_t bpp = 0;
+    uint32_t compression = kRgb;
+    bool topDown = false;
+    uint64_t paletteOffset = 0;
+    uint32_t pixelOffset = 0;
+    uint32_t colorsUsed = 0;
+};
+
+BmpLayout readLayout(const Reader& in)
 {
-    const Reader in{bytes};
+    const std::string_view bytes = in.bytes;
     if (bytes.size() < kFileHeaderSize + kInfoHeaderSize || bytes[0] != 'B' || bytes[1] != 'M') invalid();
-    const uint32_t pixelOffset = in.u32(10);
+    BmpLayout layout;
+    layout.pixelOffset = in.u32(10);
     const uint32_t headerSize = in.u32(14);
     if (headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 && headerSize != 124)
         invalid();
     in.at(kFileHeaderSize, headerSize);
     const int32_t width = in.i32(18);
     const int32_t rawHeight = in.i32(22);
-    const uint16_t bpp = in.u16(28);
-    const uint32_t compression = in.u32(30);
-    const uint32_t colorsUsed = in.u32(46);
+    layout.bpp = in.u16(28);
+    layout.compression = in.u32(30);
+    layout.colorsUsed = in.u32(46);
     if (width < 0 || width > kMaxSide || rawHeight < -kMaxSide || rawHeight > kMaxSide) invalid();
-    const bool topDown = rawHeight < 0;
-    const int height = topDown ? -rawHeight : rawHeight;
+    layout.topDown = rawHeight < 0;
+    const int height = layout.topDown ? -rawHeight : rawHeight;
 
-    uint64_t paletteOffset = kFileHeaderSize + headerSize;
+    layout.paletteOffset = kFileHeaderSize + headerSize;
     PixelFormat format;
-    switch (compression) {
-    case kRgb: format = formatOfDepth(bpp); break;
+    switch (layout.compression) {
+    case kRgb:
+    case kRle8:
+    case kRle4: format = formatOfDepth(layout.bpp); break;
     case kBitfields:
     case kAlphaBitfields: {
         // The masks sit in the larger headers, or follow a 40-byte header.
-        const uint64_t masks = headerSize >= 52 ? kFileHeaderSize + kInfoHeaderSize : paletteOffset;
-        if (headerSize < 52) paletteOffset += compression == kBitfields ? 12 : 16;
-        format = formatOfMasks(bpp, in.u32(masks), in.u32(masks + 4), in.u32(masks + 8));
+        const uint64_t masks = headerSize >= 52 ? kFileHeaderSize + kInfoHeaderSize : layout.paletteOffset;
+        if (headerSize < 52) layout.paletteOffset += layout.compression == kBitfields ? 12 : 16;
+        format = formatOfMasks(layout.bpp, in.u32(masks), in.u32(masks + 4), in.u32(masks + 8));
         break;
     }
-    case kRle8:
-    case kRle4:
     case kJpeg:
     case kPng: format = PixelFormat::Other; break;
     default: invalid();
     }
     // The pixels lie behind the headers and masks.
-    if (pixelOffset < paletteOffset) invalid();
-    if (compression == kRle8 && bpp != 8) invalid();
-    if (compression == kRle4 && bpp != 4) invalid();
-    if (topDown && (compression == kRle8 || compression == kRle4)) invalid();
+    if (layout.pixelOffset < layout.paletteOffset) invalid();
+    if (layout.compression == kRle8 && layout.bpp != 8) invalid();
+    if (layout.compression == kRle4 && layout.bpp != 4) invalid();
+    if (layout.topDown && (layout.compression == kRle8 || layout.compression == kRle4)) invalid();
+    checkPictureBudget(width, height);
+    layout.picture = {format, width, height, false};
+    return layout;
+}
+
+// The runs of an RLE8 or RLE4 file from `at` into the picture's rows, bottom row first. Pixels no
+// run reaches keep index 0 and a run past the end of its row is cut there, as Windows draws them;
+// the runs may end without their end-of-picture mark, but not inside a run.
+void decodeRle(const Reader& in, uint64_t at, bool nibbles, Bitmap& bitmap)
+{
+    const uint64_t end = in.bytes.size();
+    const int64_t width = bitmap.width(), height = bitmap.height();
+    int64_t x = 0, y = 0;  // y counts rows from the bottom
+    const auto put = [&](unsigned index) {
+        if (x < width && y < height) {
+            uint8_t* row = bitmap.scanLine(static_cast<int>(height - 1 - y));
+            if (!nibbles) {
+                row[x] = static_cast<uint8_t>(index);
+            } else {
+                uint8_t& pair = row[x / 2];
+                pair = static_cast<uint8_t>(x % 2 ? (pair & 0xF0) | index : (pair & 0x0F) | (index << 4));
+            }
+        }
+        ++x;
+    };
+    while (at + 2 <= end && y < height) {
+        const uint8_t* pair = in.at(at, 2);
+        at += 2;
+        const unsigned count = pair[0], value = pair[1];
+        if (count > 0) {
+            for (unsigned i = 0; i < count && x < width; ++i) put(nibbles ? (i % 2 ? value & 0xF : value >> 4) : value);
+            continue;
+        }
+        if (value == 0) {  // end of the row
+            x = 0;
+            ++y;
+        } else if (value == 1) {  // end of the picture
+            return;
+        } else if (value == 2) {  // a move right and up
+            const uint8_t* delta = in.at(at, 2);
+            at += 2;
+            x = std::min<int64_t>(x + delta[0], width);
+            y += delta[1];
+        } else {  // `value` pixels as they are, padded to a 16-bit boundary
+            const uint64_t length = nibbles ? (value + 1) / 2 : value;
+            const uint8_t* literal = in.at(at, length);
+            at += (length + 1) / 2 * 2;
+            for (unsigned i = 0; i < value && x < width; ++i)
+                put(nibbles ? (i % 2 ? literal[i / 2] & 0xF : literal[i / 2] >> 4) : literal[i]);
+        }
+    }
+}
+
+}  // namespace
+
+PictureHeader readBmpHeader(std::string_view bytes) { return readLayout(Reader{bytes}).picture; }
+
+Bitmap decodeBmp(std::string_view bytes)
+{
+    const Reader in{bytes};
+    const BmpLayout layout = readLayout(in);
+    const PixelFormat format = layout.picture.format;
+    const int width = layout.picture.width, height = layout.picture.height;
 
     Bitmap bitmap;
     bitmap.setPixelFormat(format);
@@ -127,20 +206,26 @@ Bitmap decodeBmp(std::string_view bytes)
         return bitmap;
     }
 
-    if (bpp <= 8) {
-        const uint32_t entries = colorsUsed == 0 ? (1u << bpp) : colorsUsed;
+    if (layout.bpp <= 8) {
+        const uint32_t entries = layout.colorsUsed == 0 ? (1u << layout.bpp) : layout.colorsUsed;
         if (entries > 256) invalid();
-        const uint8_t* table = in.at(paletteOffset, 4ull * entries);
+        const uint8_t* table = in.at(layout.paletteOffset, 4ull * entries);
         for (uint32_t i = 0; i < entries; ++i)
             bitmap.palette()[i] = PaletteEntry{table[4 * i + 2], table[4 * i + 1], table[4 * i], 0};
     }
 
+    if (layout.compression == kRle8 || layout.compression == kRle4) {
+        in.at(layout.pixelOffset, 0);
+        bitmap.setSize(width, height);
+        decodeRle(in, layout.pixelOffset, layout.compression == kRle4, bitmap);
+        return bitmap;
+    }
     const uint64_t stride = static_cast<uint64_t>(strideOf(format, width));
-    const uint8_t* pixels = in.at(pixelOffset, stride * static_cast<uint64_t>(height));
+    const uint8_t* pixels = in.at(layout.pixelOffset, stride * static_cast<uint64_t>(height));
     bitmap.setSize(width, height);
-    if (stride == 0) return bitmap;
     for (int r = 0; r < height; ++r)
-        std::memcpy(bitmap.scanLine(topDown ? r : height - 1 - r), pixels + stride * static_cast<uint64_t>(r), stride);
+        std::memcpy(bitmap.scanLine(layout.topDown ? r : height - 1 - r), pixels + stride * static_cast<uint64_t>(r),
+                    stride);
     return bitmap;
 }
 

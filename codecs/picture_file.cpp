@@ -1,6 +1,8 @@
 #include "codecs/picture_file.h"
 
 #include "codecs/bitmap.h"
+#include "codecs/bmp.h"
+#include "codecs/png.h"
 #include "platform/dictionary_file.h"
 #include "platform/errors.h"
 #include "platform/posix_file.h"
@@ -39,5 +41,18 @@ void writePictureBytes(const std::string& path, const std::string& bytes, SaveMo
         throw InOutError::fromErrno(err == 0 ? EIO : err);
     }
 }
+
+bool isPngFile(std::string_view bytes)
+{
+    static constexpr std::string_view kSignature = "\x89PNG\r\n\x1A\n";
+    return bytes.substr(0, kSignature.size()) == kSignature;
+}
+
+PictureHeader readPictureHeader(std::string_view bytes)
+{
+    return isPngFile(bytes) ? readPngHeader(bytes) : readBmpHeader(bytes);
+}
+
+Bitmap decodePicture(std::string_view bytes) { return isPngFile(bytes) ? decodePng(bytes) : decodeBmp(bytes); }
 
 }  // namespace pelvanox

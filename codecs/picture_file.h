@@ -2,9 +2,21 @@
 // decoded there, and written from its encoded bytes.
 #pragma once
 
+#include "codecs/bitmap.h"
+
 #include <string>
+#include <string_view>
 
 namespace pelvanox {
+
+// What a picture file's header says, read before any pixel is decoded: the format the picture
+// will have, its size, and whether the file carries an alpha (a PNG's alpha channel or tRNS).
+struct PictureHeader {
+    PixelFormat format = PixelFormat::Bits32;
+    int width = 0;
+    int height = 0;
+    bool hasAlpha = false;
+};
 
 enum class SaveMode { Replace, CreateNew };
 
@@ -14,5 +26,13 @@ std::string readPictureFile(const std::string& path);
 // Writes the bytes as the file. CreateNew refuses to replace anything already at `path` (a
 // symbolic link included). A failure throws InOutError and removes what was written.
 void writePictureBytes(const std::string& path, const std::string& bytes, SaveMode mode);
+
+// Whether the bytes begin with the PNG signature; every other file is read as a BMP.
+bool isPngFile(std::string_view bytes);
+// The header of a PNG or BMP file, by its signature, checked as the decoder checks it (the picture
+// budget included) without decoding a pixel; and the picture itself. Both throw as the file's
+// decoder does.
+PictureHeader readPictureHeader(std::string_view bytes);
+Bitmap decodePicture(std::string_view bytes);
 
 }  // namespace pelvanox

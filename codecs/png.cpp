@@ -1,5 +1,6 @@
 #include "codecs/png.h"
 
+#include "codecs/picture_budget.h"
 #include "codecs/picture_file.h"
 #include "platform/errors.h"
 
@@ -66,7 +67,7 @@ int channelsOf(uint8_t colorType)
 uint8_t narrow(uint16_t v) { return static_cast<uint8_t>((uint32_t{v} * 255 + 32767) / 65535); }
 
 // The packed indices of a palette picture, one byte per pixel in the picture's rows.
-void decodeIndices(spng_ctx* ctx, const spng_ihdr& ihdr, Bitmap& bitmap)
+void decodeIndices(spng_ctx* ctx, const spng_ihdr& ihdr, Bitmap& bitmap, PngDecodeCount& count)
 {
     size_t size = 0;
     checkRead(spng_decoded_image_size(ctx, SPNG_FMT_PNG, &size));
@@ -74,6 +75,7 @@ void decodeIndices(spng_ctx* ctx, const spng_ihdr& ihdr, Bitmap& bitmap)
     const size_t rowBytes = (size_t{ihdr.width} * depth + 7) / 8;
     if (size != rowBytes * ihdr.height) invalid();
     std::vector<uint8_t> packed(size);  // zero: sub-byte passes are merged into it bit by bit
+    count.pixelBytes += size;
     checkRead(spng_decode_image(ctx, packed.data(), packed.size(), SPNG_FMT_PNG, 0));
     const unsigned mask = (1u << depth) - 1;
     for (int y = 0; y < bitmap.height(); ++y) {
@@ -92,7 +94,7 @@ void decodeIndices(spng_ctx* ctx, const spng_ihdr& ihdr, Bitmap& bitmap)
 
 // 16-bit samples row by row through one row buffer, so that no second picture of 8 bytes a
 // pixel is held. An interlaced pass fills only its own columns of a row.
-void decodeWide(spng_ctx* ctx, const spng_ihdr& ihdr, Bitmap& bitmap)
+void decodeWide(spng_ctx* ctx, const spng_ihdr& ihdr, Bitmap& bitmap, PngDecodeCount& count)
 {
     static constexpr int kPassStart[7] = {0, 4, 0, 2, 0, 1, 0};
     static constexpr int kPassStep[7] = {8, 8, 4, 4, 2, 2, 1};
@@ -104,6 +106,7 @@ void decodeWide(spng_ctx* ctx, const spng_ihdr& ihdr, Bitmap& bitmap)
         if (ret == SPNG_EOI) break;
         checkRead(ret);
         if (info.row_num >= ihdr.height || info.pass < 0 || info.pass > 6) invalid();
+        count.pixelBytes += row.size() * sizeof(uint16_t);
         ret = spng_decode_row(ctx, row.data(), row.size() * sizeof(uint16_t));
         if (ret != SPNG_EOI) checkRead(ret);
         const int start = ihdr.interlace_method ? kPassStart[info.pass] : 0;
@@ -122,37 +125,74 @@ void decodeWide(spng_ctx* ctx, const spng_ihdr& ihdr, Bitmap& bitmap)
 
 // Up to 8-bit samples straight into the picture, whose rows have no fill bytes at 4 bytes a
 // pixel; the library gives red first, the picture wants blue first.
-void decodeNarrow(spng_ctx* ctx, Bitmap& bitmap)
+void decodeNarrow(spng_ctx* ctx, Bitmap& bitmap, PngDecodeCount& count)
 {
     size_t size = 0;
     checkRead(spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size));
     if (size != bitmap.byteCount()) invalid();
+    count.pixelBytes += size;
     checkRead(spng_decode_image(ctx, bitmap.bits(), bitmap.byteCount(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS));
     uint8_t* p = bitmap.bits();
     for (size_t i = 0; i < size; i += 4) std::swap(p[i], p[i + 2]);
 }
 
-}  // namespace
+// A decoder context over the file with its header read and checked: the budget from the sides,
+// then that the file's length can fill the packed samples.
+struct OpenedPng {
+    Context owner;
+    spng_ihdr ihdr{};
+    spng_trns trns{};
+    bool hasTrns = false;
+};
 
-Bitmap decodePng(std::string_view bytes)
+OpenedPng openPng(std::string_view bytes)
 {
-    Context owner = newContext(0);
-    spng_ctx* ctx = owner.get();
+    OpenedPng png{newContext(0)};
+    spng_ctx* ctx = png.owner.get();
     if (bytes.empty()) invalid();
     checkRead(spng_set_png_buffer(ctx, bytes.data(), bytes.size()));
     checkRead(spng_set_image_limits(ctx, kMaxSide, kMaxSide));
     checkRead(spng_set_chunk_limits(ctx, kMaxChunkBytes, kMaxChunkCacheBytes));
 
-    spng_ihdr ihdr{};
+    spng_ihdr& ihdr = png.ihdr;
     checkRead(spng_get_ihdr(ctx, &ihdr));
+    checkPictureBudget(ihdr.width, ihdr.height);
     const uint64_t pixels = uint64_t{ihdr.width} * ihdr.height;
     const uint64_t packedBytes = pixels * static_cast<uint64_t>(channelsOf(ihdr.color_type)) * ihdr.bit_depth / 8;
     if (packedBytes > kMaxInflateRatio * bytes.size() || pixels * 4 > kMaxBitmapBytes) invalid();
 
-    spng_trns trns{};
-    const int trnsRet = spng_get_trns(ctx, &trns);
+    const int trnsRet = spng_get_trns(ctx, &png.trns);
     if (trnsRet != SPNG_ECHUNKAVAIL) checkRead(trnsRet);
-    const bool hasTrns = trnsRet == SPNG_OK;
+    png.hasTrns = trnsRet == SPNG_OK;
+    return png;
+}
+
+bool carriesAlpha(const OpenedPng& png)
+{
+    return png.hasTrns || png.ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
+           png.ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+}
+
+}  // namespace
+
+PictureHeader readPngHeader(std::string_view bytes)
+{
+    const OpenedPng png = openPng(bytes);
+    return {png.ihdr.color_type == SPNG_COLOR_TYPE_INDEXED ? PixelFormat::Bits8 : PixelFormat::Bits32,
+            static_cast<int>(png.ihdr.width), static_cast<int>(png.ihdr.height), carriesAlpha(png)};
+}
+
+Bitmap decodePng(std::string_view bytes)
+{
+    PngDecodeCount count;
+    return decodePng(bytes, count);
+}
+
+Bitmap decodePng(std::string_view bytes, PngDecodeCount& count)
+{
+    OpenedPng png = openPng(bytes);
+    spng_ctx* ctx = png.owner.get();
+    const spng_ihdr& ihdr = png.ihdr;
     const int width = static_cast<int>(ihdr.width);
     const int height = static_cast<int>(ihdr.height);
 
@@ -164,21 +204,20 @@ Bitmap decodePng(std::string_view bytes)
         for (uint32_t i = 0; i < 256; ++i) {
             PaletteEntry& e = bitmap.palette()[i];
             if (i < plte.n_entries) e = {plte.entries[i].red, plte.entries[i].green, plte.entries[i].blue, 0};
-            e.flags = hasTrns && i < trns.n_type3_entries ? trns.type3_alpha[i] : 255;
+            e.flags = png.hasTrns && i < png.trns.n_type3_entries ? png.trns.type3_alpha[i] : 255;
         }
-        decodeIndices(ctx, ihdr, bitmap);
+        decodeIndices(ctx, ihdr, bitmap, count);
     } else {
         bitmap = Bitmap(PixelFormat::Bits32, width, height);
         if (ihdr.bit_depth == 16)
-            decodeWide(ctx, ihdr, bitmap);
+            decodeWide(ctx, ihdr, bitmap, count);
         else
-            decodeNarrow(ctx, bitmap);
+            decodeNarrow(ctx, bitmap, count);
     }
     // The chunks after the pixels up to IEND: this also checks the CRC of the last IDAT chunk,
     // which the library leaves unread once the pixels are complete.
     checkRead(spng_decode_chunks(ctx));
-    bitmap.setHasAlpha(hasTrns || ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
-                       ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA);
+    bitmap.setHasAlpha(carriesAlpha(png));
     return bitmap;
 }
 

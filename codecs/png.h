@@ -19,10 +19,20 @@ extern const char* const kInvalidPngText;  // "PNG image is not valid"
 // 16-bit samples are rounded to 8 bits, tRNS colour keys become alpha 0. hasAlpha() says whether
 // the file has an alpha channel or a tRNS chunk. Anything not a valid PNG (a bad CRC or a
 // missing IEND included) throws std::runtime_error(kInvalidPngText), and so does a picture
-// larger than the file could fill or than kMaxBitmapBytes, before anything is allocated for it;
-// a file that cannot be opened throws InOutError.
+// larger than the file could fill or than kMaxBitmapBytes; a picture outside the budget throws
+// PictureSizeRefused. Both are found from the header, before anything is allocated for the
+// pixels. A file that cannot be opened throws InOutError.
 Bitmap decodePng(std::string_view bytes);
 Bitmap loadPng(const std::string& path);
+// The header alone (IHDR, and tRNS for the alpha), checked as decodePng checks it.
+PictureHeader readPngHeader(std::string_view bytes);
+
+// What one decode cost: the bytes of pixels the library was set to produce, counted as each
+// decode starts.
+struct PngDecodeCount {
+    uint64_t pixelBytes = 0;
+};
+Bitmap decodePng(std::string_view bytes, PngDecodeCount& count);
 
 // How a picture is written. Bits8 pictures always become palette PNGs of all 256 entries;
 // `alpha` adds a tRNS chunk of the entries' flags. Bits32 pictures become RGBA (the fourth byte

@@ -168,8 +168,7 @@ BuildReport Document::buildDictionary(const std::string& chosenPath, const std::
     std::vector<TextureOut> textures;
     for (size_t n = 0; n < files.size(); ++n) {
         if (progress && !progress(n, files.size())) throw Cancelled();
-        const Bitmap picture = loadPicture((std::filesystem::path(folder) / files[n].name).string());
-        if (picture.width() > 65535 || picture.height() > 65535) throw Refusal(kImportTooBigRefusal);
+        const Bitmap picture = loadBuildPicture((std::filesystem::path(folder) / files[n].name).string());
         std::string name = textureNameOfFile(files[n].stem);
         if (name.size() > kNameSize) {
             report.warnings.push_back(files[n].name + ": the name is longer than 32 bytes and was cut");

@@ -137,12 +137,6 @@ std::string exportPicture(const Bitmap& picture, const std::string& chosenPath, 
     return path;
 }
 
-Bitmap decodePicture(std::string_view bytes)
-{
-    static constexpr std::string_view kPngSignature("\x89PNG\r\n\x1A\n", 8);
-    return bytes.substr(0, kPngSignature.size()) == kPngSignature ? decodePng(bytes) : decodeBmp(bytes);
-}
-
 Bitmap loadPicture(const std::string& path) { return decodePicture(readPictureFile(path)); }
 
 }  // namespace pelvanox

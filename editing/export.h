@@ -48,9 +48,7 @@ std::string exportPathFor(const std::string& chosenPath);
 // its extension replaced by ".bmp" (appended when it has none); returns the path written.
 std::string exportPicture(const Bitmap& picture, const std::string& chosenPath, bool grey);
 
-// A picture file's bytes decoded: PNG by its signature, BMP otherwise.
-Bitmap decodePicture(std::string_view bytes);
-// Reads a picture file once and decodes it as decodePicture does.
+// Reads a picture file once and decodes it as decodePicture (codecs/picture_file.h) does.
 Bitmap loadPicture(const std::string& path);
 
 }  // namespace pelvanox

@@ -3,11 +3,14 @@
 #include "editing/export.h"
 #include "codecs/display.h"
 #include "codecs/mipmaps.h"
+#include "codecs/picture_budget.h"
+#include "codecs/picture_file.h"
 #include "codecs/pixel_merge.h"
 #include "codecs/raster_decode.h"
 #include "codecs/raster_encode.h"
 #include "editing/refusal.h"
 #include "editing/texture_levels.h"
+#include "editing/transform.h"
 #include "platform/dictionary_file.h"
 
 #include <cstring>
@@ -18,7 +21,7 @@ namespace pelvanox {
 const char* const kImportDepthRefusal = "import works only on 8 and 32 bit textures";
 const char* const kImportNeeds8Refusal = "you need a 8 bit image...";
 const char* const kImportNeeds32Refusal = "not a 32 bit image, please convert it to 32 bit!";
-const char* const kImportTooBigRefusal = "image is too big, 65535 x 65535 pixels at most";
+const char* const kImportTooBigRefusal = "image is too big, 4096 x 4096 pixels at most";
 const char* const kImportDamagedRefusal = "this txd is damaged, its size field ends inside the texture";
 const char* const kImportAlphaSizeRefusal = "an alpha picture must be as large as the texture";
 const char* const kImportGreyRefusal = "a LUM8 texture needs a grey picture";
@@ -31,7 +34,6 @@ const char* const kImportPalette4AlphaRefusal =
 
 namespace {
 
-constexpr int kMaxSide = 65535;
 
 int rowAt(int i, int height, bool flip) { return flip ? height - 1 - i : i; }
 
@@ -174,14 +176,25 @@ Bitmap mergedRgba(DictionaryFile& file, const TextureRecord& row, RasterFormat f
 
 }  // namespace
 
+PictureHeader readImportHeader(std::string_view bytes)
+{
+    try {
+        return readPictureHeader(bytes);
+    } catch (const PictureSizeRefused& e) {
+        throw Refusal(e.what());
+    }
+}
+
 Bitmap loadImportPicture(const TextureRecord& row, const std::string& picturePath, ImportSettings mode)
 {
     const RowFormat how = rowFormat(row);
     if (how.decode != Decode::Format) throw Refusal(kImportDepthRefusal);
     const RasterFormat format = how.format;
-    Bitmap picture = loadPicture(picturePath);
-    const bool eight = picture.pixelFormat() == PixelFormat::Bits8;
-    const bool thirtyTwo = picture.pixelFormat() == PixelFormat::Bits32;
+    const std::string bytes = readPictureFile(picturePath);
+    // Whatever the header alone can refuse is refused before a pixel is decoded.
+    const PictureHeader header = readImportHeader(bytes);
+    const bool eight = header.format == PixelFormat::Bits8;
+    const bool thirtyTwo = header.format == PixelFormat::Bits32;
     switch (format) {
     case RasterFormat::Palette8:
         if (!eight) throw Refusal(kImportNeeds8Refusal);
@@ -196,14 +209,16 @@ Bitmap loadImportPicture(const TextureRecord& row, const std::string& picturePat
         if (!thirtyTwo) throw Refusal(kImportNeeds32Refusal);
         break;
     }
-    if (picture.width() > kMaxSide || picture.height() > kMaxSide) throw Refusal(kImportTooBigRefusal);
-    const bool sameSize = picture.width() == row.header.width && picture.height() == row.header.height;
+    if (header.width > kMaxResizeSide || header.height > kMaxResizeSide) throw Refusal(kImportTooBigRefusal);
+    const bool sameSize = header.width == row.header.width && header.height == row.header.height;
     if (mode.alpha && !sameSize && format != RasterFormat::Palette8) throw Refusal(kImportAlphaSizeRefusal);
     if (mode.alpha && (format == RasterFormat::Rgb565 || format == RasterFormat::Rgb555 ||
                        (format == RasterFormat::Dxt1 && !dxt1KeepsAlpha(row.header))))
         throw Refusal(kImportNoAlphaRefusal);
+    if (isDxtFormat(format) && !dxtSizeFits(header.width, header.height)) throw Refusal(kImportDxtSizeRefusal);
+
+    Bitmap picture = decodePicture(bytes);
     if (format == RasterFormat::Luminance8 && !isGrey(picture)) throw Refusal(kImportGreyRefusal);
-    if (isDxtFormat(format) && !dxtSizeFits(picture.width(), picture.height())) throw Refusal(kImportDxtSizeRefusal);
     if (format == RasterFormat::Palette4) {
         try {
             encodePalette4(bgraOf(picture, false, mode.colourAndAlpha));
@@ -212,6 +227,16 @@ Bitmap loadImportPicture(const TextureRecord& row, const std::string& picturePat
         }
     }
     return picture;
+}
+
+Bitmap loadBuildPicture(const std::string& picturePath)
+{
+    const std::string bytes = readPictureFile(picturePath);
+    const PictureHeader header = readImportHeader(bytes);
+    // Pixels the reader does not keep (JPEG or PNG inside a BMP, other masks) are no texture.
+    if (header.format == PixelFormat::Other) throw Refusal(kImportNeeds32Refusal);
+    if (header.width > kMaxResizeSide || header.height > kMaxResizeSide) throw Refusal(kImportTooBigRefusal);
+    return decodePicture(bytes);
 }
 
 TextureOut importedTexture(DictionaryFile& file, const TextureRecord& row, const Bitmap& picture, ImportSettings mode)

@@ -3,11 +3,13 @@
 #pragma once
 
 #include "codecs/bitmap.h"
+#include "codecs/picture_file.h"
 #include "dictionary/layout.h"
 #include "editing/layout_write.h"
 #include "platform/dictionary_file.h"
 
 #include <string>
+#include <string_view>
 
 namespace pelvanox {
 
@@ -15,7 +17,7 @@ namespace pelvanox {
 extern const char* const kImportDepthRefusal;      // "import works only on 8 and 32 bit textures"
 extern const char* const kImportNeeds8Refusal;     // "you need a 8 bit image..."
 extern const char* const kImportNeeds32Refusal;    // "not a 32 bit image, please convert it to 32 bit!"
-extern const char* const kImportTooBigRefusal;     // "image is too big, 65535 x 65535 pixels at most"
+extern const char* const kImportTooBigRefusal;     // "image is too big, 4096 x 4096 pixels at most"
 extern const char* const kImportDamagedRefusal;    // "this txd is damaged, its size field ends inside the texture"
 extern const char* const kImportAlphaSizeRefusal;  // an alpha picture of another size than the texture
 extern const char* const kImportGreyRefusal;       // LUM8 takes a grey picture
@@ -32,7 +34,14 @@ struct ImportSettings {
 
 // Loads the picture (PNG or BMP) for an import into `row` and checks that it fits the texture's
 // format; the refusals throw Refusal, a file that is no picture the platform's or the codec's error.
+// What the picture's header settles (its format, its size, the picture budget) is refused before a
+// pixel is decoded. A texture this program writes is at most kMaxResizeSide on a side.
 Bitmap loadImportPicture(const TextureRecord& row, const std::string& picturePath, ImportSettings mode);
+// Loads a picture for a new texture of a built dictionary, refused as an import would refuse it
+// from its header: outside the budget, over kMaxResizeSide, or of pixels the reader does not keep.
+Bitmap loadBuildPicture(const std::string& picturePath);
+// The header of a picture file's bytes, a picture outside the budget refused as Refusal.
+PictureHeader readImportHeader(std::string_view bytes);
 
 // The texture `row` becomes with the picture: its header's width, height and level count, its
 // palette and levels. PAL8 takes the picture's indices and, over the palette it had, the picture's

@@ -1,7 +1,8 @@
-// The PNG reader on any bytes: a picture or "PNG image is not valid", nothing else; a picture
-// read is written back and read again unchanged. Each input is read as it is and once more
-// with the CRC of every chunk made right, so that changes reach the chunk parser behind the
-// CRC check.
+// The PNG reader on any bytes: a picture, "PNG image is not valid" or a size the budget refuses,
+// nothing else; a picture read is written back and read again unchanged. Each input is read as it
+// is and once more with the CRC of every chunk made right, so that changes reach the chunk parser
+// behind the CRC check.
+#include "codecs/picture_budget.h"
 #include "codecs/png.h"
 
 #include <cstdlib>
@@ -19,6 +20,8 @@ void readAndWriteBack(std::string_view bytes)
     Bitmap picture;
     try {
         picture = decodePng(bytes);
+    } catch (const PictureSizeRefused&) {
+        return;
     } catch (const std::runtime_error& e) {
         if (std::strcmp(e.what(), kInvalidPngText) != 0) std::abort();
         return;

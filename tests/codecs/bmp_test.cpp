@@ -1,4 +1,5 @@
 #include "codecs/bmp.h"
+#include "codecs/picture_budget.h"
 #include "platform/errors.h"
 #include "tests/codecs/codec_fixtures.h"
 #include "tests/support/bmp_fixture.h"
@@ -109,13 +110,52 @@ TEST(BmpRead, PaletteEntriesAndMissingEntriesBlack)
     EXPECT_EQ(b.colorAt(0, 0), (Rgb{60, 50, 40}));
 }
 
+TEST(BmpRead, RunLengthEncodedPicturesAreRead)
+{
+    const std::vector<std::array<uint8_t, 4>> palette(16, {0, 0, 0, 0});
+    struct Case {
+        const char* what;
+        uint32_t compression;  // 1 RLE8, 2 RLE4
+        int32_t width, height;
+        Bytes runs;
+        Bytes pixels;  // row bytes, top row first
+    };
+    const std::vector<Case> cases = {
+        {"runs, a literal cut at the end of its row, end of row, end of picture", 1, 4, 2,
+         {2, 1, 0, 3, 2, 3, 4, 0, 0, 0, 1, 9, 0, 1}, {9, 0, 0, 0, 1, 1, 2, 3}},
+        {"a move right and up", 1, 3, 3, {0, 2, 1, 2, 2, 7, 0, 1}, {0, 7, 7, 0, 0, 0, 0, 0, 0}},
+        {"an odd literal padded to 16 bits", 1, 4, 1, {0, 3, 1, 2, 3, 0, 1, 4, 0, 1}, {1, 2, 3, 4}},
+        {"runs that end without their mark", 1, 2, 1, {2, 4}, {4, 4}},
+        {"a run past the last row is dropped", 1, 1, 1, {1, 5, 0, 0, 1, 6}, {5}},
+        {"4 bits: a run of two nibbles", 2, 5, 1, {5, 0x12, 0, 1}, {0x12, 0x12, 0x10}},
+        {"4 bits: a literal of three nibbles, padded", 2, 4, 1, {0, 3, 0xAB, 0xC0, 1, 0x50, 0, 1}, {0xAB, 0xC5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bitmap b = decode(buildBmp({.width = c.width, .height = c.height, .bpp = uint16_t(c.compression == 1 ? 8 : 4),
+                                          .compression = c.compression, .palette = palette, .encoded = c.runs}));
+        EXPECT_EQ(b.pixelFormat(), c.compression == 1 ? PixelFormat::Bits8 : PixelFormat::Bits4);
+        EXPECT_EQ(b.width(), c.width);
+        const size_t rowBytes = c.compression == 1 ? size_t(c.width) : (size_t(c.width) + 1) / 2;
+        EXPECT_EQ(rowBytesOf(b, rowBytes), c.pixels);
+    }
+    // Runs that end inside a literal or a move are not a picture.
+    for (const Bytes& runs : {Bytes{0, 5, 1, 2}, Bytes{0, 2, 1}}) {
+        try {
+            decode(buildBmp({.width = 4, .height = 1, .bpp = 8, .compression = 1, .palette = palette, .encoded = runs}));
+            ADD_FAILURE() << "decoded";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "Bitmap image is not valid");
+        }
+    }
+}
+
 TEST(BmpRead, OtherEncodingsLoadAsOtherWithoutPixels)
 {
-    const BmpSpec rle{.width = 60000, .height = 60000, .bpp = 8, .compression = 1, .palette = {{0, 0, 0, 0}}};
     const BmpSpec masks{.width = 1, .height = 1, .bpp = 32, .compression = 3, .masks = {0xFF, 0xFF00, 0xFF0000},
                         .rows = {{1, 2, 3, 4}}};
     const BmpSpec png{.width = 5, .height = 5, .bpp = 0, .compression = 5};
-    for (const BmpSpec& spec : {rle, masks, png}) {
+    for (const BmpSpec& spec : {masks, png}) {
         const Bitmap b = decode(buildBmp(spec));
         EXPECT_EQ(b.pixelFormat(), PixelFormat::Other);
         EXPECT_EQ(b.width(), spec.width);
@@ -137,7 +177,7 @@ TEST(BmpRead, DamagedFilesAreNotValid)
     };
     struct Case { const char* what; Bytes bytes; };
     BmpSpec tall = good;
-    tall.heightField = 60000;  // claims far more rows than the file holds
+    tall.heightField = 16000;  // claims far more rows than the file holds
     BmpSpec huge = good;
     huge.heightField = INT32_MIN;
     BmpSpec manyColours{.width = 1, .height = 1, .bpp = 8, .palette = {{0, 0, 0, 0}}, .colorsUsed = 300, .rows = {{0}}};
@@ -189,6 +229,7 @@ TEST(BmpRead, EveryFlippedByteGivesAPictureOrTheError)
                 try {
                     const Bitmap bitmap = decode(b);
                     EXPECT_LE(bitmap.byteCount(), b.size()) << i;
+                } catch (const PictureSizeRefused&) {
                 } catch (const std::runtime_error& e) {
                     EXPECT_STREQ(e.what(), "Bitmap image is not valid") << i;
                 }
@@ -218,6 +259,11 @@ TEST(BmpWrite, FilesAreTheStandardLayout)
         SCOPED_TRACE(c.what);
         const std::string written = encodeBmp(c.picture);
         EXPECT_EQ(Bytes(written.begin(), written.end()), buildBmp(c.expected));
+        if (c.picture.width() == 0) {
+            // A picture of no pixels is written as it is, but no reader here takes it back.
+            EXPECT_THROW(decodeBmp(written), PictureSizeRefused);
+            continue;
+        }
         const Bitmap back = decodeBmp(written);
         EXPECT_EQ(back.pixelFormat(), c.picture.pixelFormat());
         EXPECT_EQ(back.width(), c.picture.width());

@@ -1,3 +1,4 @@
+#include "codecs/picture_budget.h"
 #include "codecs/png.h"
 #include "platform/errors.h"
 #include "tests/codecs/codec_fixtures.h"
@@ -196,8 +197,7 @@ TEST(PngRead, DamagedAndHostileFilesAreNotValid)
         {"IDAT CRC", [&] { Bytes b = valid; b.end()[-13] ^= 1; return b; }()},
         {"width 0", sides(0, 2)},
         {"width past 2^24", sides((1u << 24) + 1, 1)},
-        {"more than kMaxBitmapBytes", sides(40000, 40000)},
-        {"more pixels than the file can hold", sides(16000, 16000)},
+        {"more pixels than the file can hold", sides(8000, 8000)},
         {"colour type 5", with([](Bytes& b) { b[25] = 5; })},
         {"bit depth 3", with([](Bytes& b) { b[24] = 3; })},
         {"palette of 16 bits", with([](Bytes& b) { b[24] = 16; b[25] = 3; })},
@@ -217,8 +217,30 @@ TEST(PngRead, DamagedAndHostileFilesAreNotValid)
     }
 }
 
+// A file of a few kilobytes whose 1-bit rows inflate to 50 MB, and to 1.6 GB as a picture: refused
+// by the size its header gives before the library is set to decode a byte of it.
+TEST(PngRead, ABombIsRefusedFromItsHeaderBeforeAPixelIsDecoded)
+{
+    const Bytes bomb = buildBlankPng(20000, 20000, 3, 1);
+    EXPECT_LT(bomb.size(), size_t{64} << 10);
+    PngDecodeCount count;
+    try {
+        decodePng(std::string_view(reinterpret_cast<const char*>(bomb.data()), bomb.size()), count);
+        ADD_FAILURE() << "decoded";
+    } catch (const PictureSizeRefused& e) {
+        EXPECT_STREQ(e.what(), "the picture is 20000 x 20000: at most 16384 x 16384 and 64 million pixels");
+    }
+    EXPECT_EQ(count.pixelBytes, 0u);
+
+    // The count is of what a decode does: 16 rows of 2 packed bytes.
+    const Bytes small = buildBlankPng(16, 16, 3, 1);
+    const Bitmap picture = decodePng(std::string_view(reinterpret_cast<const char*>(small.data()), small.size()), count);
+    EXPECT_EQ(picture.width(), 16);
+    EXPECT_EQ(count.pixelBytes, 32u);
+}
+
 // Every byte flipped (with the CRCs left alone and with them made right) and every cut gives a
-// picture or the one error, and never a picture larger than its shape.
+// picture, the one error or a size the budget refuses, and never a picture larger than its shape.
 TEST(PngRead, EveryFlippedByteAndEveryCutGivesAPictureOrTheError)
 {
     const Bytes palette = buildPng({.width = 3, .height = 2, .colorType = 3, .depth = 4, .samples = {0, 1, 2, 2, 1, 0},
@@ -231,6 +253,7 @@ TEST(PngRead, EveryFlippedByteAndEveryCutGivesAPictureOrTheError)
             const Bitmap bitmap = decode(b);
             EXPECT_EQ(bitmap.byteCount(), static_cast<size_t>(bitmap.stride()) * static_cast<size_t>(bitmap.height())) << at;
             EXPECT_LE(bitmap.width() * bitmap.height(), 16) << at;
+        } catch (const PictureSizeRefused&) {
         } catch (const std::runtime_error& e) {
             EXPECT_STREQ(e.what(), "PNG image is not valid") << at;
         }

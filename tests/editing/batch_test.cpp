@@ -3,6 +3,8 @@
 #include "codecs/bmp.h"
 #include "editing/document.h"
 #include "editing/export.h"
+#include "editing/import.h"
+#include "tests/support/bmp_fixture.h"
 #include "tests/editing/editing_fixtures.h"
 #include "tests/support/png_fixture.h"
 #include "tests/support/strict_reader.h"
@@ -122,6 +124,45 @@ TEST(BuildDictionary, FromAFolderOfPictures)
     EXPECT_EQ(strict.textures[1].format, PcFormat::Pal8);
     EXPECT_EQ(strict.textures[2].name, "caf\xe9");
     EXPECT_EQ(strict.textures[3].name, std::string(32, 'n'));
+}
+
+// Pictures a build takes as an import takes them: a run-length encoded BMP as the picture its runs
+// draw, and the ones an import refuses refused the same way, with nothing written.
+TEST(BuildDictionary, PicturesAreReadOrRefusedAsAnImportDoes)
+{
+    TempDir dir;
+    const std::vector<std::array<uint8_t, 4>> palette = {{10, 20, 30, 0}, {40, 50, 60, 0}};
+    const auto built = [&](const Bytes& picture) {
+        std::filesystem::remove_all(dir.file("in"));
+        std::filesystem::create_directory(dir.file("in"));
+        writeFile(dir.file("in/p.bmp"), picture);
+        return readFile(Document::buildDictionary(dir.file("built"), dir.file("in")).path);
+    };
+    const Bytes fromRuns = built(buildBmp({.width = 3, .height = 1, .bpp = 8, .compression = 1, .palette = palette,
+                                           .encoded = {1, 1, 2, 0, 0, 1}}));
+    const Bytes fromRows = built(buildBmp({.width = 3, .height = 1, .bpp = 8, .palette = palette, .rows = {{1, 0, 0}}}));
+    EXPECT_EQ(fromRuns, fromRows);
+
+    std::filesystem::remove(dir.file("built.txd"));
+    const struct {
+        const char* what;
+        Bytes picture;
+        std::string message;
+    } refused[] = {
+        {"JPEG inside a BMP", buildBmp({.width = 5, .height = 5, .bpp = 0, .compression = 4}), kImportNeeds32Refusal},
+        {"wider than a texture", buildBmp({.width = 4097, .height = 1, .bpp = 32}), kImportTooBigRefusal},
+        {"no pixels", buildBmp({.width = 0, .height = 0, .bpp = 32}), "the picture is 0 x 0: it has no pixels"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        try {
+            built(c.picture);
+            ADD_FAILURE() << "built";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.file("built.txd")));
+    }
 }
 
 // PNGs that other programs write: palette with tRNS, grey, grey + alpha, 16 bits per channel,

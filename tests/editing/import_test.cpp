@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "tests/editing/editing_fixtures.h"
 #include "tests/support/bmp_fixture.h"
+#include "tests/support/png_fixture.h"
 #include "tests/support/strict_reader.h"
 
 #include <functional>
@@ -161,7 +162,6 @@ TEST(Import, WholeFilesAfterAnImport)
         {"8 bits, alpha mode", fourTextures(), 0, picture8(4, 2), true, false},
         {"8 bits, flipped and larger", fourTextures(), 0, picture8(6, 5), false, true},
         {"last texture", fourTextures(), 3, picture8(3, 2), false, false},
-        {"empty picture", fourTextures(), 1, picture32(0, 0), false, false},
         {"content end past the end of the file", sizePastEnd, 1, picture32(3, 3), false, false},
         {"content end wrapped by a size field below 12", sizeBelow12, 3, picture8(3, 2), false, false},
     };
@@ -232,8 +232,11 @@ TEST(Import, RefusalsLeaveTheFileAlone)
         {"24-bit bitmap over 32", fourTextures(), 1, Bitmap(PixelFormat::Bits24, 3, 3), false, kImportNeeds32Refusal},
         {"8-bit bitmap over 32", fourTextures(), 1, picture8(3, 3), false, kImportNeeds32Refusal},
         {"32-bit bitmap over 8", fourTextures(), 0, picture32(4, 2), false, kImportNeeds8Refusal},
-        {"wider than 65535", fourTextures(), 1, picture32(65536, 1), false, kImportTooBigRefusal},
-        {"taller than 65535", fourTextures(), 1, picture32(1, 65536), false, kImportTooBigRefusal},
+        {"wider than 4096", fourTextures(), 1, picture32(4097, 1), false, kImportTooBigRefusal},
+        {"taller than 4096", fourTextures(), 1, picture32(1, 4097), false, kImportTooBigRefusal},
+        {"wider than any picture is read", fourTextures(), 1, picture32(16385, 1), false,
+         "the picture is 16385 x 1: at most 16384 x 16384 and 64 million pixels"},
+        {"a picture of no pixels", fourTextures(), 1, picture32(0, 0), false, "the picture is 0 x 0: it has no pixels"},
         {"size field ends inside the texture", damaged, 1, picture32(3, 3), false, kImportDamagedRefusal},
         {"an alpha of another size", fourTextures(), 1, picture32(4, 3), true, kImportAlphaSizeRefusal},
     };
@@ -253,8 +256,62 @@ TEST(Import, RefusalsLeaveTheFileAlone)
     EXPECT_STREQ(kImportDepthRefusal, "import works only on 8 and 32 bit textures");
     EXPECT_STREQ(kImportNeeds8Refusal, "you need a 8 bit image...");
     EXPECT_STREQ(kImportNeeds32Refusal, "not a 32 bit image, please convert it to 32 bit!");
-    EXPECT_STREQ(kImportTooBigRefusal, "image is too big, 65535 x 65535 pixels at most");
+    EXPECT_STREQ(kImportTooBigRefusal, "image is too big, 4096 x 4096 pixels at most");
     EXPECT_STREQ(kImportDamagedRefusal, "this txd is damaged, its size field ends inside the texture");
+}
+
+// What a picture's header settles is refused from it: none of these files has a pixel that could be
+// decoded, and the bomb's rows would take 1.6 GB.
+TEST(Import, TheHeaderAloneSettlesWhatItCan)
+{
+    Bytes brokenPalette = buildPng({.width = 3, .height = 3, .colorType = 3, .samples = std::vector<uint16_t>(9, 0),
+                                    .palette = {1, 2, 3}});
+    brokenPalette.end()[-13] ^= 1;  // the CRC of IDAT
+    const auto headerOnly = [](int32_t width, int32_t height) { return buildBmp({.width = width, .height = height, .bpp = 32}); };
+    const struct {
+        const char* what;
+        Bytes picture;
+        size_t row;
+        ImportMode mode;
+        std::string message;
+    } cases[] = {
+        {"a 1-bit bomb as an alpha", buildBlankPng(20000, 20000, 3, 1), 0, ImportMode::Alpha,
+         "the picture is 20000 x 20000: at most 16384 x 16384 and 64 million pixels"},
+        {"a palette over 32 bits", brokenPalette, 1, ImportMode::Colour, kImportNeeds32Refusal},
+        {"32 bits over a palette", headerOnly(4, 2), 0, ImportMode::Colour, kImportNeeds8Refusal},
+        {"too wide", headerOnly(4097, 1), 1, ImportMode::Colour, kImportTooBigRefusal},
+        {"an alpha of another size", headerOnly(4, 3), 1, ImportMode::Alpha, kImportAlphaSizeRefusal},
+        {"one that fits goes on to its pixels", headerOnly(3, 3), 1, ImportMode::Colour, kInvalidBitmapText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dictionary d(fourTextures());
+        writeFile(d.bmp, c.picture);
+        try {
+            d.document.importPicture(c.row, d.bmp, {.mode = c.mode});
+            ADD_FAILURE() << "imported";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+        EXPECT_EQ(readFile(d.path), d.original);
+    }
+}
+
+// A run-length encoded BMP is the picture its runs draw, as its uncompressed twin is.
+TEST(Import, RunLengthEncodedBitmapsGoInAsTheirPixels)
+{
+    const std::vector<std::array<uint8_t, 4>> palette = {{10, 20, 30, 0}, {40, 50, 60, 0}, {70, 80, 90, 0}};
+    // 4 x 2: top row 2 1 1 0, bottom row 0 0 0 1.
+    const Bytes rle = buildBmp({.width = 4, .height = 2, .bpp = 8, .compression = 1, .palette = palette,
+                                .encoded = {3, 0, 1, 1, 0, 0, 1, 2, 2, 1, 1, 0, 0, 1}});
+    const Bytes plain = buildBmp({.width = 4, .height = 2, .bpp = 8, .palette = palette, .rows = {{2, 1, 1, 0}, {0, 0, 0, 1}}});
+    Dictionary fromRuns(fourTextures()), fromRows(fourTextures());
+    writeFile(fromRuns.bmp, rle);
+    writeFile(fromRows.bmp, plain);
+    fromRuns.import(0);
+    fromRows.import(0);
+    EXPECT_EQ(readFile(fromRuns.path), readFile(fromRows.path));
+    EXPECT_NE(readFile(fromRuns.path), fromRuns.original);
 }
 
 TEST(Import, BitmapThatCannotBeLoadedChangesNothing)

@@ -48,6 +48,7 @@ Bytes buildBmp(const BmpSpec& spec)
         std::copy(row.begin(), row.begin() + std::min(row.size(), stride), padded.begin());
         b.insert(b.end(), padded.begin(), padded.end());
     }
+    b.insert(b.end(), spec.encoded.begin(), spec.encoded.end());
     put32(b, 2, static_cast<uint32_t>(b.size()));
     put32(b, 34, static_cast<uint32_t>(b.size() - pixelsAt));
     return b;

@@ -22,6 +22,7 @@ struct BmpSpec {
     std::vector<std::array<uint8_t, 4>> palette;  // blue, green, red, reserved
     std::optional<uint32_t> colorsUsed; // default: the palette's length
     std::vector<Bytes> rows;            // top row first, each without its fill bytes
+    Bytes encoded;                      // pixel bytes written as they are after the rows (RLE runs)
     std::optional<int32_t> heightField; // overrides the height field as written
     std::optional<uint32_t> pixelOffsetField;
 };

@@ -87,4 +87,37 @@ Bytes buildPng(const PngSpec& s)
     return out;
 }
 
+Bytes buildBlankPng(uint32_t width, uint32_t height, uint8_t colorType, uint8_t depth)
+{
+    z_stream z{};
+    if (deflateInit(&z, 9) != Z_OK) throw std::runtime_error("zlib could not start");
+    const Bytes row(1 + (size_t{width} * static_cast<size_t>(pngChannels(colorType)) * depth + 7) / 8, 0);
+    Bytes idat;
+    Bytes piece(1 << 16);
+    for (uint32_t y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        z.next_in = const_cast<Bytef*>(row.data());
+        z.avail_in = last ? 0 : static_cast<uInt>(row.size());
+        int ret;
+        do {
+            z.next_out = piece.data();
+            z.avail_out = static_cast<uInt>(piece.size());
+            ret = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            idat.insert(idat.end(), piece.data(), z.next_out);
+        } while (z.avail_out == 0 || (last && ret != Z_STREAM_END));
+    }
+    deflateEnd(&z);
+
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes ihdr;
+    putBe32(ihdr, width);
+    putBe32(ihdr, height);
+    ihdr.insert(ihdr.end(), {depth, colorType, 0, 0, 0});
+    appendPngChunk(out, "IHDR", ihdr);
+    if (colorType == 3) appendPngChunk(out, "PLTE", {0, 0, 0});
+    appendPngChunk(out, "IDAT", idat);
+    appendPngChunk(out, "IEND", {});
+    return out;
+}
+
 }  // namespace pelvanox::test

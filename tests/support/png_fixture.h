@@ -29,5 +29,8 @@ int pngChannels(uint8_t colorType);
 void putBe32(Bytes& out, uint32_t v);
 void appendPngChunk(Bytes& out, const char* type, const Bytes& data);
 Bytes buildPng(const PngSpec& spec);
+// A picture of zero samples, its rows deflated as they are made, so that a file of a few kilobytes
+// can claim a picture of hundreds of megabytes (a palette picture gets a PLTE of one black entry).
+Bytes buildBlankPng(uint32_t width, uint32_t height, uint8_t colorType, uint8_t depth);
 
 }  // namespace pelvanox::test
