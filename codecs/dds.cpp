@@ -1,6 +1,6 @@
 #include "codecs/dds.h"
 
-#include "codecs/picture_limits.h"
+#include "codecs/picture_budget.h"
 #include "codecs/raster_decode.h"
 #include "dictionary/layout.h"
 

@@ -1,6 +1,6 @@
 #include "codecs/tga.h"
 
-#include "codecs/picture_limits.h"
+#include "codecs/picture_budget.h"
 #include "codecs/raster_channels.h"
 #include "dictionary/layout.h"
 
