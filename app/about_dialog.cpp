@@ -74,7 +74,8 @@ AboutDialog::AboutDialog(Dialogs& dialogs, QWidget* parent)
     associateBox->setFont(arial);
     associateBox->setText("associate with txd files");
     associateBox->setFocusRectVisible(false);
-    connect(associateBox, &CheckBox::toggled, this, [this] { KitApplication::runReporting([this] { associationToggled(); }); },
+    // Only the user's change acts on the association; readAssociation sets the box freely.
+    connect(associateBox, &CheckBox::clicked, this, [this] { KitApplication::runReporting([this] { associationToggled(); }); },
             Qt::DirectConnection);
 
     okayButton = new PushButton(this);

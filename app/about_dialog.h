@@ -22,7 +22,7 @@ public:
 
     // Sets the box from the stored association, reading only; runs whenever the window is shown.
     void readAssociation();
-    // The box's slot: writes or removes the association and confirms it.
+    // The slot of the user's change of the box: writes or removes the association and confirms it.
     void associationToggled();
 
     // Where the association lives and which program it opens (empty: the running program);
@@ -42,8 +42,8 @@ private:
     std::string program() const;
 
     Dialogs& dialogs_;
-    // False while readAssociation sets the box, so that only the user's changes act on the
-    // association.
+    // Whether the last reading of the association succeeded: until then the box's state says
+    // nothing, and the user's change of it acts on nothing.
     bool associationRead_ = false;
 };
 

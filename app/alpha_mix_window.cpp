@@ -5,7 +5,6 @@
 #include "kit/paint.h"
 #include "kit/position_bar.h"
 
-#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QImage>
@@ -73,7 +72,10 @@ void AlphaMixWindow::positionChanged()
 {
     positionLabel->setText(QString::number(positionBar->value()));
     drawMix();
-    QCoreApplication::processEvents();
+    // While the bar is dragged the view is painted at once, without letting other events run in
+    // the middle of the drag's own.
+    positionLabel->repaint();
+    mixView->repaint();
 }
 
 void AlphaMixWindow::drawMix()

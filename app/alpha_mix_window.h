@@ -38,8 +38,7 @@ public:
     QLabel* mixView;
 
 private:
-    // Shows the bar's position, redraws the mix, then lets the waiting events run so that the view
-    // repaints while the bar is dragged.
+    // Shows the bar's position and redraws the mix, painted before the change returns.
     void positionChanged();
     void fitToContents();
 

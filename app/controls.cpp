@@ -1,9 +1,11 @@
 #include "app/controls.h"
 
+#include "kit/action_binding.h"
 #include "kit/check_box.h"
 #include "kit/push_button.h"
 #include "kit/spacer.h"
 
+#include <QAction>
 #include <QImage>
 
 #include <algorithm>
@@ -19,6 +21,13 @@ PushButton* toolButton(QWidget* parent, const QString& caption, const QString& g
     const int textWidth = button->fontMetrics().horizontalAdvance(caption);
     const int glyphWidth = button->glyph().isNull() ? 0 : button->glyph().width() + 4;
     button->setFixedSize(std::max(hint.width(), textWidth + glyphWidth + 16), std::max(hint.height(), 23));
+    return button;
+}
+
+PushButton* toolButton(QWidget* parent, QAction& action, const QString& glyph)
+{
+    PushButton* button = toolButton(parent, action.iconText(), glyph);
+    bindToAction(*button, action);
     return button;
 }
 

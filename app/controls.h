@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QAction;
 class QWidget;
 
 namespace pelvanox {
@@ -15,6 +16,8 @@ class Spacer;
 // A push button at least 23 pixels tall and wide enough for its caption and glyph (a resource
 // path; empty for none).
 PushButton* toolButton(QWidget* parent, const QString& caption, const QString& glyph);
+// A tool button that stands for an action: its caption is the action's iconText (kit/action_binding.h).
+PushButton* toolButton(QWidget* parent, QAction& action, const QString& glyph);
 CheckBox* captionedBox(QWidget* parent, const QString& caption);
 // A coloured spacer; a size of 0 leaves that side to the layout.
 Spacer* colouredSpacer(QWidget* parent, int width, int height);

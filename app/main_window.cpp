@@ -7,6 +7,7 @@
 #include "app/latin1.h"
 #include "app/picture_pane.h"
 #include "app/texture_list.h"
+#include "kit/action_binding.h"
 #include "kit/application.h"
 #include "kit/check_box.h"
 #include "kit/error_reporter.h"
@@ -128,6 +129,7 @@ void MainWindow::buildMenus()
     recentMenu = fileMenu->addMenu("Recent files");
     createAction = fileMenu->addAction("Create new TXD");
     createAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    createAction->setIconText("New txd");
     closeAction = fileMenu->addAction("Close");
     fileMenu->addSeparator();
     quitAction = fileMenu->addAction("Quit");
@@ -153,6 +155,7 @@ void MainWindow::buildMenus()
     exportSelectedAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     colourAndAlphaAction = imageMenu->addAction("Import colour and alpha");
     colourAndAlphaAction->setCheckable(true);
+    colourAndAlphaAction->setIconText("import colour and alpha");
     colourAndAlphaAction->setStatusTip(kColourAndAlphaTip);
     imageMenu->addSeparator();
     deleteAction = imageMenu->addAction("Delete");
@@ -164,6 +167,10 @@ void MainWindow::buildMenus()
 
     buildViewMenu();
     aboutAction = menuBar()->addAction("About");
+    aboutAction->setIconText("about");
+    // The tool bar's and the picture pane's own commands, which no menu holds.
+    alphaMixAction = new QAction("alpha mix view", this);
+    headerInfoAction = new QAction("toggle image info", this);
 
     onSignal(openAction, &QAction::triggered, this, &MainWindow::openWithDialog);
     onSignal(createAction, &QAction::triggered, this, &MainWindow::createDictionary);
@@ -179,6 +186,8 @@ void MainWindow::buildMenus()
     onSignal(deleteAction, &QAction::triggered, this, &MainWindow::deleteSelected);
     onSignal(duplicateAction, &QAction::triggered, this, &MainWindow::duplicateSelected);
     onSignal(aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
+    onSignal(alphaMixAction, &QAction::triggered, this, &MainWindow::showAlphaMix);
+    onSignal(headerInfoAction, &QAction::triggered, this, &MainWindow::toggleHeaderInfo);
 }
 
 void MainWindow::buildEditMenu()
@@ -221,15 +230,17 @@ void MainWindow::buildToolBar()
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(0);
 
-    newButton = toolButton(toolBar, "New txd", ":/glyphs/btn_new.png");
-    openButton = toolButton(toolBar, "Open TXD", ":/glyphs/btn_open.png");
-    importButton = toolButton(toolBar, "Import", ":/glyphs/btn_import1.png");
-    exportButton = toolButton(toolBar, "Export", ":/glyphs/btn_export1.png");
-    alphaMixButton = toolButton(toolBar, "alpha mix view", ":/glyphs/btn_alphaview.png");
+    newButton = toolButton(toolBar, *createAction, ":/glyphs/btn_new.png");
+    openButton = toolButton(toolBar, *openAction, ":/glyphs/btn_open.png");
+    importButton = toolButton(toolBar, *importAction, ":/glyphs/btn_import1.png");
+    exportButton = toolButton(toolBar, *exportAction, ":/glyphs/btn_export1.png");
+    alphaMixButton = toolButton(toolBar, *alphaMixAction, ":/glyphs/btn_alphaview.png");
     flipOnImportBox = captionedBox(toolBar, "flip on import?");
-    colourAndAlphaBox = captionedBox(toolBar, "import colour and alpha");
+    // The menu item and the box are one setting.
+    colourAndAlphaBox = captionedBox(toolBar, colourAndAlphaAction->iconText());
+    bindToAction(*colourAndAlphaBox, *colourAndAlphaAction);
     colourAndAlphaBox->setToolTip(kColourAndAlphaTip);
-    aboutButton = toolButton(toolBar, "about", ":/glyphs/about.png");
+    aboutButton = toolButton(toolBar, *aboutAction, ":/glyphs/about.png");
 
     for (PushButton* button : {newButton, openButton, importButton, exportButton}) {
         row->addWidget(button);
@@ -242,23 +253,6 @@ void MainWindow::buildToolBar()
     row->addWidget(colourAndAlphaBox, 0, Qt::AlignVCenter);
     row->addStretch(1);
     row->addWidget(aboutButton);
-
-    importButton->setInteractive(false);
-    exportButton->setInteractive(false);
-    alphaMixButton->setInteractive(false);
-
-    onSignal(newButton, &PushButton::clicked, this, &MainWindow::createDictionary);
-    onSignal(openButton, &PushButton::clicked, this, &MainWindow::openWithDialog);
-    onSignal(importButton, &PushButton::clicked, this, &MainWindow::importIntoSelected);
-    onSignal(exportButton, &PushButton::clicked, this, &MainWindow::exportSelected);
-    onSignal(alphaMixButton, &PushButton::clicked, this, &MainWindow::showAlphaMix);
-    onSignal(aboutButton, &PushButton::clicked, this, &MainWindow::showAbout);
-    // The menu item and the box are one setting.
-    connect(colourAndAlphaBox, &CheckBox::toggled, this, [this](bool on) { colourAndAlphaAction->setChecked(on); },
-            Qt::DirectConnection);
-    connect(colourAndAlphaAction, &QAction::toggled, this, [this](bool on) {
-        if (colourAndAlphaBox->isChecked() != on) colourAndAlphaBox->setChecked(on);
-    });
 }
 
 void MainWindow::buildBody()
@@ -308,11 +302,12 @@ void MainWindow::buildBody()
             mode, &CheckBox::toggled, this, [this] { KitApplication::runReporting([this] { showSelectedRow(); }); },
             Qt::DirectConnection);
     picturePane->zoomChanged = [this] { showZoom(); };
+    // Only the user's change of the box writes; the display sets it freely.
     connect(
-        alphaUsedBox, &CheckBox::toggled, this,
+        alphaUsedBox, &CheckBox::clicked, this,
         [this](bool used) { KitApplication::runReporting([&] { setAlphaUsedOfSelected(used); }); },
         Qt::DirectConnection);
-    onSignal(picturePane->headerInfoButton, &PushButton::clicked, this, &MainWindow::toggleHeaderInfo);
+    bindToAction(*picturePane->headerInfoButton, *headerInfoAction);
 
     splitter->addWidget(listPanel);
     splitter->addWidget(picturePane);

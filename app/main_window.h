@@ -150,6 +150,8 @@ public:
     QAction* zoomInAction;
     QAction* zoomOutAction;
     QAction* aboutAction;
+    QAction* alphaMixAction;    // the tool bar's alone
+    QAction* headerInfoAction;  // the picture pane's alone
 
     QWidget* toolBar;
     PushButton* newButton;

@@ -11,7 +11,6 @@
 #include "kit/check_box.h"
 
 #include <QLabel>
-#include <QSignalBlocker>
 
 namespace pelvanox {
 
@@ -31,10 +30,7 @@ void MainWindow::showRow(size_t row)
     hooks.onHeader = [&](const RowHeaderInfo& info) {
         headerRead = true;
         // The box shows the file's state; only the user's change of it writes.
-        if (info.alphaUsed) {
-            const QSignalBlocker quiet(alphaUsedBox);
-            alphaUsedBox->setChecked(*info.alphaUsed);
-        }
+        if (info.alphaUsed) alphaUsedBox->setChecked(*info.alphaUsed);
         if (headerInfo_) headerInfo_->fill(info);
     };
     hooks.setViewVisible = [this](bool visible) { picturePane->setPictureVisible(visible); };

@@ -166,9 +166,8 @@ void MainWindow::updateControls()
     exportAction->setEnabled(viewing);
     exportSelectedAction->setEnabled(viewing);
     closeAction->setEnabled(viewing);
-    exportButton->setInteractive(viewing);
-    alphaMixButton->setInteractive(viewing);
-    importButton->setInteractive(writing);
+    alphaMixAction->setEnabled(viewing);
+    headerInfoAction->setEnabled(viewing);
     picturePane->enableControls(viewing, writing);
     textureList->setEnabled(viewing);
     textureList->rows()->setNamesEditable(writing);

@@ -55,10 +55,10 @@ PicturePane::PicturePane(QWidget* parent) : QWidget(parent)
     strip_->setFixedHeight(headerInfoButton->height() + 4);
     strip_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     strip_->installEventFilter(this);
-    alphaModeBox->setInteractive(false);
-    checkerboardBox->setInteractive(false);
-    alphaUsedBox->setInteractive(false);
-    headerInfoButton->setInteractive(false);
+    alphaModeBox->setEnabled(false);
+    checkerboardBox->setEnabled(false);
+    alphaUsedBox->setEnabled(false);
+    headerInfoButton->setEnabled(false);
 
     scrollArea = new QScrollArea(this);
     scrollArea->setWidgetResizable(false);
@@ -80,10 +80,9 @@ PicturePane::PicturePane(QWidget* parent) : QWidget(parent)
 
 void PicturePane::enableControls(bool viewing, bool writing)
 {
-    alphaModeBox->setInteractive(viewing);
-    checkerboardBox->setInteractive(viewing);
-    alphaUsedBox->setInteractive(writing);
-    headerInfoButton->setInteractive(viewing);
+    alphaModeBox->setEnabled(viewing);
+    checkerboardBox->setEnabled(viewing);
+    alphaUsedBox->setEnabled(writing);
     if (viewing) pictureLabel->setToolTip(QString());
 }
 

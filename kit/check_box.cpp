@@ -10,8 +10,9 @@
 
 namespace pelvanox {
 
-CheckBox::CheckBox(QWidget* parent) : QWidget(parent)
+CheckBox::CheckBox(QWidget* parent) : QAbstractButton(parent)
 {
+    setCheckable(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setFont(kitFont(QStringLiteral("Arial")));
@@ -35,28 +36,9 @@ void CheckBox::setFocusRectVisible(bool v)
     repaint();
 }
 
-void CheckBox::setChecked(bool v)
-{
-    checked_ = v;
-    if (interactive_) emit toggled(checked_);
-    repaint();
-}
-
 void CheckBox::setQuestionMark(bool v)
 {
     questionMark_ = v;
-    repaint();
-}
-
-void CheckBox::setInteractive(bool v)
-{
-    interactive_ = v;
-    repaint();
-}
-
-void CheckBox::setText(const QString& v)
-{
-    text_ = v;
     repaint();
 }
 
@@ -98,10 +80,12 @@ void CheckBox::paintBox(QPainter& painter)
     const int H = height();
     const int th = QFontMetrics(font()).height();
     const int T = H / 2 - 6;
+    const bool enabled = isEnabled();
+    const bool checked = isChecked();
 
     c.fillRect(0, 0, W, H, faceColor_);
 
-    c.fillRect(0, T, 13, T + 13, interactive_ ? QColor(Qt::white) : faceColor_);
+    c.fillRect(0, T, 13, T + 13, enabled ? QColor(Qt::white) : faceColor_);
     c.line(0, T, 13, T, shadowColor_);
     c.line(0, T, 0, T + 13, shadowColor_);
     c.line(1, T + 1, 12, T + 1, faceColor_);
@@ -111,12 +95,12 @@ void CheckBox::paintBox(QPainter& painter)
     c.line(1, T + 12, 13, T + 12, lightColor_);
     c.line(12, T + 1, 12, T + 13, lightColor_);
 
-    c.setPenColor(interactive_ ? markColor_ : QColor(0x80, 0x80, 0x80));
+    c.setPenColor(enabled ? markColor_ : QColor(0x80, 0x80, 0x80));
     auto moveTo = [&](int x, int y) { c.moveTo(x, T + y); };
     auto lineTo = [&](int x, int y) { c.lineTo(x, T + y); };
     auto dot = [&](int x, int y) { c.pixel(x, T + y, markColor_); };
 
-    if (questionMark_ && !checked_) {
+    if (questionMark_ && !checked) {
         dot(3, 4);
         dot(4, 4);
         dot(7, 4);
@@ -128,7 +112,7 @@ void CheckBox::paintBox(QPainter& painter)
         c.line(5, T + 7, 7, T + 7);
         c.line(5, T + 9, 7, T + 9);
     }
-    if (checked_) {
+    if (checked) {
         if (questionMark_) {
             for (int y : {3, 4, 5, 6, 7, 9}) {
                 dot(5, y);
@@ -148,11 +132,14 @@ void CheckBox::paintBox(QPainter& painter)
         }
     }
 
-    c.text(17, H / 2 - th / 2, text_, palette().color(QPalette::WindowText));
+    c.text(17, H / 2 - th / 2, text(), palette().color(QPalette::WindowText));
 
-    if (interactive_ && focusRectVisible_ && focused_) c.focusRect(1, T + 1, 12, T + 12);
+    if (enabled && focusRectVisible_ && focused_) c.focusRect(1, T + 1, 12, T + 12);
 }
 
+// A disabled box gets no input at all (QAbstractButton swallows its mouse events), so every handler below
+// works on an enabled box. The keys go past QAbstractButton's own handling, which toggles at the space bar's
+// release.
 void CheckBox::mousePressEvent(QMouseEvent* event)
 {
     setFocus(Qt::MouseFocusReason);
@@ -172,9 +159,9 @@ void CheckBox::mouseReleaseEvent(QMouseEvent* event)
 {
     KitApplication::runReporting([&] {
         if (event->button() == Qt::LeftButton) {
-            const bool click = leftPressInside_ && rect().contains(event->position().toPoint());
+            const bool inside = leftPressInside_ && rect().contains(event->position().toPoint());
             leftPressInside_ = false;
-            if (click && interactive_) setChecked(!checked_);
+            if (inside) click();
         }
         repaint();
     });
@@ -184,7 +171,7 @@ void CheckBox::keyPressEvent(QKeyEvent* event)
 {
     KitApplication::runReporting([&] {
         QWidget::keyPressEvent(event);
-        if (event->key() == Qt::Key_Space && interactive_) setChecked(!checked_);
+        if (event->key() == Qt::Key_Space) click();
         repaint();
     });
 }

@@ -2,30 +2,23 @@
 // CheckBox: the program's own check box, a 13 x 13 box with a check mark (or, with a question mark set, a
 // question mark when unchecked and an exclamation mark when checked) and a text to its right.
 //
-// Every call of setChecked emits toggled() at once, from within the call, while isInteractive() is true: also
-// from code and also when the value does not change. Code that sets a box whose slot writes a file relies on
-// this, so connect it directly, never queued. A click or the space bar toggles the box through setChecked.
-// isInteractive() is the box's own enabled state, separate from QWidget::isEnabled(): a box that is not
-// interactive still takes the focus and gets events, draws its box greyed and does not toggle.
+// It is a checkable QAbstractButton: text(), the checked and enabled states, focus and accessibility are Qt's.
+// toggled() follows every change of the state, from code or from the user; clicked() follows the user's
+// toggles alone (a left click, each space-bar key-down including the keyboard's repeats, or click()), so a
+// slot that writes a file connects to clicked() and code may set the box freely. Both are emitted from
+// within the call or the input event. A disabled box takes no focus and no input and draws its box greyed.
 
+#include <QAbstractButton>
 #include <QColor>
-#include <QString>
-#include <QWidget>
 
 namespace pelvanox {
 
-class CheckBox : public QWidget {
+class CheckBox : public QAbstractButton {
     Q_OBJECT
 
 public:
     explicit CheckBox(QWidget* parent = nullptr);
 
-    QString text() const { return text_; }
-    void setText(const QString& text);
-    bool isChecked() const { return checked_; }
-    void setChecked(bool checked);
-    bool isInteractive() const { return interactive_; }
-    void setInteractive(bool interactive);
     bool hasQuestionMark() const { return questionMark_; }
     void setQuestionMark(bool questionMark);
     bool isFocusRectVisible() const { return focusRectVisible_; }
@@ -42,10 +35,6 @@ public:
 
     QSize sizeHint() const override;
 
-signals:
-    // The box's state after the assignment (which may equal the state before it).
-    void toggled(bool checked);
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -59,9 +48,6 @@ protected:
 private:
     void paintBox(QPainter& painter);
 
-    QString text_;
-    bool checked_ = false;
-    bool interactive_ = true;
     bool questionMark_ = false;
     bool focusRectVisible_ = false;
     QColor faceColor_;

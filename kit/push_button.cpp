@@ -3,7 +3,6 @@
 #include "kit/application.h"
 #include "kit/paint.h"
 
-#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -39,7 +38,7 @@ QImage preparedGlyph(const QImage& glyph, bool enabled, const QColor& background
 
 } // namespace
 
-PushButton::PushButton(QWidget* parent) : QWidget(parent)
+PushButton::PushButton(QWidget* parent) : QAbstractButton(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -82,24 +81,6 @@ void PushButton::setFocusRectVisible(bool v)
     repaint();
 }
 
-void PushButton::setDown(bool v)
-{
-    down_ = v;
-    repaint();
-}
-
-void PushButton::setCheckable(bool v)
-{
-    checkable_ = v;
-    repaint();
-}
-
-void PushButton::setText(const QString& v)
-{
-    text_ = v;
-    repaint();
-}
-
 void PushButton::setFaceColor(const QColor& v)
 {
     faceColor_ = v;
@@ -130,12 +111,6 @@ void PushButton::setBorderColor(const QColor& v)
 void PushButton::setMenu(QMenu* menu)
 {
     menu_ = menu;
-}
-
-void PushButton::setInteractive(bool v)
-{
-    interactive_ = v;
-    repaint();
 }
 
 void PushButton::setRoundedCorners(bool v)
@@ -175,33 +150,36 @@ void PushButton::paintButton(QPainter& painter)
     const QFontMetrics metrics(font());
     const int W = width();
     const int H = height();
-    const int tw = metrics.horizontalAdvance(text_);
+    const QString caption = text();
+    const bool enabled = isEnabled();
+    const bool down = looksDown();
+    const int tw = metrics.horizontalAdvance(caption);
     const int th = metrics.height();
     const bool hasGlyph = !glyph_.isNull();
     const int gw = glyph_.width();
     const int gh = glyph_.height();
     const int S = iconSpacing_;
-    const int d = down_ ? 1 : 0;
+    const int d = down ? 1 : 0;
 
     canvas.fillRect(0, 0, W, H, faceColor_);
 
     const int textX = hasGlyph ? (gw - tw) / 2 + W / 2 + S : W / 2 - tw / 2 + S;
     const int textY = H / 2 - th / 2;
-    if (interactive_) {
-        canvas.text(textX + d, textY + d, text_, palette().color(QPalette::WindowText));
+    if (enabled) {
+        canvas.text(textX + d, textY + d, caption, palette().color(QPalette::WindowText));
     } else {
-        canvas.text(textX + d, textY + d, text_, palette().color(QPalette::Dark));
-        canvas.text(textX + d + 1, textY + d + 1, text_, palette().color(QPalette::Light));
+        canvas.text(textX + d, textY + d, caption, palette().color(QPalette::Dark));
+        canvas.text(textX + d + 1, textY + d + 1, caption, palette().color(QPalette::Light));
     }
 
     if (hasGlyph) {
         const int glyphX = W / 2 - (gw + tw) / 2 - S;
         const int glyphY = H / 2 - gh / 2;
-        canvas.image(glyphX + d, glyphY + d, preparedGlyph(glyph_, interactive_, faceColor_));
+        canvas.image(glyphX + d, glyphY + d, preparedGlyph(glyph_, enabled, faceColor_));
     }
 
-    const QColor& e1 = down_ ? shadowColor_ : lightColor_;
-    const QColor& e2 = down_ ? lightColor_ : shadowColor_;
+    const QColor& e1 = down ? shadowColor_ : lightColor_;
+    const QColor& e2 = down ? lightColor_ : shadowColor_;
     if (!flat_) {
         canvas.line(0, 0, W, 0, borderColor_);
         canvas.line(0, H - 1, W, H - 1, borderColor_);
@@ -209,7 +187,7 @@ void PushButton::paintButton(QPainter& painter)
         canvas.line(W - 1, 0, W - 1, H, borderColor_);
         canvas.line(1, 1, W - 2, 1, e1);
         canvas.line(1, 1, 1, H - 2, e1);
-        if (!(down_ && lowerEdgesHiddenWhenDown_)) {
+        if (!(down && lowerEdgesHiddenWhenDown_)) {
             canvas.line(W - 2, 2, W - 2, H - 1, e2);
             canvas.line(2, H - 2, W - 1, H - 2, e2);
         }
@@ -227,7 +205,7 @@ void PushButton::paintButton(QPainter& painter)
         canvas.pixel(W - 1, H - 1, faceColor_);
     }
 
-    if (interactive_ && focused_ && focusRectVisible_) {
+    if (enabled && focused_ && focusRectVisible_) {
         const int i = focusRectInflation_;
         canvas.focusRect(3 - i, 3 - i, W - 3 + i, H - 3 + i);
     }
@@ -238,23 +216,19 @@ void PushButton::openMenu()
     if (menu_ && menuRunner) menuRunner(*menu_, mapToGlobal(QPoint(0, height())));
 }
 
+// A disabled button gets no input at all (QAbstractButton swallows its mouse events), so every handler below
+// works on an enabled button.
 void PushButton::mousePressEvent(QMouseEvent* event)
 {
     KitApplication::runReporting([&] {
         const QPoint at = event->position().toPoint();
-        if (interactive_) {
-            setFocus(Qt::MouseFocusReason);
-            focused_ = true;
-            if (event->button() == Qt::LeftButton) {
-                const bool inside = rect().contains(at);
-                if (checkable_) {
-                    if (inside) down_ = !down_;
-                } else if (inside) {
-                    down_ = true;
-                }
-            }
-            repaint();
+        setFocus(Qt::MouseFocusReason);
+        focused_ = true;
+        if (event->button() == Qt::LeftButton && rect().contains(at)) {
+            if (isCheckable()) setChecked(!isChecked());
+            else setDown(true);
         }
+        repaint();
         emit mousePressed(event->button(), event->modifiers(), at);
     });
 }
@@ -269,35 +243,35 @@ void PushButton::mouseReleaseEvent(QMouseEvent* event)
 {
     KitApplication::runReporting([&] {
         const QPoint at = event->position().toPoint();
-        if (interactive_) {
-            const bool left = event->button() == Qt::LeftButton;
-            if (left && !checkable_) {
-                down_ = false;
-                repaint();
-            }
-            if (left && (checkable_ || rect().contains(at))) emit clicked();
-            openMenu();
+        const bool left = event->button() == Qt::LeftButton;
+        if (left && !isCheckable()) {
+            setDown(false);
+            repaint();
         }
+        if (left && (isCheckable() || rect().contains(at))) emit clicked(isChecked());
+        openMenu();
         emit mouseReleased(event->button(), event->modifiers(), at);
     });
 }
 
+// The keys go past QAbstractButton's own handling, which would click at the space bar's release only and
+// never at Enter.
 void PushButton::keyPressEvent(QKeyEvent* event)
 {
     KitApplication::runReporting([&] {
         event->accept();
-        if (interactive_ && !spaceHeld_) {
+        if (!spaceHeld_) {
             if (event->key() == Qt::Key_Space) {
                 spaceHeld_ = true;
-                down_ = checkable_ ? !down_ : true;
+                if (isCheckable()) setChecked(!isChecked());
+                else setDown(true);
                 repaint();
             }
             QWidget::keyPressEvent(event);
         }
         if (isEnter(event->key())) {
-            if (interactive_) emit clicked();
-            QCoreApplication::processEvents();
-            if (interactive_) openMenu();
+            emit clicked(isChecked());
+            openMenu();
         }
     });
 }
@@ -308,14 +282,13 @@ void PushButton::keyReleaseEvent(QKeyEvent* event)
         QWidget::keyReleaseEvent(event);
         // The keyboard's automatic repeat sends releases while the key is still held down.
         if (event->isAutoRepeat()) return;
-        if (interactive_ && event->key() == Qt::Key_Space) {
-            if (!checkable_) down_ = false;
+        if (event->key() == Qt::Key_Space) {
+            if (!isCheckable()) setDown(false);
             spaceHeld_ = false;
-            emit clicked();
-            QCoreApplication::processEvents();
+            emit clicked(isChecked());
             openMenu();
         }
-        if (interactive_) repaint();
+        repaint();
     });
 }
 

@@ -1,19 +1,18 @@
 #pragma once
 // PushButton: the program's own push button. It paints itself completely (text, optional glyph, 3D or flat
 // frame, focus rectangle), clicks by left mouse button, space bar (at key-up) and Enter (at key-down), can act
-// as a toggle button (checkable: each click flips isDown()) and can open a menu under itself after a click.
+// as a toggle button (checkable: each left press and each space-bar press flips isChecked(), and the button
+// looks down while checked) and can open a menu under itself after a click.
 //
-// isInteractive() is the button's own enabled state, separate from QWidget::isEnabled(): a button that is not
-// interactive still takes the focus by Tab and still receives mouse and key events; it draws greyed, ignores
-// them and emits no clicked(). Leave QWidget::setEnabled alone for these buttons.
-//
-// The signals are emitted synchronously from within the input event; connect them directly.
+// It is a QAbstractButton: text(), the enabled state, focus and accessibility are Qt's. A disabled button
+// takes no focus and no input; it draws greyed. clicked() comes from the user's input alone (and click()),
+// never from setChecked(). The signals are emitted synchronously from within the input event; connect them
+// directly.
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QImage>
 #include <QPoint>
-#include <QString>
-#include <QWidget>
 
 #include <functional>
 
@@ -21,15 +20,13 @@ class QMenu;
 
 namespace pelvanox {
 
-class PushButton : public QWidget {
+class PushButton : public QAbstractButton {
     Q_OBJECT
 
 public:
     explicit PushButton(QWidget* parent = nullptr);
     ~PushButton() override;
 
-    QString text() const { return text_; }
-    void setText(const QString& text);
     // The button keeps its own copy of the picture; a non-empty glyph sets iconSpacing() to 2.
     const QImage& glyph() const { return glyph_; }
     void setGlyph(const QImage& picture);
@@ -37,12 +34,6 @@ public:
     int iconSpacing() const { return iconSpacing_; }
     void setIconSpacing(int spacing);
 
-    bool isInteractive() const { return interactive_; }
-    void setInteractive(bool interactive);
-    bool isCheckable() const { return checkable_; }
-    void setCheckable(bool checkable);
-    bool isDown() const { return down_; }
-    void setDown(bool down);
     bool isFlat() const { return flat_; }
     void setFlat(bool flat);
     bool hasRoundedCorners() const { return roundedCorners_; }
@@ -76,8 +67,7 @@ public:
     QSize sizeHint() const override;
 
 signals:
-    void clicked();
-    // Every press and release of any mouse button, interactive or not, with the position in the button.
+    // Every press and release of any mouse button on the enabled button, with the position in the button.
     void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
     void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
 
@@ -95,13 +85,11 @@ private:
     void paintButton(QPainter& painter);
     void reapplyGlyph();
     void openMenu();
+    // The down look: pressed, or checked in toggle mode.
+    bool looksDown() const { return isDown() || isChecked(); }
 
-    QString text_;
     QImage glyph_;
     int iconSpacing_ = 0;
-    bool interactive_ = true;
-    bool checkable_ = false;
-    bool down_ = false;
     bool flat_ = false;
     bool roundedCorners_ = false;
     bool lowerEdgesHiddenWhenDown_ = true;

@@ -125,7 +125,11 @@ TEST_F(AboutDialogTest, WithoutAProgramPathTheRunningProgramIsMeant)
 TEST_F(AboutDialogTest, TickingAssociatesAndConfirms)
 {
     about->readAssociation();
+    // Code that sets the box acts on nothing; the user's click does.
     about->associateBox->setChecked(true);
+    EXPECT_TRUE(dialogs.messages.empty());
+    about->associateBox->setChecked(false);
+    QTest::mouseClick(about->associateBox, Qt::LeftButton, {}, QPoint(6, 11));
 
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0],
@@ -153,7 +157,9 @@ TEST_F(AboutDialogTest, UntickingRemovesAndSaysSoEvenWhenNothingWasThere)
         if (associated) association::write({here.places.dataHome, here.places.configHome}, about->programPath, {1, 2, 3});
         dialogs.messages.clear();
         about->readAssociation();
-        about->associateBox->setChecked(false);
+        // Ticked however the reading found it, then unticked by the user.
+        about->associateBox->setChecked(true);
+        QTest::mouseClick(about->associateBox, Qt::LeftButton, {}, QPoint(6, 11));
 
         ASSERT_EQ(dialogs.messages.size(), 1u) << associated;
         EXPECT_EQ(dialogs.messages[0], "association removed!");
@@ -186,7 +192,8 @@ TEST_F(AboutDialogTest, AFailedReadLeavesTheBoxInert)
     EXPECT_THROW(about->readAssociation(), InOutError);
     EXPECT_TRUE(about->associateBox->isChecked());
     const auto before = folders.snapshot();
-    about->associateBox->setChecked(false);
+    QTest::mouseClick(about->associateBox, Qt::LeftButton, {}, QPoint(6, 11));
+    EXPECT_FALSE(about->associateBox->isChecked());
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(folders.snapshot(), before);
 }

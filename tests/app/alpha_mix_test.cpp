@@ -65,9 +65,9 @@ TEST_F(MainWindowTest, AlphaMixOfASixteenBitTextureIsItsColourPictureAtEveryPosi
     }
 }
 
-// While the bar is dragged the view repaints: the events waiting when the position changed have
-// run by the time the change returns.
-TEST(AlphaMixWindowTest, PositionChangeShowsThePositionAndRunsWaitingEvents)
+// While the bar is dragged the view paints each position before the change returns, and no other
+// event runs in the middle of the change: a waiting one stays waiting.
+TEST(AlphaMixWindowTest, PositionChangePaintsThePositionAndRunsNoWaitingEvent)
 {
     struct Probe : QObject {
         bool delivered = false;
@@ -78,11 +78,25 @@ TEST(AlphaMixWindowTest, PositionChangeShowsThePositionAndRunsWaitingEvents)
             return true;
         }
     } probe;
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } painted;
     AlphaMixWindow view;
+    view.show();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    view.positionLabel->installEventFilter(&painted);
     EXPECT_EQ(view.positionLabel->text(), "50");
     QCoreApplication::postEvent(&probe, new QEvent(QEvent::User));
     view.positionBar->setValue(73);
     EXPECT_EQ(view.positionLabel->text(), "73");
+    EXPECT_GE(painted.paints, 1);
+    EXPECT_FALSE(probe.delivered);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(probe.delivered);
 }
 

@@ -345,7 +345,7 @@ TEST_F(MainWindowTest, CommandsWithoutASelectedRowDoNothing)
     main->deleteSelected();
     main->duplicateSelected();
     main->alphaModeBox->setChecked(true);
-    main->alphaUsedBox->setChecked(!main->alphaUsedBox->isChecked());
+    click(main->alphaUsedBox);
     emit info->valuesEdited();
     // The mix view is shown but draws nothing.
     main->showAlphaMix();

@@ -65,14 +65,14 @@ TEST_F(MainWindowTest, StartsWithTheStartPictureAndTextureCommandsDisabledWithou
             EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
         for (PushButton* b : {main->importButton, main->exportButton, main->alphaMixButton,
                               main->picturePane->headerInfoButton})
-            EXPECT_FALSE(b->isInteractive()) << b->text().toStdString();
-        EXPECT_FALSE(main->alphaModeBox->isInteractive());
-        EXPECT_FALSE(main->alphaUsedBox->isInteractive());
+            EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+        EXPECT_FALSE(main->alphaModeBox->isEnabled());
+        EXPECT_FALSE(main->alphaUsedBox->isEnabled());
         EXPECT_TRUE(main->openAction->isEnabled());
         EXPECT_TRUE(main->createAction->isEnabled());
-        EXPECT_TRUE(main->newButton->isInteractive());
-        EXPECT_TRUE(main->openButton->isInteractive());
-        EXPECT_TRUE(main->flipOnImportBox->isInteractive());
+        EXPECT_TRUE(main->newButton->isEnabled());
+        EXPECT_TRUE(main->openButton->isEnabled());
+        EXPECT_TRUE(main->flipOnImportBox->isEnabled());
         EXPECT_TRUE(reports().empty());
         closeWindows();
     }
@@ -100,8 +100,8 @@ TEST_F(MainWindowTest, StartWithADictionaryOpensItAndShowsTheFirstRow)
     EXPECT_TRUE(main->picturePane->pictureLabel->toolTip().isEmpty());
     EXPECT_TRUE(main->textureList->isEnabled());
     EXPECT_TRUE(main->deleteAction->isEnabled());
-    EXPECT_TRUE(main->alphaModeBox->isInteractive());
-    EXPECT_TRUE(main->importButton->isInteractive());
+    EXPECT_TRUE(main->alphaModeBox->isEnabled());
+    EXPECT_TRUE(main->importButton->isEnabled());
     EXPECT_TRUE(reports().empty());
 }
 
@@ -263,16 +263,16 @@ TEST_F(MainWindowTest, DamagedFileKeepsTheRowsBuiltReportsTheErrorAndIsReadOnly)
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
     for (const auto& [format, action] : main->convertActions) EXPECT_FALSE(action->isEnabled());
     EXPECT_TRUE(main->exportSelectedAction->isEnabled());
-    EXPECT_FALSE(main->importButton->isInteractive());
-    EXPECT_FALSE(main->alphaUsedBox->isInteractive());
+    EXPECT_FALSE(main->importButton->isEnabled());
+    EXPECT_FALSE(main->alphaUsedBox->isEnabled());
     EXPECT_FALSE(main->textureList->model()->flags(main->textureList->model()->index(0, kNameColumn)) &
                  Qt::ItemIsEditable);
     EXPECT_EQ(info->grid->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_FALSE(info->grid->item(5, 1)->flags() & Qt::ItemIsEditable);
     EXPECT_TRUE(main->exportAction->isEnabled());
-    EXPECT_TRUE(main->exportButton->isInteractive());
-    EXPECT_TRUE(main->alphaMixButton->isInteractive());
-    EXPECT_TRUE(main->alphaModeBox->isInteractive());
+    EXPECT_TRUE(main->exportButton->isEnabled());
+    EXPECT_TRUE(main->alphaMixButton->isEnabled());
+    EXPECT_TRUE(main->alphaModeBox->isEnabled());
     // The keys and the header's rename clicks do nothing either, and export still writes its file.
     activate();
     main->textureList->setFocus();
@@ -353,8 +353,8 @@ TEST_F(MainWindowTest, AFileThatIsNoDictionaryIsRefusedAndLeavesTheListEmpty)
         for (QAction* a : {main->renameAction, main->renameAlphaAction, main->newImageAction, main->importAction,
                            main->deleteAction, main->duplicateAction})
             EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-        EXPECT_FALSE(main->importButton->isInteractive());
-        EXPECT_FALSE(main->alphaUsedBox->isInteractive());
+        EXPECT_FALSE(main->importButton->isEnabled());
+        EXPECT_FALSE(main->alphaUsedBox->isEnabled());
         main->appendNewImage();
         EXPECT_EQ(readFile(junk), original);
         EXPECT_TRUE(reports().empty());

@@ -255,7 +255,7 @@ TEST_F(MainWindowTest, CheckerboardModeLaysTheColourByItsAlphaOverTheBoard)
     spec.textures.push_back({.name = "clear", .depth = 32, .width = 16, .height = 16, .raster = raster32(clear)});
     start({write("board.txd", spec)});
     select(1);
-    EXPECT_TRUE(main->checkerboardBox->isInteractive());
+    EXPECT_TRUE(main->checkerboardBox->isEnabled());
     click(main->checkerboardBox);
     ASSERT_TRUE(main->checkerboardBox->isChecked());
     // Alpha 4 and 99 over the light square.

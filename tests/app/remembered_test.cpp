@@ -140,8 +140,8 @@ TEST_F(MainWindowTest, CloseEmptiesTheWindowAndNothingCanBeWritten)
     for (QAction* a : {main->renameAction, main->renameAlphaAction, main->newImageAction, main->importAction,
                        main->exportAction, main->deleteAction, main->duplicateAction, main->closeAction})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-    EXPECT_FALSE(main->importButton->isInteractive());
-    EXPECT_FALSE(main->alphaUsedBox->isInteractive());
+    EXPECT_FALSE(main->importButton->isEnabled());
+    EXPECT_FALSE(main->alphaUsedBox->isEnabled());
     EXPECT_TRUE(main->openAction->isEnabled());
     main->appendNewImage();
     main->deleteSelected();

@@ -2,6 +2,7 @@
 
 #include "kit_support.h"
 
+#include <QAccessible>
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -30,49 +31,51 @@ void colour(CheckBox& b)
 struct AssignCase {
     const char* name;
     friend void PrintTo(const AssignCase& c, std::ostream* os) { *os << c.name; }
-    bool interactive;
+    bool enabled;
     bool before;
     bool assigned;
-    int calls;
+    int toggles;
 };
 
 class CheckBoxAssign : public ::testing::TestWithParam<AssignCase> {};
 
-// Emitted from within setChecked: the slot has run when the call returns.
-TEST_P(CheckBoxAssign, EveryAssignmentEmitsToggledAtOnceWhileInteractive)
+// toggled() follows a change of the state from within setChecked; clicked(), the user's signal, never comes
+// from code, so a slot that writes a file on clicked() is not run by a display that sets the box.
+TEST_P(CheckBoxAssign, CodeThatSetsTheBoxEmitsToggledOnAChangeAndNeverClicked)
 {
     const AssignCase& c = GetParam();
     CheckBox b;
     b.setChecked(c.before);
-    b.setInteractive(c.interactive);
-    int calls = 0;
+    b.setEnabled(c.enabled);
+    int clicks = 0;
     std::vector<bool> sent;
     std::vector<bool> seen;
     QObject::connect(&b, &CheckBox::toggled, [&](bool checked) {
-        ++calls;
         sent.push_back(checked);
         seen.push_back(b.isChecked());
     });
+    QObject::connect(&b, &CheckBox::clicked, [&] { ++clicks; });
     b.setChecked(c.assigned);
     EXPECT_EQ(b.isChecked(), c.assigned);
-    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(static_cast<int>(sent.size()), c.toggles);
+    EXPECT_EQ(clicks, 0);
     // The slot already sees the new value, in the signal and in the box.
     for (bool s : sent) EXPECT_EQ(s, c.assigned);
     for (bool s : seen) EXPECT_EQ(s, c.assigned);
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, CheckBoxAssign,
-    ::testing::Values(AssignCase{"interactive_change", true, false, true, 1},
-        AssignCase{"interactive_same_value_true", true, true, true, 1},
-        AssignCase{"interactive_same_value_false", true, false, false, 1},
-        AssignCase{"not_interactive_change", false, false, true, 0},
-        AssignCase{"not_interactive_same_value", false, true, true, 0}),
+    ::testing::Values(AssignCase{"change", true, false, true, 1},
+        AssignCase{"same_value_true", true, true, true, 0},
+        AssignCase{"same_value_false", true, false, false, 0},
+        AssignCase{"disabled_change", false, false, true, 1},
+        AssignCase{"disabled_same_value", false, true, true, 0}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct BoxCase {
     const char* name;
     friend void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
-    bool interactive, checked, question, focused;
+    bool enabled, checked, question, focused;
     std::vector<std::string> art;
 };
 
@@ -86,7 +89,7 @@ TEST_P(CheckBoxPixels, DrawsTheBoxAndMarkPixelForPixel)
     b.resize(13, 13);
     b.setQuestionMark(c.question);
     b.setChecked(c.checked);
-    b.setInteractive(c.interactive);
+    b.setEnabled(c.enabled);
     b.setFocusRectVisible(true);
     if (c.focused) focusIn(b);
     EXPECT_EQ(compareArt(render(b), {0, 0}, c.art, legend), "");
@@ -122,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Painting, CheckBoxPixels,
              "ScWWWWWWWWWcL",
              "ScccccccccccL",
              "SLLLLLLLLLLLL"}},
-        BoxCase{"not_interactive_checked_is_grey_on_the_face", false, true, false, false,
+        BoxCase{"disabled_checked_is_grey_on_the_face", false, true, false, false,
             {"SSSSSSSSSSSSS",
              "ScccccccccccL",
              "ScccccccccccL",
@@ -136,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Painting, CheckBoxPixels,
              "ScccccccccccL",
              "ScccccccccccL",
              "SLLLLLLLLLLLL"}},
-        BoxCase{"not_interactive_question_keeps_its_dots", false, false, true, false,
+        BoxCase{"disabled_question_keeps_its_dots", false, false, true, false,
             {"SSSSSSSSSSSSS",
              "ScccccccccccL",
              "ScccccccccccL",
@@ -150,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Painting, CheckBoxPixels,
              "ScccccccccccL",
              "ScccccccccccL",
              "SLLLLLLLLLLLL"}},
-        BoxCase{"not_interactive_exclamation_stays_in_the_mark_colour", false, true, true, false,
+        BoxCase{"disabled_exclamation_stays_in_the_mark_colour", false, true, true, false,
             {"SSSSSSSSSSSSS",
              "ScccccccccccL",
              "ScccccccccccL",
@@ -178,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Painting, CheckBoxPixels,
              "ScWWWWWWWWWcL",
              "SFcFcFcFcFcFL",
              "SLLLLLLLLLLLL"}},
-        BoxCase{"not_interactive_draws_no_focus", false, false, false, true,
+        BoxCase{"disabled_draws_no_focus", false, false, false, true,
             {"SSSSSSSSSSSSS",
              "ScccccccccccL",
              "ScccccccccccL",
@@ -216,13 +219,13 @@ TEST(CheckBoxPaint, AnUntouchedBoxDrawsItsMarkInBlack)
     EXPECT_EQ(QColor(render(b).pixel(9, 3)), QColor(Qt::black));
 }
 
-TEST(CheckBoxPaint, TextStartsAtSeventeenAndIsNotGreyedWhenNotInteractive)
+TEST(CheckBoxPaint, TextStartsAtSeventeenAndIsNotGreyedWhenDisabled)
 {
     CheckBox b;
     colour(b);
     b.resize(100, 18);
     b.setText(QStringLiteral("alpha used"));
-    b.setInteractive(false);
+    b.setEnabled(false);
     const QImage image = render(b);
     const QFontMetrics metrics(b.font());
     const QRect ink = boundsOf(image, QRect(13, 0, 87, 18), face.rgb(), true);
@@ -232,12 +235,17 @@ TEST(CheckBoxPaint, TextStartsAtSeventeenAndIsNotGreyedWhenNotInteractive)
     EXPECT_EQ(boundsOf(image, ink, QColor(Qt::black).rgb()), ink);
 }
 
+// Counts the user's toggles, each with the state it gave.
 struct Counter {
     int clicks = 0;
+    std::vector<bool> states;
     QObject connections; // ends the connection before the count goes
     explicit Counter(CheckBox& b)
     {
-        QObject::connect(&b, &CheckBox::toggled, &connections, [this] { ++clicks; });
+        QObject::connect(&b, &CheckBox::clicked, &connections, [this](bool checked) {
+            ++clicks;
+            states.push_back(checked);
+        });
     }
 };
 
@@ -271,17 +279,18 @@ TEST(CheckBoxInput, SpaceTogglesAtEveryKeyDownIncludingRepeats)
     keyUp(b, Qt::Key_Space);
     EXPECT_TRUE(b.isChecked());
     EXPECT_EQ(n.clicks, 3);
+    EXPECT_EQ(n.states, (std::vector<bool>{true, false, true}));
     keyDown(b, Qt::Key_Return);
     EXPECT_EQ(n.clicks, 3);
 }
 
-TEST(CheckBoxInput, NotInteractiveIgnoresClicksAndSpaceButTakesTheFocus)
+TEST(CheckBoxInput, DisabledIgnoresClicksAndSpaceAndTakesNoFocus)
 {
     QWidget window;
     auto* b = new CheckBox(&window);
     auto* other = new CheckBox(&window);
     other->move(0, 20);
-    b->setInteractive(false);
+    b->setEnabled(false);
     Counter n(*b);
     window.show();
     QApplication::setActiveWindow(&window);
@@ -291,11 +300,28 @@ TEST(CheckBoxInput, NotInteractiveIgnoresClicksAndSpaceButTakesTheFocus)
     keyDown(*b, Qt::Key_Space);
     EXPECT_FALSE(b->isChecked());
     EXPECT_EQ(n.clicks, 0);
-    EXPECT_TRUE(b->hasFocus());
-    // Once interactive again it shows the focus it took, whose first dot lies at (1, 1).
+    EXPECT_TRUE(other->hasFocus());
+    // Enabled again, a click gives it the focus, which it shows: the first dot lies at (1, 1).
     b->setFocusRectVisible(true);
-    b->setInteractive(true);
+    b->setEnabled(true);
+    press(*b, {3, 3});
+    EXPECT_TRUE(b->hasFocus());
     EXPECT_EQ(QColor(render(*b).pixel(1, 1)), inverted(b->faceColor()));
+}
+
+TEST(CheckBoxAccessibility, IsACheckBoxNamedByItsTextThatTellsItsState)
+{
+    CheckBox b;
+    b.setText(QStringLiteral("alpha used"));
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&b);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::CheckBox);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("alpha used"));
+    EXPECT_FALSE(face->state().checked);
+    b.setChecked(true);
+    EXPECT_TRUE(face->state().checked);
+    b.setEnabled(false);
+    EXPECT_TRUE(face->state().disabled);
 }
 
 } // namespace

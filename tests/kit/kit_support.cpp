@@ -1,6 +1,7 @@
 #include "kit_support.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -97,6 +98,14 @@ void focusIn(QWidget& w)
 {
     QFocusEvent event(QEvent::FocusIn, Qt::OtherFocusReason);
     QApplication::sendEvent(&w, &event);
+}
+
+bool runUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 2000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
 }
 
 void focusOut(QWidget& w)

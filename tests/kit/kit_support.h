@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ void move(QWidget& w, QPoint at, Qt::MouseButtons held = Qt::LeftButton);
 void keyDown(QWidget& w, int key, bool autoRepeat = false);
 void keyUp(QWidget& w, int key, bool autoRepeat = false);
 void focusIn(QWidget& w);
+// Runs the event loop until `done` holds or two seconds have passed; whether it holds.
+bool runUntil(const std::function<bool()>& done);
 void focusOut(QWidget& w);
 
 } // namespace kittest

@@ -2,6 +2,7 @@
 
 #include "kit_support.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -68,7 +69,7 @@ TEST(PushButton, AnUntouchedButtonDrawsTheClassicFrame)
 struct FrameCase {
     const char* name;
     friend void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
-    bool flat, down, lowerEdgesHiddenWhenDown, rounded, focused, drawFocus, interactive;
+    bool flat, down, lowerEdgesHiddenWhenDown, rounded, focused, drawFocus, enabled;
     int inflate;
     QSize size;
     std::vector<std::string> art;
@@ -88,7 +89,7 @@ TEST_P(ButtonFrame, DrawsTheFrameLinesCornersAndFocusRectangle)
     b.setRoundedCorners(c.rounded);
     b.setFocusRectVisible(c.drawFocus);
     b.setFocusRectInflation(c.inflate);
-    b.setInteractive(c.interactive);
+    b.setEnabled(c.enabled);
     if (c.focused) focusIn(b);
     EXPECT_EQ(compareArt(render(b), {0, 0}, c.art, legend), "");
 }
@@ -170,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Painting, ButtonFrame,
              "BL........SB",
              "B.SSSSSSSSSB",
              "BBBBBBBBBBBB"}},
-        FrameCase{"not_interactive_draws_no_focus", false, false, true, false, true, true, false, 0, {12, 10},
+        FrameCase{"disabled_draws_no_focus", false, false, true, false, true, true, false, 0, {12, 10},
             {"BBBBBBBBBBBB",
              "BLLLLLLLLL.B",
              "BL........SB",
@@ -209,14 +210,14 @@ TEST(PushButtonText, IsCentredFromTheFontMetricsAndShiftedByTheIconSpacing)
     EXPECT_EQ(inkOf(b), centred.translated(3, 1));
 }
 
-TEST(PushButtonText, NonInteractiveTextIsShadowThenHighlightOnePixelRightAndDown)
+TEST(PushButtonText, DisabledTextIsShadowThenHighlightOnePixelRightAndDown)
 {
     PushButton b;
     colour(b);
     b.resize(75, 22);
     b.setText(QStringLiteral("Export"));
     const QRect normal = inkOf(b);
-    b.setInteractive(false);
+    b.setEnabled(false);
     const QImage image = render(b);
     const QRect area(2, 2, 71, 18);
     const QRect all = boundsOf(image, area, face.rgb(), true);
@@ -264,13 +265,13 @@ TEST(PushButtonGlyph, IsPlacedLeftWithItsTransparentColourInTheBackground)
     EXPECT_EQ(QColor(render(b).pixel(8, 5)), olive);
 }
 
-TEST(PushButtonGlyph, IsGreyWhenNotInteractive)
+TEST(PushButtonGlyph, IsGreyWhenDisabled)
 {
     PushButton b;
     colour(b);
     b.resize(20, 11);
     b.setGlyph(smallGlyph());
-    b.setInteractive(false);
+    b.setEnabled(false);
     EXPECT_EQ(compareArt(render(b), {6, 4}, {".g..", "..h.", "...w"},
                   {{'.', face}, {'g', QColor(124, 124, 124)}, {'h', QColor(2, 2, 2)}, {'w', QColor(255, 255, 255)}}),
         "");
@@ -302,6 +303,12 @@ TEST(PushButtonGlyph, ColourSettersPutTheIconSpacingBackToTwoWhenAGlyphIsPresent
     EXPECT_EQ(cleared.iconSpacing(), 5);
 }
 
+// The pressed look of a push button, the state of a toggle button.
+bool looksDown(const PushButton& b)
+{
+    return b.isCheckable() ? b.isChecked() : b.isDown();
+}
+
 // Records what a button reports.
 struct Recorder {
     using MouseReport = std::pair<Qt::MouseButton, QPoint>;
@@ -316,7 +323,7 @@ struct Recorder {
     {
         QObject::connect(&b, &PushButton::clicked, &connections, [this, &b] {
             ++clicks;
-            downDuringClick.push_back(b.isDown());
+            downDuringClick.push_back(looksDown(b));
         });
         QObject::connect(&b, &PushButton::mousePressed, &connections,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint at) { presses.emplace_back(button, at); });
@@ -331,7 +338,7 @@ struct MouseCase {
     const char* name;
     friend void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
     bool toggle;
-    bool interactive;
+    bool enabled;
     Qt::MouseButton button;
     QPoint releaseAt;
     bool downAfterPress;
@@ -349,20 +356,22 @@ TEST_P(ButtonMouse, PressAndRelease)
     auto* other = new PushButton(&window);
     other->move(0, 30);
     b->setCheckable(c.toggle);
-    b->setInteractive(c.interactive);
+    b->setEnabled(c.enabled);
     Recorder r(*b);
     window.show();
     QApplication::setActiveWindow(&window);
     other->setFocus();
     press(*b, {10, 10}, c.button);
-    EXPECT_EQ(b->isDown(), c.downAfterPress);
-    EXPECT_EQ(b->hasFocus(), c.interactive);
+    EXPECT_EQ(looksDown(*b), c.downAfterPress);
+    // A disabled button takes no focus, not even from a click.
+    EXPECT_EQ(b->hasFocus(), c.enabled);
     release(*b, c.releaseAt, c.button);
-    EXPECT_EQ(b->isDown(), c.downAfterRelease);
+    EXPECT_EQ(looksDown(*b), c.downAfterRelease);
     EXPECT_EQ(r.clicks, c.clicks);
-    // Reported whether or not the button is interactive.
-    EXPECT_EQ(r.presses, (std::vector<Recorder::MouseReport>{{c.button, QPoint(10, 10)}}));
-    EXPECT_EQ(r.releases, (std::vector<Recorder::MouseReport>{{c.button, c.releaseAt}}));
+    // A disabled button gets no input to report.
+    using Reports = std::vector<Recorder::MouseReport>;
+    EXPECT_EQ(r.presses, (c.enabled ? Reports{{c.button, QPoint(10, 10)}} : Reports{}));
+    EXPECT_EQ(r.releases, (c.enabled ? Reports{{c.button, c.releaseAt}} : Reports{}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Input, ButtonMouse,
@@ -372,8 +381,8 @@ INSTANTIATE_TEST_SUITE_P(Input, ButtonMouse,
         MouseCase{"push_right_button", false, true, Qt::RightButton, {20, 10}, false, false, 0},
         MouseCase{"toggle_inside", true, true, Qt::LeftButton, {20, 10}, true, true, 1},
         MouseCase{"toggle_release_outside", true, true, Qt::LeftButton, {-5, 10}, true, true, 1},
-        MouseCase{"not_interactive_push", false, false, Qt::LeftButton, {20, 10}, false, false, 0},
-        MouseCase{"not_interactive_toggle", true, false, Qt::LeftButton, {20, 10}, false, false, 0}),
+        MouseCase{"disabled_push", false, false, Qt::LeftButton, {20, 10}, false, false, 0},
+        MouseCase{"disabled_toggle", true, false, Qt::LeftButton, {20, 10}, false, false, 0}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(PushButtonMouse, ToggleFlipsAtEachPressAndADoubleClickCountsTwice)
@@ -385,7 +394,7 @@ TEST(PushButtonMouse, ToggleFlipsAtEachPressAndADoubleClickCountsTwice)
     release(toggle, {5, 5});
     doubleClick(toggle, {5, 5});
     release(toggle, {5, 5});
-    EXPECT_FALSE(toggle.isDown());
+    EXPECT_FALSE(toggle.isChecked());
     EXPECT_EQ(r.clicks, 2);
     EXPECT_EQ(r.downDuringClick, (std::vector<bool>{true, false}));
 
@@ -419,7 +428,7 @@ TEST(PushButtonMouse, ReleaseOfAnyButtonOpensTheMenuUnderTheButton)
     EXPECT_EQ(r.clicks, 1);
     EXPECT_EQ(r.menus.size(), 2u);
 
-    b->setInteractive(false);
+    b->setEnabled(false);
     press(*b, {5, 5});
     release(*b, {5, 5});
     EXPECT_EQ(r.menus.size(), 2u);
@@ -429,7 +438,7 @@ struct KeyCase {
     const char* name;
     friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
     bool toggle;
-    bool interactive;
+    bool enabled;
     bool downWhileHeld;
     bool downAfter;
     int clicksWhileHeld;
@@ -444,17 +453,17 @@ TEST_P(ButtonSpace, ClicksOnceAtReleaseHoweverLongTheKeyIsHeld)
     const KeyCase& c = GetParam();
     PushButton b;
     b.setCheckable(c.toggle);
-    b.setInteractive(c.interactive);
+    b.setEnabled(c.enabled);
     Recorder r(b);
     keyDown(b, Qt::Key_Space);
     for (int i = 0; i < 3; ++i) {
         keyUp(b, Qt::Key_Space, true);
         keyDown(b, Qt::Key_Space, true);
     }
-    EXPECT_EQ(b.isDown(), c.downWhileHeld);
+    EXPECT_EQ(looksDown(b), c.downWhileHeld);
     EXPECT_EQ(r.clicks, c.clicksWhileHeld);
     keyUp(b, Qt::Key_Space);
-    EXPECT_EQ(b.isDown(), c.downAfter);
+    EXPECT_EQ(looksDown(b), c.downAfter);
     EXPECT_EQ(r.clicks, c.clicksAfter);
     // The release ended the hold: the next press and release click again.
     keyDown(b, Qt::Key_Space);
@@ -465,8 +474,8 @@ TEST_P(ButtonSpace, ClicksOnceAtReleaseHoweverLongTheKeyIsHeld)
 INSTANTIATE_TEST_SUITE_P(Input, ButtonSpace,
     ::testing::Values(KeyCase{"push", false, true, true, false, 0, 1},
         KeyCase{"toggle", true, true, true, true, 0, 1},
-        KeyCase{"not_interactive", false, false, false, false, 0, 0},
-        KeyCase{"not_interactive_toggle", true, false, false, false, 0, 0}),
+        KeyCase{"disabled", false, false, false, false, 0, 0},
+        KeyCase{"disabled_toggle", true, false, false, false, 0, 0}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(PushButtonKeys, EnterClicksAtEveryKeyDownWithoutThePressedLook)
@@ -481,12 +490,12 @@ TEST(PushButtonKeys, EnterClicksAtEveryKeyDownWithoutThePressedLook)
     EXPECT_EQ(r.downDuringClick, (std::vector<bool>{false, false, false}));
     EXPECT_FALSE(b.isDown());
 
-    b.setInteractive(false);
+    b.setEnabled(false);
     keyDown(b, Qt::Key_Return);
     EXPECT_EQ(r.clicks, 3);
 }
 
-TEST(PushButtonKeys, EnterAndSpaceOpenTheMenuOnlyWhenInteractive)
+TEST(PushButtonKeys, EnterAndSpaceOpenTheMenuOnlyWhenEnabled)
 {
     PushButton b;
     QMenu menu;
@@ -496,7 +505,7 @@ TEST(PushButtonKeys, EnterAndSpaceOpenTheMenuOnlyWhenInteractive)
     keyDown(b, Qt::Key_Space);
     keyUp(b, Qt::Key_Space);
     EXPECT_EQ(r.menus.size(), 2u);
-    b.setInteractive(false);
+    b.setEnabled(false);
     keyDown(b, Qt::Key_Return);
     keyDown(b, Qt::Key_Space);
     keyUp(b, Qt::Key_Space);
@@ -509,17 +518,18 @@ bool showsFocusRect(PushButton& b)
     return QColor(render(b).pixel(3, 3)) == inverted(b.faceColor());
 }
 
-TEST(PushButtonFocus, ANonInteractiveButtonStillTakesTheFocusByTab)
+TEST(PushButtonFocus, TabPassesOverADisabledButton)
 {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* first = new PushButton;
     auto* second = new PushButton;
-    layout->addWidget(first);
-    layout->addWidget(second);
-    first->setFocusRectVisible(true);
-    second->setFocusRectVisible(true);
-    second->setInteractive(false);
+    auto* third = new PushButton;
+    for (PushButton* b : {first, second, third}) {
+        layout->addWidget(b);
+        b->setFocusRectVisible(true);
+    }
+    second->setEnabled(false);
     window.show();
     window.activateWindow();
     QApplication::setActiveWindow(&window);
@@ -529,12 +539,48 @@ TEST(PushButtonFocus, ANonInteractiveButtonStillTakesTheFocusByTab)
 
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(first, &tab);
-    EXPECT_TRUE(second->hasFocus());
-    EXPECT_TRUE(second->isEnabled());
+    EXPECT_TRUE(third->hasFocus());
     EXPECT_FALSE(showsFocusRect(*first));
-    // It keeps the focus it took while not interactive.
-    second->setInteractive(true);
+    // Enabled again, it is the next stop after the first.
+    second->setEnabled(true);
+    first->setFocus();
+    QApplication::sendEvent(first, &tab);
+    EXPECT_TRUE(second->hasFocus());
     EXPECT_TRUE(showsFocusRect(*second));
+}
+
+TEST(PushButtonToggle, SetCheckedChangesTheLookWithoutAClick)
+{
+    PushButton b;
+    b.setCheckable(true);
+    Recorder r(b);
+    int toggles = 0;
+    QObject::connect(&b, &PushButton::toggled, &r.connections, [&] { ++toggles; });
+    b.setChecked(true);
+    EXPECT_EQ(r.clicks, 0);
+    EXPECT_EQ(toggles, 1);
+    PushButton down;
+    down.setDown(true);
+    EXPECT_EQ(render(b), render(down));
+}
+
+TEST(PushButtonAccessibility, NamesTheButtonByItsTextAndTellsItsStates)
+{
+    PushButton b;
+    b.setText(QStringLiteral("Import"));
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&b);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::Button);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Import"));
+    EXPECT_FALSE(face->state().disabled);
+    b.setEnabled(false);
+    EXPECT_TRUE(face->state().disabled);
+    // The assistive press is a click (an animated one, which ends a moment later).
+    b.setEnabled(true);
+    Recorder r(b);
+    ASSERT_NE(face->actionInterface(), nullptr);
+    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(runUntil([&] { return r.clicks == 1; }));
 }
 
 } // namespace
