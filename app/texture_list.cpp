@@ -1,6 +1,7 @@
 #include "app/texture_list.h"
 
 #include "app/latin1.h"
+#include "app/name_filter.h"
 #include "app/qt_dialogs.h"
 
 #include <QHeaderView>
@@ -102,7 +103,7 @@ public:
     // delete the editor under that handler, and a reload of the rows closes every editor.
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
-        const size_t row = list_->rows()->sourceRow(index.row());
+        const size_t row = list_->sourceRow(index);
         const std::string name = static_cast<QLineEdit*>(editor)->text().toLatin1().toStdString();
         TextureList* list = list_;
         QMetaObject::invokeMethod(list, [list, row, name] { emit list->nameEdited(row, name); }, Qt::QueuedConnection);
@@ -138,7 +139,7 @@ QVariant TextureListModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     if (!index.isValid() || index.row() >= rows_) return {};
-    return cellText(sourceRow(index.row()), index.column());
+    return cellText(static_cast<size_t>(index.row()), index.column());
 }
 
 QVariant TextureListModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -162,61 +163,23 @@ void TextureListModel::setNamesEditable(bool editable) { namesEditable_ = editab
 void TextureListModel::resetRows()
 {
     beginResetModel();
-    applyFilter();
+    rows_ = static_cast<int>(document_.rowCount());
     endResetModel();
-}
-
-void TextureListModel::setFilter(const QString& text)
-{
-    if (text == filter_) return;
-    beginResetModel();
-    filter_ = text;
-    applyFilter();
-    endResetModel();
-}
-
-void TextureListModel::applyFilter()
-{
-    shown_.clear();
-    const size_t count = document_.rowCount();
-    if (filter_.isEmpty()) {
-        rows_ = static_cast<int>(count);
-        return;
-    }
-    for (size_t r = 0; r < count; ++r)
-        if (cellText(r, kNameColumn).contains(filter_, Qt::CaseInsensitive)) shown_.push_back(static_cast<int>(r));
-    rows_ = static_cast<int>(shown_.size());
-}
-
-size_t TextureListModel::sourceRow(int shownRow) const
-{
-    if (filter_.isEmpty() || shownRow < 0 || static_cast<size_t>(shownRow) >= shown_.size())
-        return static_cast<size_t>(std::max(shownRow, 0));
-    return static_cast<size_t>(shown_[static_cast<size_t>(shownRow)]);
-}
-
-std::optional<int> TextureListModel::shownRow(size_t sourceRow) const
-{
-    if (filter_.isEmpty()) {
-        if (sourceRow >= static_cast<size_t>(rows_)) return std::nullopt;
-        return static_cast<int>(sourceRow);
-    }
-    const auto at = std::lower_bound(shown_.begin(), shown_.end(), static_cast<int>(sourceRow));
-    if (at == shown_.end() || *at != static_cast<int>(sourceRow)) return std::nullopt;
-    return static_cast<int>(at - shown_.begin());
 }
 
 void TextureListModel::rowChanged(size_t row)
 {
-    if (const auto r = shownRow(row)) emit dataChanged(index(*r, 0), index(*r, kListColumnCount - 1));
+    if (row < static_cast<size_t>(rows_))
+        emit dataChanged(index(static_cast<int>(row), 0), index(static_cast<int>(row), kListColumnCount - 1));
 }
 
 // --- the view -------------------------------------------------------------------------------------
 
 TextureList::TextureList(const Document& document, QWidget* parent)
-    : QTreeView(parent), model_(new TextureListModel(document, this))
+    : QTreeView(parent), model_(new TextureListModel(document, this)), filter_(new NameFilterModel(this))
 {
-    setModel(model_);
+    filter_->setSourceModel(model_);
+    setModel(filter_);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     // Every row has the height of the first: a list of 100,000 rows is laid out without asking each.
@@ -237,7 +200,7 @@ TextureList::TextureList(const Document& document, QWidget* parent)
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TextureList::noteSelection);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TextureList::noteSelection);
     // The rows shown after a reset are new, also at the same place.
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { announced_.reset(); });
+    connect(filter_, &QAbstractItemModel::modelReset, this, [this] { announced_.reset(); });
 }
 
 void TextureList::noteSelection()
@@ -262,24 +225,28 @@ TextureList::~TextureList()
     blockSignals(true);
 }
 
+size_t TextureList::sourceRow(const QModelIndex& shown) const
+{
+    return static_cast<size_t>(std::max(filter_->mapToSource(shown).row(), 0));
+}
+
 std::optional<size_t> TextureList::selectedRow() const
 {
     const QItemSelectionModel* selection = selectionModel();
     const QModelIndex current = currentIndex();
-    if (current.isValid() && selection->isRowSelected(current.row(), QModelIndex()))
-        return model_->sourceRow(current.row());
+    if (current.isValid() && selection->isRowSelected(current.row(), QModelIndex())) return sourceRow(current);
     std::optional<int> first;
     for (const QItemSelectionRange& range : selection->selection())
         if (!first || range.top() < *first) first = range.top();
     if (!first) return std::nullopt;
-    return model_->sourceRow(*first);
+    return sourceRow(filter_->index(*first, 0));
 }
 
 std::vector<size_t> TextureList::selectedRows() const
 {
     std::vector<size_t> rows;
     for (const QItemSelectionRange& range : selectionModel()->selection())
-        for (int r = range.top(); r <= range.bottom(); ++r) rows.push_back(model_->sourceRow(r));
+        for (int r = range.top(); r <= range.bottom(); ++r) rows.push_back(sourceRow(filter_->index(r, 0)));
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
@@ -287,20 +254,21 @@ std::vector<size_t> TextureList::selectedRows() const
 
 void TextureList::selectRow(size_t row)
 {
-    if (!model_->filter().isEmpty() && !model_->shownRow(row)) {
-        model_->setFilter({});
-        emit filterDropped();
-    }
     const int count = model_->rowCount();
     if (count == 0) return;
-    const int r = model_->shownRow(row).value_or(count - 1);
-    setCurrentIndex(model_->index(r, kNameColumn));
+    const int last = count - 1;
+    const QModelIndex source = model_->index(row < static_cast<size_t>(count) ? static_cast<int>(row) : last, kNameColumn);
+    if (!filter_->mapFromSource(source).isValid()) {
+        filter_->setText({});
+        emit filterDropped();
+    }
+    setCurrentIndex(filter_->mapFromSource(source));
 }
 
 void TextureList::editSelectedName()
 {
     if (!selectedRow()) return;
-    edit(model_->index(currentIndex().row(), kNameColumn));
+    edit(filter_->index(currentIndex().row(), kNameColumn));
 }
 
 void TextureList::resetRows()
@@ -355,18 +323,17 @@ void TextureList::dataChanged(const QModelIndex& topLeft, const QModelIndex& bot
     for (int r = topLeft.row(); r <= bottomRight.row(); ++r)
         for (int c = topLeft.column(); c <= bottomRight.column(); ++c) {
             if (isColumnHidden(c)) continue;
-            const int needed = metrics.horizontalAdvance(model_->cellText(model_->sourceRow(r), c)) + cellPadding();
+            const int needed = metrics.horizontalAdvance(model_->cellText(sourceRow(filter_->index(r, c)), c)) + cellPadding();
             if (needed > header()->sectionSize(c)) header()->resizeSection(c, needed);
         }
 }
 
 void TextureList::setFilter(const QString& text)
 {
-    const std::optional<size_t> selected = selectedRow();
-    model_->setFilter(text);
-    if (model_->rowCount() == 0) return;
-    const std::optional<int> shown = selected ? model_->shownRow(*selected) : std::nullopt;
-    setCurrentIndex(model_->index(shown.value_or(0), kNameColumn));
+    filter_->setText(text);
+    // The proxy keeps the selected rows it still shows.
+    if (filter_->rowCount() == 0 || selectionModel()->hasSelection()) return;
+    setCurrentIndex(filter_->index(0, kNameColumn));
 }
 
 bool TextureList::isWindowKey(const QKeyEvent* event) const

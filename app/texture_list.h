@@ -1,9 +1,10 @@
 // The texture list: a table view over the document's rows, whose texts are made from the typed
 // records when they are painted (rowText and rowKind, the functions txdtool list prints with), with
-// the in-place editor of a row's name and a filter by name. Several rows may be selected (Shift
-// and Ctrl as usual); the current one is the row the window shows and single-row commands act
-// on. The start and end columns are hidden. Rows are named by their place in the document ("source rows")
-// everywhere outside this file, whatever the filter shows.
+// the in-place editor of a row's name and a filter by name (a proxy model between the rows and the
+// view). Several rows may be selected (Shift and Ctrl as usual); the current one is the row the
+// window shows and single-row commands act on. The start and end columns are hidden. Rows are named
+// by their place in the document ("source rows") everywhere outside this file, whatever the filter
+// shows.
 #pragma once
 
 #include "editing/document.h"
@@ -40,26 +41,18 @@ public:
     // Whether a row's name may be edited in place (not in a read-only dictionary).
     void setNamesEditable(bool editable);
 
-    // Shows only the rows whose name holds `text`, case-insensitively; empty shows every row.
-    void setFilter(const QString& text);
-    const QString& filter() const { return filter_; }
-    // A shown row's place in the document, and back; nullopt for a row the filter hides.
-    size_t sourceRow(int shownRow) const;
-    std::optional<int> shownRow(size_t sourceRow) const;
     // The text of a cell of a document row, as the list shows it.
     QString cellText(size_t sourceRow, int column) const;
     // The document whose rows the model shows.
     const Document& document() const { return document_; }
 
 private:
-    void applyFilter();
-
     const Document& document_;
     int rows_ = 0;  // the rows counted at the last reset, so a view never asks past them
     bool namesEditable_ = true;
-    QString filter_;
-    std::vector<int> shown_;  // the source rows the filter shows, in order; unused without a filter
 };
+
+class NameFilterModel;
 
 class TextureList : public QTreeView {
     Q_OBJECT
@@ -69,6 +62,8 @@ public:
     ~TextureList() override;
 
     TextureListModel* rows() const { return model_; }
+    // The document row of an index of the view's model.
+    size_t sourceRow(const QModelIndex& shown) const;
     // The current row while it is selected, else the first selected one; none without a selection.
     std::optional<size_t> selectedRow() const;
     // Every selected document row, in document order.
@@ -82,8 +77,8 @@ public:
     void resetRows();
     // Sets each shown column to the width of its widest text (one pass over the rows' texts).
     void fitColumns();
-    // Shows only the rows whose name holds `text` (case-insensitive); the selected row stays
-    // selected when the filter shows it, else the first shown row is selected.
+    // Shows only the rows whose name or alpha name holds `text` (case-insensitive). The selected
+    // rows the filter shows stay selected; when it shows none of them, its first row is selected.
     void setFilter(const QString& text);
     // The window's own keys: the list does not take them for its own select-all or copy.
     void setWindowKeys(QList<QKeySequence> keys) { windowKeys_ = std::move(keys); }
@@ -123,6 +118,7 @@ private:
     int cellPadding() const;
 
     TextureListModel* model_;
+    NameFilterModel* filter_;
     QList<QKeySequence> windowKeys_;
     std::optional<size_t> announced_;  // the row rowSelected last named; none after a reset
 };

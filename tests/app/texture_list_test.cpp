@@ -283,6 +283,71 @@ TEST_F(MainWindowTest, TheFilterShowsMatchingNamesAndCommandsActOnTheDocumentsRo
     EXPECT_TRUE(reports().empty());
 }
 
+struct FilterCase {
+    const char* text;
+    std::vector<std::string> names;  // the names shown, in the document's order
+};
+
+// The filter reads the two name columns and no other.
+TEST_F(MainWindowTest, TheFilterMatchesTheNameOrTheAlphaNameWhateverTheCase)
+{
+    start({write("known.txd", knownPixels())});
+    const FilterCase cases[] = {
+        {"", {"pal8", "argb", "grey16"}},
+        {"PAL8A", {"pal8"}},   // only the alpha name holds the whole text
+        {"r", {"argb", "grey16"}},
+        {"8", {"pal8"}},       // not "argb": the bpp column's 8 is no name
+        {"32", {}},
+        {"zz", {}},
+    };
+    for (const FilterCase& c : cases) {
+        main->filterField->setText(c.text);
+        EXPECT_EQ(columnTexts(kNameColumn), c.names) << c.text;
+    }
+}
+
+// The filter only filters: the rows keep the document's order, and a header click renames. A row
+// renamed under the filter stays shown until the filter's text changes.
+TEST_F(MainWindowTest, AHeaderClickUnderTheFilterRenamesTheSelectedRowAndSortsNothing)
+{
+    start({write("known.txd", knownPixels())});
+    main->filterField->setText("r");  // argb and grey16
+    select(2);
+    QHeaderView* header = main->textureList->header();
+    dialogs.inputAnswers = {std::string("aaa")};
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(kNameColumn) + 5, header->height() / 2));
+    ASSERT_EQ(dialogs.inputs.size(), 1u);
+    EXPECT_EQ(storedName(*main, 2), "aaa");
+    EXPECT_EQ(columnTexts(kNameColumn), (std::vector<std::string>{"argb", "aaa"}));
+    EXPECT_FALSE(main->textureList->isSortingEnabled());
+    main->filterField->setText("gb");
+    EXPECT_EQ(columnTexts(kNameColumn), std::vector<std::string>{"argb"});
+}
+
+// The selection maps through the filter: the selected rows it shows stay selected, and they are
+// named by their document rows.
+TEST_F(MainWindowTest, TheSelectedRowsTheFilterShowsStaySelected)
+{
+    DictionarySpec spec = knownPixels();
+    spec.textures.push_back({.name = "argb2", .depth = 8, .width = 1, .height = 1});
+    start({write("four.txd", spec)});
+    QItemSelectionModel* selection = main->textureList->selectionModel();
+    const auto rowOf = [&](int shown) { return main->textureList->model()->index(shown, 0); };
+    selection->select(rowOf(0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(rowOf(1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(rowOf(3), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(main->selectedRows(), (std::vector<size_t>{0, 1, 3}));
+    main->filterField->setText("argb");
+    EXPECT_EQ(main->selectedRows(), (std::vector<size_t>{1, 3}));
+    main->filterField->clear();
+    EXPECT_EQ(main->selectedRows(), (std::vector<size_t>{1, 3}));
+    // A filter that shows none of them selects its first row.
+    main->filterField->setText("grey");
+    EXPECT_EQ(main->selectedRows(), std::vector<size_t>{2});
+    EXPECT_EQ(selected(), 2u);
+}
+
 TEST_F(MainWindowTest, ARowTheFilterHidesIsShownByDroppingTheFilterWhenACommandSelectsIt)
 {
     start({write("known.txd", knownPixels())});
