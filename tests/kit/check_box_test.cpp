@@ -313,15 +313,15 @@ TEST(CheckBoxAccessibility, IsACheckBoxNamedByItsTextThatTellsItsState)
 {
     CheckBox b;
     b.setText(QStringLiteral("alpha used"));
-    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&b);
-    ASSERT_NE(face, nullptr);
-    EXPECT_EQ(face->role(), QAccessible::CheckBox);
-    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("alpha used"));
-    EXPECT_FALSE(face->state().checked);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&b);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::CheckBox);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("alpha used"));
+    EXPECT_FALSE(accessible->state().checked);
     b.setChecked(true);
-    EXPECT_TRUE(face->state().checked);
+    EXPECT_TRUE(accessible->state().checked);
     b.setEnabled(false);
-    EXPECT_TRUE(face->state().disabled);
+    EXPECT_TRUE(accessible->state().disabled);
 }
 
 } // namespace

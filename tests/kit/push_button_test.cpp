@@ -568,18 +568,18 @@ TEST(PushButtonAccessibility, NamesTheButtonByItsTextAndTellsItsStates)
 {
     PushButton b;
     b.setText(QStringLiteral("Import"));
-    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&b);
-    ASSERT_NE(face, nullptr);
-    EXPECT_EQ(face->role(), QAccessible::Button);
-    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Import"));
-    EXPECT_FALSE(face->state().disabled);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&b);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Button);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Import"));
+    EXPECT_FALSE(accessible->state().disabled);
     b.setEnabled(false);
-    EXPECT_TRUE(face->state().disabled);
+    EXPECT_TRUE(accessible->state().disabled);
     // The assistive press is a click (an animated one, which ends a moment later).
     b.setEnabled(true);
     Recorder r(b);
-    ASSERT_NE(face->actionInterface(), nullptr);
-    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(runUntil([&] { return r.clicks == 1; }));
 }
 
