@@ -91,30 +91,63 @@ bool PrivateFolder::keep(const std::string& source, const std::string& name)
     return false;
 }
 
-int removeStalePrivateFolders(const std::string& parent, const std::string& prefix)
+namespace {
+
+enum class FolderState { Live, Stale, Young };
+
+// The folders `prefix`* in `parent` (links not followed) and whether a live process holds them.
+// A stale one comes with its lock taken, so that nobody starts using it while it is removed.
+struct FolderFound {
+    std::string path;
+    FolderState state;
+    UniqueFd lock;
+};
+
+std::vector<FolderFound> privateFolders(const std::string& parent, const std::string& prefix)
 {
+    std::vector<FolderFound> found;
     DIR* dir = ::opendir(parent.c_str());
-    if (!dir) return 0;
+    if (!dir) return found;
     std::vector<std::string> candidates;
     while (const dirent* e = ::readdir(dir)) {
         const std::string name = e->d_name;
         if (name.rfind(prefix, 0) == 0 && name.size() == prefix.size() + 6) candidates.push_back(parent + "/" + name);
     }
     ::closedir(dir);
-    int removed = 0;
     for (const std::string& folder : candidates) {
         struct stat st;
         if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
-        const UniqueFd lock(::open((folder + "/" + kLockName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        UniqueFd lock(::open((folder + "/" + kLockName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        FolderState state = FolderState::Stale;
         if (lock.valid()) {
-            if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) continue;
+            if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) state = FolderState::Live;
         } else if (::time(nullptr) - st.st_mtime < 600) {
-            continue;  // a folder just made, whose lock is not there yet
+            state = FolderState::Young;  // a folder just made, whose lock is not there yet
         }
-        removeTree(folder);
+        found.push_back({folder, state, std::move(lock)});
+    }
+    return found;
+}
+
+}  // namespace
+
+int removeStalePrivateFolders(const std::string& parent, const std::string& prefix)
+{
+    int removed = 0;
+    for (const FolderFound& folder : privateFolders(parent, prefix)) {
+        if (folder.state != FolderState::Stale) continue;
+        removeTree(folder.path);
         ++removed;
     }
     return removed;
+}
+
+std::vector<std::string> livePrivateFolders(const std::string& parent, const std::string& prefix)
+{
+    std::vector<std::string> live;
+    for (const FolderFound& folder : privateFolders(parent, prefix))
+        if (folder.state != FolderState::Stale) live.push_back(folder.path);
+    return live;
 }
 
 }  // namespace pelvanox

@@ -6,6 +6,7 @@
 #include "platform/posix_file.h"
 
 #include <string>
+#include <vector>
 
 namespace pelvanox {
 
@@ -36,5 +37,8 @@ private:
 // Removes the folders `prefix`* in `parent` whose lock no live process holds, with all they hold;
 // returns how many. Links are not followed; a folder it cannot remove is passed over.
 int removeStalePrivateFolders(const std::string& parent, const std::string& prefix);
+// The folders `prefix`* in `parent` that a live process holds (or that were made a moment ago and
+// are not locked yet), in no particular order.
+std::vector<std::string> livePrivateFolders(const std::string& parent, const std::string& prefix);
 
 }  // namespace pelvanox

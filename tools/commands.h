@@ -75,5 +75,7 @@ int cmdBuild(const Args& args);
 int cmdConvert(const Args& args);
 int cmdMips(const Args& args);
 int cmdResize(const Args& args);
+// cmd_img.cpp
+int cmdImg(const Args& args);
 
 }  // namespace pelvanox::tool

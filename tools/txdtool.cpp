@@ -32,6 +32,7 @@ const std::map<std::string, Command>& commands()
         {"convert", cmdConvert},
         {"mips", cmdMips},
         {"resize", cmdResize},
+        {"img", cmdImg},
     };
     return table;
 }
