@@ -36,7 +36,7 @@ ArchiveWriter::ArchiveWriter(const std::string& path, const DictionaryLock::Opti
         throw ArchiveError("the archive's directory is damaged (" + directory_.problems.front() +
                            "); nothing is written to it");
     reserved_ = liveReservations(files_.data);
-    switchedSize_ = data_.size();
+    switchedSize_ = appendedSize_ = data_.size();
 }
 
 void ArchiveWriter::reread() { directory_ = readDirectory(files_, data_); }
@@ -70,6 +70,8 @@ uint32_t ArchiveWriter::append(DictionaryFile& source, int64_t offset, int64_t l
     const int64_t start = std::max(sectorsOf(data_.size()), sectorsOf(directory_.directoryEnd() +
                                                                      (files_.version == Version::Two ? kEntrySize : 0)));
     if (start + sectors > UINT32_MAX) throw ArchiveError("the archive would grow past the 8 TiB its offsets can reach");
+    // Counted from here on, so that a failure halfway cuts what was written too.
+    appendedSize_ = std::max(appendedSize_, (start + sectors) * kSectorSize);
     data_.seek(start * kSectorSize);
     data_.copyFrom(source, offset, length);
     if (const int64_t rest = length % kSectorSize; rest != 0) {
@@ -79,12 +81,12 @@ uint32_t ArchiveWriter::append(DictionaryFile& source, int64_t offset, int64_t l
     return static_cast<uint32_t>(start);
 }
 
-void ArchiveWriter::markSwitched() { switchedSize_ = std::max(switchedSize_, data_.size()); }
+void ArchiveWriter::markSwitched() { switchedSize_ = appendedSize_; }
 
 void ArchiveWriter::dropAppended() noexcept
 {
+    if (appendedSize_ <= switchedSize_) return;
     try {
-        if (data_.size() <= switchedSize_) return;
         data_.seek(switchedSize_);
         data_.truncate();
     } catch (...) {

@@ -87,7 +87,8 @@ private:
     DictionaryFile data_;
     Directory directory_;
     LiveReservations reserved_;
-    int64_t switchedSize_ = 0;  // the data file's length at the last switch
+    int64_t switchedSize_ = 0;   // the data file's length at the last switch
+    int64_t appendedSize_ = 0;   // its length once what was appended since is written
 };
 
 }  // namespace pelvanox::img

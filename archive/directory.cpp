@@ -11,7 +11,29 @@ namespace {
 
 const char kVersion2Magic[4] = {'V', 'E', 'R', '2'};
 
+// Past this many, the entries passed over are counted, not each named: a directory of junk gives
+// a short message.
+constexpr size_t kMaxProblemTexts = 16;
+
 std::string entryText(size_t slot) { return "entry " + std::to_string(slot + 1); }
+
+class Problems {
+public:
+    explicit Problems(std::vector<std::string>& texts) : texts_(texts) {}
+    void add(std::string text)
+    {
+        if (texts_.size() < kMaxProblemTexts) texts_.push_back(std::move(text));
+        else ++untold_;
+    }
+    ~Problems()
+    {
+        if (untold_ != 0) texts_.push_back(std::to_string(untold_) + " more entries were passed over as well");
+    }
+
+private:
+    std::vector<std::string>& texts_;
+    size_t untold_ = 0;
+};
 
 // Keeps the records of `records` that are sound, in directory order. An entry must have a NUL in
 // its name, lie within the data file and after the directory, and not overlap a sound entry
@@ -22,11 +44,16 @@ void keepSoundEntries(Directory& d, std::string_view records)
     const int64_t directoryEnd = d.directoryEnd();
     // Sound entries with data, by their first sector: [first, end) and their index.
     std::map<int64_t, std::pair<int64_t, size_t>> taken;
+    Problems problems(d.problems);
     for (size_t slot = 0; slot < d.slots; ++slot) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(records.data()) + slot * kEntrySize;
         std::optional<Entry> entry = unpackEntry(d.version, bytes, slot);
         if (!entry) {
-            d.problems.push_back(entryText(slot) + " has no NUL within the 24 bytes of its name");
+            problems.add(entryText(slot) + " has no NUL within the 24 bytes of its name");
+            continue;
+        }
+        if (entry->name.empty()) {
+            problems.add(entryText(slot) + " has no name");
             continue;
         }
         if (entry->size == 0) {
@@ -34,11 +61,11 @@ void keepSoundEntries(Directory& d, std::string_view records)
             continue;
         }
         if (entry->endSector() > dataSectors) {
-            d.problems.push_back(entryText(slot) + " lies past the end of the archive");
+            problems.add(entryText(slot) + " lies past the end of the archive");
             continue;
         }
         if (entry->offsetBytes() < directoryEnd) {
-            d.problems.push_back(entryText(slot) + " overlaps the directory");
+            problems.add(entryText(slot) + " overlaps the directory");
             continue;
         }
         const int64_t first = entry->offset, end = entry->endSector();
@@ -54,7 +81,7 @@ void keepSoundEntries(Directory& d, std::string_view records)
             continue;
         }
         if (overlapped != nullptr) {
-            d.problems.push_back(entryText(slot) + " overlaps " + entryText(overlapped->slot));
+            problems.add(entryText(slot) + " overlaps " + entryText(overlapped->slot));
             continue;
         }
         taken.emplace(first, std::make_pair(end, d.entries.size()));

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 pelvanox_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libspng-dev
-                   zlib1g-dev libsquish-dev)
+                   zlib1g-dev libsquish-dev nettle-dev)
 
 pelvanox_install_missing() {
   local missing=()
