@@ -5,6 +5,9 @@
 #include "platform/dictionary_file.h"
 #include "tests/support/txd_builder.h"
 
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,6 +28,20 @@ inline Bytes contents(DictionaryFile& file)
     if (!out.empty()) file.read(out.data(), out.size());
     file.seek(pos);
     return out;
+}
+
+using Pixel = std::array<uint8_t, 4>;  // blue, green, red, alpha
+
+// A 32-bit picture of `pixel(x, y)` at every place.
+inline Bitmap bgraPicture(int width, int height, const std::function<Pixel(int, int)>& pixel)
+{
+    Bitmap b(PixelFormat::Bits32, width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const Pixel p = pixel(x, y);
+            std::copy(p.begin(), p.end(), b.scanLine(y) + 4 * x);
+        }
+    return b;
 }
 
 // A picture whose rows hold `pixels` (top row first, width * bytes-per-pixel each).

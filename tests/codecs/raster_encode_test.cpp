@@ -15,19 +15,6 @@ using namespace pelvanox::test;
 
 namespace {
 
-using Pixel = std::array<uint8_t, 4>;  // blue, green, red, alpha
-
-Bitmap bgraPicture(int width, int height, const std::function<Pixel(int, int)>& pixel)
-{
-    Bitmap b(PixelFormat::Bits32, width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const Pixel p = pixel(x, y);
-            std::copy(p.begin(), p.end(), b.scanLine(y) + 4 * x);
-        }
-    return b;
-}
-
 // Smooth in every channel, alpha included, as the pictures DXT is made for.
 Bitmap smoothPicture(int width, int height)
 {
