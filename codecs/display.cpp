@@ -46,6 +46,7 @@ DirectPass directPass(RasterFormat format, bool alphaMode)
 
 void passOver(DirectPass pass, uint8_t* pixels, size_t count)
 {
+    if (count == 0) return;  // an empty picture has no buffer to pass over
     switch (pass) {
     case DirectPass::None: break;
     case DirectPass::GreyOfAlpha: greyOfAlpha(pixels, count); break;
@@ -70,7 +71,9 @@ void readDirect(DictionaryFile& file, int64_t at, size_t held, DirectPass pass, 
     }
     uint8_t* bits = picture.bits();
     const size_t pixels = picture.byteCount() / 4;
-    std::memset(bits + held, 0, picture.byteCount() - held);
+    // Nothing to clear when the file holds the whole level, nor in the empty picture (no buffer at
+    // all) of a level the file holds no row of.
+    if (picture.byteCount() > held) std::memset(bits + held, 0, picture.byteCount() - held);
     file.seek(at);
     if (pass == DirectPass::None) {
         file.read(bits, held);

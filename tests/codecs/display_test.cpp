@@ -274,8 +274,9 @@ TEST(Display, ChunkedLevelLargerThanItsRasterCostsOnlyWhatItHolds)
     }
 }
 
-// 8888 and 888 levels large enough to be read in several pieces, and one held in part, shown into
-// a fresh picture and into a picture of the same shape full of other bytes: the same bytes.
+// 8888 and 888 levels large enough to be read in several pieces, one held in part and one of which
+// the file holds no pixel, shown into a fresh picture and into a picture of the same shape full of
+// other bytes: the same bytes.
 TEST(Display, ThirtyTwoBitLevelsShowTheSameIntoAKeptPicture)
 {
     constexpr uint16_t kSide = 300;  // 360,000 bytes: more than one piece
@@ -288,6 +289,8 @@ TEST(Display, ThirtyTwoBitLevelsShowTheSameIntoAKeptPicture)
         {"888", 0x0600, {}},
         {"8888 held in part", 0x0500, partial},
         {"888 held in part", 0x0600, partial},
+        {"8888 with no pixel held", 0x0500, Bytes(4)},
+        {"888 with no pixel held", 0x0600, Bytes(4)},
     };
     for (const Case& c : cases) {
         TempDir dir;
