@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any is missing. Sourced by the two
-# commands of the README.
+# commands of the README: ./pelvanox installs what building and running the editor needs,
+# ./run-tests that and what the tests need besides.
 set -euo pipefail
 
-pelvanox_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libspng-dev
-                   zlib1g-dev libsquish-dev nettle-dev)
+pelvanox_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libspng-dev libsquish-dev)
+
+# GoogleTest; zlib, which writes the tests' own PNG files; nettle, the SHA-256 of the IMG fixtures'
+# manifest; Google Benchmark; clang with its libFuzzer
+# runtime for the fuzz targets; appstreamcli, which checks the AppStream metainfo.
+pelvanox_test_packages=(libgtest-dev libgmock-dev zlib1g-dev nettle-dev libbenchmark-dev clang libclang-rt-dev appstream)
 
 pelvanox_install_missing() {
   local missing=()
