@@ -28,7 +28,7 @@ done
 # Copies the seeds that fuzz/seeds.txt gives target $1 into folder $2.
 copy_seeds() {
   local patterns pattern file
-  read -ra patterns < <(awk -v name="$1" '$1 == name { $1 = ""; print }' "$root/fuzz/seeds.txt")
+  read -ra patterns < <(awk -v name="$1" '$1 == name { $1 = ""; print }' "$root/fuzz/seeds.txt") || true
   for pattern in "${patterns[@]}"; do
     case $pattern in
       fixtures/*)
@@ -41,6 +41,9 @@ copy_seeds() {
     done < <(compgen -G "$pattern" || true)
   done
 }
+
+# A target still running when the script ends early is stopped with it.
+trap 'jobs -p | xargs -r kill 2>/dev/null' EXIT
 
 # A fresh corpus each run, so that a run does what the seeds and the code make it do.
 work="$build/fuzz-run"
