@@ -7,9 +7,12 @@ set -euo pipefail
 pelvanox_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libspng-dev libsquish-dev)
 
 # GoogleTest; zlib, which writes the tests' own PNG files; nettle, the SHA-256 of the IMG fixtures'
-# manifest; Google Benchmark; clang with its libFuzzer
-# runtime for the fuzz targets; appstreamcli, which checks the AppStream metainfo.
-pelvanox_test_packages=(libgtest-dev libgmock-dev zlib1g-dev nettle-dev libbenchmark-dev clang libclang-rt-dev appstream)
+# manifest; Google Benchmark; clang with its libFuzzer runtime for the fuzz targets, and llvm's
+# symbolizer for the stacks of what they find; the desktop's own tools, which the install and
+# association tests run (desktop-file-validate, update-mime-database, xdg-mime, gio); appstreamcli,
+# which checks the AppStream metainfo.
+pelvanox_test_packages=(libgtest-dev libgmock-dev zlib1g-dev nettle-dev libbenchmark-dev clang libclang-rt-dev llvm
+  desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin appstream)
 
 pelvanox_install_missing() {
   local missing=()
@@ -29,5 +32,5 @@ pelvanox_build() {
   local dir=$1
   shift
   cmake -S "$PELVANOX_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" --parallel "$(nproc)"
+  cmake --build "$dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 }
