@@ -22,7 +22,6 @@ struct Vec3 {
 
 constexpr int kMax[3] = {31, 63, 31};  // red, green, blue
 
-constexpr int channelOf(int colour, int c) { return c == 0 ? colour >> 11 : c == 1 ? (colour >> 5) & 63 : colour & 31; }
 constexpr int pack565(int r, int g, int b) { return r << 11 | g << 5 | b; }
 
 // The decoder's channel values of a 5-6-5 colour.
