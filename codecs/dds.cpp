@@ -189,7 +189,16 @@ uint64_t ddsLevelBytes(DdsFormat format, uint32_t width, uint32_t height)
 
 bool looksLikeDds(std::string_view bytes) { return bytes.substr(0, kMagicSize) == "DDS "; }
 
-DdsTexture decodeDds(std::string_view bytes)
+namespace {
+
+// What a DDS header says, checked against itself and the file's length.
+struct DdsLayout {
+    DdsFormat format = DdsFormat::A8R8G8B8;
+    uint32_t width = 0, height = 0;
+    size_t levels = 0;
+};
+
+DdsLayout readLayout(std::string_view bytes)
 {
     if (bytes.size() < kDataOffset || !looksLikeDds(bytes)) invalid();
     const Reader in{bytes};
@@ -202,34 +211,69 @@ DdsTexture decodeDds(std::string_view bytes)
     if ((caps2 & kVolume) || ((flags & kHasDepth) && in.u32(kDepth) > 1)) holds("a volume texture");
 
     const uint32_t pfFlags = in.u32(kPfFlags);
-    DdsTexture texture;
-    texture.format = pfFlags & kFourCcFlag
-                         ? formatOfFourCc(in.u32(kFourCc))
-                         : formatOfMasks(pfFlags, in.u32(kBitCount), in.u32(kRedMask), in.u32(kGreenMask),
-                                         in.u32(kBlueMask), in.u32(kAlphaMask));
-    texture.width = in.u32(kWidth);
-    texture.height = in.u32(kHeight);
-    if (texture.width == 0 || texture.height == 0) invalid();
-    checkPictureBudget(texture.width, texture.height);
+    DdsLayout layout;
+    layout.format = pfFlags & kFourCcFlag
+                        ? formatOfFourCc(in.u32(kFourCc))
+                        : formatOfMasks(pfFlags, in.u32(kBitCount), in.u32(kRedMask), in.u32(kGreenMask),
+                                        in.u32(kBlueMask), in.u32(kAlphaMask));
+    layout.width = in.u32(kWidth);
+    layout.height = in.u32(kHeight);
+    if (layout.width == 0 || layout.height == 0) invalid();
+    checkPictureBudget(layout.width, layout.height);
 
     // Some writers mark a chain only in the caps.
     const uint32_t claimed = (flags & kHasMipCount) || (in.u32(kCaps) & kMipmap) ? in.u32(kMipCount) : 0;
-    const unsigned most = chainLength(texture.width, texture.height);
+    const unsigned most = chainLength(layout.width, layout.height);
     if (claimed > most)
         throw std::runtime_error("the DDS claims " + std::to_string(claimed) + " mip levels: a picture of " +
-                                 std::to_string(texture.width) + " x " + std::to_string(texture.height) +
+                                 std::to_string(layout.width) + " x " + std::to_string(layout.height) +
                                  " has at most " + std::to_string(most));
-    const size_t levels = std::max<uint32_t>(1, claimed);
+    layout.levels = std::max<uint32_t>(1, claimed);
 
     // Every level's bytes must lie in the file before any is copied.
     uint64_t needed = 0;
-    for (size_t i = 0; i < levels; ++i)
-        needed += ddsLevelBytes(texture.format, levelSide(texture.width, i), levelSide(texture.height, i));
+    for (size_t i = 0; i < layout.levels; ++i)
+        needed += ddsLevelBytes(layout.format, levelSide(layout.width, i), levelSide(layout.height, i));
     const uint64_t held = bytes.size() - kDataOffset;
     if (needed > held)
-        throw std::runtime_error("the DDS is cut short: its " + std::to_string(levels) + " level" +
-                                 (levels == 1 ? "" : "s") + " need " + std::to_string(needed) + " bytes, it holds " +
-                                 std::to_string(held));
+        throw std::runtime_error("the DDS is cut short: its " + std::to_string(layout.levels) + " level" +
+                                 (layout.levels == 1 ? "" : "s") + " need " + std::to_string(needed) +
+                                 " bytes, it holds " + std::to_string(held));
+    return layout;
+}
+
+bool formatHasAlpha(DdsFormat format)
+{
+    switch (format) {
+    case DdsFormat::Dxt1:  // where a block uses its transparent colour
+    case DdsFormat::Dxt3:
+    case DdsFormat::Dxt5:
+    case DdsFormat::A8R8G8B8:
+    case DdsFormat::A1R5G5B5:
+    case DdsFormat::A4R4G4B4:
+    case DdsFormat::A8:
+    case DdsFormat::A8L8: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+PictureHeader readDdsHeader(std::string_view bytes)
+{
+    const DdsLayout layout = readLayout(bytes);
+    return {PixelFormat::Bits32, static_cast<int>(layout.width), static_cast<int>(layout.height),
+            formatHasAlpha(layout.format)};
+}
+
+DdsTexture decodeDds(std::string_view bytes)
+{
+    const DdsLayout layout = readLayout(bytes);
+    DdsTexture texture;
+    texture.format = layout.format;
+    texture.width = layout.width;
+    texture.height = layout.height;
+    const size_t levels = layout.levels;
 
     const auto* at = reinterpret_cast<const uint8_t*>(bytes.data()) + kDataOffset;
     texture.levels.reserve(levels);
@@ -309,19 +353,6 @@ RasterFormat rasterFormatOf(DdsFormat format)
     }
 }
 
-bool formatHasAlpha(DdsFormat format)
-{
-    switch (format) {
-    case DdsFormat::Dxt3:
-    case DdsFormat::Dxt5:
-    case DdsFormat::A8R8G8B8:
-    case DdsFormat::A1R5G5B5:
-    case DdsFormat::A4R4G4B4:
-    case DdsFormat::A8:
-    case DdsFormat::A8L8: return true;
-    default: return false;
-    }
-}
 
 }  // namespace
 
@@ -353,7 +384,7 @@ Bitmap ddsLevelPicture(const DdsTexture& texture, size_t level)
             }
         }
     }
-    bool alpha = formatHasAlpha(texture.format);
+    bool alpha = texture.format != DdsFormat::Dxt1 && formatHasAlpha(texture.format);
     if (texture.format == DdsFormat::Dxt1) {
         // DXT1 carries alpha only where a block uses its transparent colour.
         for (int y = 0; y < height && !alpha; ++y)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "codecs/bitmap.h"
+#include "codecs/picture_file.h"
 
 #include <cstdint>
 #include <string>
@@ -46,6 +47,9 @@ bool looksLikeDds(std::string_view bytes);
 // Nothing is allocated before the file is known to hold it. Bytes after the last level are
 // ignored.
 DdsTexture decodeDds(std::string_view bytes);
+// The header alone, checked as decodeDds checks it: level 0 as ddsLevelPicture gives it (32 bits),
+// with an alpha for the formats that can carry one (DXT1 included).
+PictureHeader readDdsHeader(std::string_view bytes);
 
 // The file of a texture whose levels have their sizes (std::invalid_argument otherwise).
 std::string encodeDds(const DdsTexture& texture);

@@ -2,7 +2,9 @@
 
 #include "codecs/bitmap.h"
 #include "codecs/bmp.h"
+#include "codecs/dds.h"
 #include "codecs/png.h"
+#include "codecs/tga.h"
 #include "platform/dictionary_file.h"
 #include "platform/errors.h"
 #include "platform/posix_file.h"
@@ -48,11 +50,41 @@ bool isPngFile(std::string_view bytes)
     return bytes.substr(0, kSignature.size()) == kSignature;
 }
 
-PictureHeader readPictureHeader(std::string_view bytes)
+namespace {
+
+enum class Kind { Png, Bmp, Dds, Tga };
+
+Kind kindOf(std::string_view bytes)
 {
-    return isPngFile(bytes) ? readPngHeader(bytes) : readBmpHeader(bytes);
+    if (isPngFile(bytes)) return Kind::Png;
+    if (looksLikeDds(bytes)) return Kind::Dds;
+    // A TGA has no signature, and its second byte (0 or 1) is never a BMP's 'M'.
+    if (bytes.substr(0, 2) != "BM" && looksLikeTga(bytes)) return Kind::Tga;
+    return Kind::Bmp;
 }
 
-Bitmap decodePicture(std::string_view bytes) { return isPngFile(bytes) ? decodePng(bytes) : decodeBmp(bytes); }
+}  // namespace
+
+PictureHeader readPictureHeader(std::string_view bytes)
+{
+    switch (kindOf(bytes)) {
+    case Kind::Png: return readPngHeader(bytes);
+    case Kind::Dds: return readDdsHeader(bytes);
+    case Kind::Tga: return readTgaHeader(bytes);
+    case Kind::Bmp: break;
+    }
+    return readBmpHeader(bytes);
+}
+
+Bitmap decodePicture(std::string_view bytes)
+{
+    switch (kindOf(bytes)) {
+    case Kind::Png: return decodePng(bytes);
+    case Kind::Dds: return ddsLevelPicture(decodeDds(bytes), 0);
+    case Kind::Tga: return decodeTga(bytes);
+    case Kind::Bmp: break;
+    }
+    return decodeBmp(bytes);
+}
 
 }  // namespace pelvanox

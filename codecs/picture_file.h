@@ -27,11 +27,12 @@ std::string readPictureFile(const std::string& path);
 // symbolic link included). A failure throws InOutError and removes what was written.
 void writePictureBytes(const std::string& path, const std::string& bytes, SaveMode mode);
 
-// Whether the bytes begin with the PNG signature; every other file is read as a BMP.
+// Whether the bytes begin with the PNG signature.
 bool isPngFile(std::string_view bytes);
-// The header of a PNG or BMP file, by its signature, checked as the decoder checks it (the picture
-// budget included) without decoding a pixel; and the picture itself. Both throw as the file's
-// decoder does.
+// The header of a PNG, DDS (its level 0), TGA or BMP file, checked as the decoder checks it (the
+// picture budget included) without decoding a pixel; and the picture itself. PNG and DDS are known
+// by their signatures, TGA by a header that makes sense or its footer, anything else is read as a
+// BMP. Both throw as the file's decoder does.
 PictureHeader readPictureHeader(std::string_view bytes);
 Bitmap decodePicture(std::string_view bytes);
 

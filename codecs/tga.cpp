@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace pelvanox {
@@ -89,53 +90,108 @@ void put(uint8_t* out, Bgra c)
     out[3] = c.a;
 }
 
+constexpr std::string_view kFooterSignature("TRUEVISION-XFILE.\0", 18);
+
+// Whether the fields of an 18-byte header describe a picture this reader takes.
+bool headerMakesSense(const uint8_t* header)
+{
+    const uint8_t mapType = header[1], imageType = header[2], mapBits = header[7];
+    const auto type = static_cast<uint8_t>(imageType & ~kRle);
+    return mapType <= 1 && (imageType & ~(kRle | 3)) == 0 && validBits(type, header[16]) &&
+           (mapType == 0 || mapBits == 15 || mapBits == 16 || mapBits == 24 || mapBits == 32) &&
+           (type != kColourMapped || (mapType == 1 && getU16(header + 5) != 0)) && (header[17] & kInterleave) == 0 &&
+           getU16(header + 12) != 0 && getU16(header + 14) != 0;
+}
+
 }  // namespace
 
-Bitmap decodeTga(std::string_view file)
+bool looksLikeTga(std::string_view file)
+{
+    if (file.size() >= kHeaderSize + kFooterSignature.size() &&
+        file.substr(file.size() - kFooterSignature.size()) == kFooterSignature)
+        return true;
+    return file.size() >= kHeaderSize && headerMakesSense(reinterpret_cast<const uint8_t*>(file.data()));
+}
+
+namespace {
+
+// What a TGA header says, checked against itself and the file's length.
+struct TgaLayout {
+    unsigned width = 0, height = 0, descriptor = 0, mapBits = 0;
+    bool rle = false;
+    PixelKind kind;      // without its colour map
+    size_t mapAt = 0;    // where the colour map lies
+    size_t pixelsAt = 0;  // where the pixels begin
+    bool alpha = false;
+};
+
+TgaLayout readLayout(std::string_view file)
 {
     const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
     const size_t size = file.size();
-    if (size < kHeaderSize) invalid();
+    if (size < kHeaderSize || !headerMakesSense(bytes)) invalid();
+    TgaLayout l;
     const uint8_t idLength = bytes[0];
     const uint8_t mapType = bytes[1];
     const uint8_t imageType = bytes[2];
-    const unsigned mapFirst = getU16(bytes + 3);
     const unsigned mapLength = getU16(bytes + 5);
-    const unsigned mapBits = bytes[7];
-    const unsigned width = getU16(bytes + 12);
-    const unsigned height = getU16(bytes + 14);
-    const unsigned descriptor = bytes[17];
+    l.mapBits = bytes[7];
+    l.width = getU16(bytes + 12);
+    l.height = getU16(bytes + 14);
+    l.descriptor = bytes[17];
+    l.kind.type = static_cast<uint8_t>(imageType & ~kRle);
+    l.kind.bits = bytes[16];
+    l.kind.alphaBit = (l.descriptor & kAlphaBits) != 0;
+    l.kind.mapFirst = getU16(bytes + 3);
+    l.rle = (imageType & kRle) != 0;
+    checkPictureBudget(l.width, l.height);
 
-    PixelKind kind;
-    kind.type = static_cast<uint8_t>(imageType & ~kRle);
-    kind.bits = bytes[16];
-    kind.alphaBit = (descriptor & kAlphaBits) != 0;
-    const bool rle = (imageType & kRle) != 0;
-    if ((imageType & ~(kRle | 3)) != 0 || !validBits(kind.type, kind.bits) || mapType > 1 ||
-        (descriptor & kInterleave) != 0)
-        invalid();
-    if (kind.type == kColourMapped && (mapType != 1 || mapLength == 0)) invalid();
-    if (mapType == 1 && mapBits != 15 && mapBits != 16 && mapBits != 24 && mapBits != 32) invalid();
-    if (width == 0 || height == 0) invalid();
-    checkPictureBudget(width, height);
-
-    size_t at = kHeaderSize + idLength;
-    const size_t mapBytes = mapType == 1 ? size_t{mapLength} * ((mapBits + 7) / 8) : 0;
-    if (at > size || mapBytes > size - at) invalid();
-    if (kind.type == kColourMapped) {
-        kind.mapFirst = mapFirst;
-        kind.map.reserve(mapLength);
-        for (unsigned i = 0; i < mapLength; ++i)
-            kind.map.push_back(colourOf(bytes + at + i * ((mapBits + 7) / 8), mapBits, kind.alphaBit));
-    }
-    at += mapBytes;  // a map beside true-colour pixels is not used
+    l.mapAt = kHeaderSize + idLength;
+    const size_t mapBytes = mapType == 1 ? size_t{mapLength} * ((l.mapBits + 7) / 8) : 0;
+    if (l.mapAt > size || mapBytes > size - l.mapAt) invalid();
+    l.pixelsAt = l.mapAt + mapBytes;  // a map beside true-colour pixels is not used
 
     // The pixels the file can hold at most: every RLE packet is a byte and one pixel or more, and
     // gives at most 128 pixels.
+    const uint64_t pixels = uint64_t{l.width} * l.height;
+    const uint64_t left = size - l.pixelsAt;
+    const size_t step = l.kind.bytes();
+    if (l.rle ? pixels > left / (1 + step) * 128 + 128 : pixels * step > left) invalid();
+
+    const unsigned bits = l.kind.bits;
+    l.alpha = l.kind.type == kGrey           ? bits == 16
+              : l.kind.type == kColourMapped ? l.mapBits == 32 || (l.mapBits == 16 && l.kind.alphaBit)
+                                             : bits == 32 || (bits == 16 && l.kind.alphaBit);
+    return l;
+}
+
+}  // namespace
+
+PictureHeader readTgaHeader(std::string_view file)
+{
+    const TgaLayout l = readLayout(file);
+    return {PixelFormat::Bits32, static_cast<int>(l.width), static_cast<int>(l.height), l.alpha};
+}
+
+Bitmap decodeTga(std::string_view file)
+{
+    const TgaLayout l = readLayout(file);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
+    const size_t size = file.size();
+    const unsigned width = l.width, height = l.height;
+    PixelKind kind = l.kind;
+    if (kind.type == kColourMapped) {
+        const unsigned mapLength = getU16(bytes + 5);
+        const unsigned entry = (l.mapBits + 7) / 8;
+        kind.map.reserve(mapLength);
+        for (unsigned i = 0; i < mapLength; ++i)
+            kind.map.push_back(colourOf(bytes + l.mapAt + i * entry, l.mapBits, kind.alphaBit));
+    }
     const uint64_t pixels = uint64_t{width} * height;
-    const uint64_t left = size - at;
     const size_t step = kind.bytes();
-    if (rle ? pixels > left / (1 + step) * 128 + 128 : pixels * step > left) invalid();
+    const bool rle = l.rle;
+    const unsigned descriptor = l.descriptor;
+    const size_t at = l.pixelsAt;
 
     Bitmap picture(PixelFormat::Bits32, static_cast<int>(width), static_cast<int>(height));
     const Placement place{static_cast<int>(width), static_cast<int>(height), (descriptor & kTopDown) != 0,
@@ -162,10 +218,7 @@ Bitmap decodeTga(std::string_view file)
         }
         in += packetBytes;
     }
-    const bool alpha = kind.type == kGrey ? kind.bits == 16
-                       : kind.type == kColourMapped ? mapBits == 32 || (mapBits == 16 && kind.alphaBit)
-                                                    : kind.bits == 32 || (kind.bits == 16 && kind.alphaBit);
-    picture.setHasAlpha(alpha);
+    picture.setHasAlpha(l.alpha);
     return picture;
 }
 
@@ -176,10 +229,9 @@ std::string encodeTga(const Bitmap& picture)
         throw std::invalid_argument("a picture of this pixel format cannot be saved as a TGA file");
     if (picture.width() <= 0 || picture.height() <= 0 || picture.width() > 65535 || picture.height() > 65535)
         throw std::invalid_argument("a TGA file holds 1 to 65535 pixels on a side");
-    static constexpr char kFooter[] = "\0\0\0\0\0\0\0\0TRUEVISION-XFILE.";  // TGA 2.0, no extension area
     const auto width = static_cast<size_t>(picture.width());
     std::string out(kHeaderSize, '\0');
-    out.reserve(kHeaderSize + 4 * width * static_cast<size_t>(picture.height()) + sizeof kFooter);
+    out.reserve(kHeaderSize + 4 * width * static_cast<size_t>(picture.height()) + 8 + kFooterSignature.size());
     auto* header = reinterpret_cast<uint8_t*>(out.data());
     header[2] = kTrueColour;
     putU16(header + 12, static_cast<uint16_t>(picture.width()));
@@ -203,7 +255,9 @@ std::string encodeTga(const Bitmap& picture)
         }
         out.append(row.data(), row.size());
     }
-    out.append(kFooter, sizeof kFooter);  // with the string's closing zero, as the footer ends
+    // A TGA 2.0 footer: no extension area, no developer area.
+    out.append(8, '\0');
+    out.append(kFooterSignature);
     return out;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "codecs/bitmap.h"
+#include "codecs/picture_file.h"
 
 #include <string>
 #include <string_view>
@@ -22,6 +23,12 @@ extern const char* const kInvalidTgaText;  // "TGA image is not valid"
 // std::runtime_error(kInvalidTgaText), a picture over the size budget the budget's text, before
 // anything is allocated for it. Bytes after the pixels (a TGA 2.0 footer) are ignored.
 Bitmap decodeTga(std::string_view bytes);
+// The header alone, checked as decodeTga checks it (the file's length included).
+PictureHeader readTgaHeader(std::string_view bytes);
+
+// Whether the bytes end in a TGA 2.0 footer or start with a header whose fields make sense (TGA
+// files have no signature).
+bool looksLikeTga(std::string_view bytes);
 
 // A 32-bit, uncompressed, bottom-up TGA with 8 alpha bits: a 32-bit picture's fourth byte as its
 // alpha, an 8-bit one's colours through its palette with the entries' flags as alpha, a 24-bit
