@@ -6,6 +6,7 @@
 #include "editing/change_transaction.h"
 #include "editing/header_edit.h"
 #include "editing/import.h"
+#include "editing/import_dds.h"
 #include "editing/new_texture.h"
 #include "editing/storage_factory.h"
 #include "editing/undo_history.h"
@@ -274,7 +275,7 @@ void Document::importPicture(size_t index, const std::string& picturePath, const
     const ImportSettings mode{.alpha = options.mode == ImportMode::Alpha,
                                     .colourAndAlpha = options.mode == ImportMode::ColourAndAlpha,
                                     .flip = options.flip};
-    const Bitmap picture = loadImportPicture(target, picturePath, mode);
+    const ImportSource picture = loadImportSource(target, picturePath, mode);
     if (!stream_ && static_cast<int64_t>(header_.contentEnd()) < target.end()) throw Refusal(kImportDamagedRefusal);
     rewrite(
         [&](DictionaryFile& dictionary) {

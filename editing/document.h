@@ -171,16 +171,21 @@ public:
                                    PictureMode mode = PictureMode::Colour);
     // The path savePicture writes for a chosen path.
     static std::string exportPathFor(const std::string& chosenPath);
-    // The row's picture saved as savePicture does; false (nothing written) when it has none.
-    std::optional<std::string> exportRow(size_t row, PictureMode mode, const std::string& chosenPath) const;
+    // The row's picture saved as savePicture does; false (nothing written) when it has none. A
+    // name ending in ".dds" takes the texture's levels as ddsOfRow gives them (level 0 alone with
+    // `levelZeroOnly`); the alpha view is refused there (kDdsAlphaRefusal).
+    std::optional<std::string> exportRow(size_t row, PictureMode mode, const std::string& chosenPath,
+                                         bool levelZeroOnly = false) const;
     // The name the export dialog starts with: the texture name, else the alpha name, else lastName.
     std::string exportName(size_t row, const std::string& lastName) const;
     // The rows' pictures into `folder` (made when missing) as STEM.bmp or STEM.png, the stems of
-    // exportStems; a file standing there is replaced whole or not at all, a link is replaced.
+    // exportStems; a file standing there is replaced whole or not at all, a link is replaced;
+    // STEM.tga, STEM.dds as exportRow writes them.
     ExportAllReport exportRows(const std::vector<size_t>& rows, const std::string& folder, PictureMode mode,
-                               PictureFile format = PictureFile::Bmp, const Progress& progress = {}) const;
+                               PictureFile format = PictureFile::Bmp, const Progress& progress = {},
+                               bool levelZeroOnly = false) const;
     ExportAllReport exportAll(const std::string& folder, PictureMode mode, PictureFile format = PictureFile::Bmp,
-                              const Progress& progress = {}) const;
+                              const Progress& progress = {}, bool levelZeroOnly = false) const;
     // The stem of each row in an export folder (none for a row without a picture).
     std::vector<std::optional<std::string>> exportStems() const;
 

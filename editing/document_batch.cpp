@@ -2,9 +2,12 @@
 // new dictionary built from a folder of pictures.
 #include "editing/document.h"
 
+#include "codecs/picture_file.h"
 #include "editing/export.h"
 #include "editing/import.h"
+#include "editing/import_dds.h"
 #include "editing/new_texture.h"
+#include "editing/texture_levels.h"
 #include "platform/dictionary_file.h"
 #include "platform/paths.h"
 #include "platform/staged_file.h"
@@ -22,7 +25,7 @@ struct PictureFileName {
     std::string stem;  // without its extension
 };
 
-// The PNG and BMP files of a folder in the byte order of their names, and the other entries.
+// The PNG, BMP, DDS and TGA files of a folder in the byte order of their names, and the other entries.
 std::vector<PictureFileName> picturesIn(const std::string& folder, std::vector<BatchImportReport::Item>* others)
 {
     std::vector<PictureFileName> pictures;
@@ -36,8 +39,8 @@ std::vector<PictureFileName> picturesIn(const std::string& folder, std::vector<B
         std::string extension = dot == std::string::npos ? "" : name.substr(dot);
         std::transform(extension.begin(), extension.end(), extension.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (dot == 0 || (extension != ".png" && extension != ".bmp")) {
-            if (others) others->push_back({name, 0, "not a PNG or BMP picture"});
+        if (dot == 0 || (extension != ".png" && extension != ".bmp" && extension != ".dds" && extension != ".tga")) {
+            if (others) others->push_back({name, 0, "not a PNG, BMP, DDS or TGA picture"});
             continue;
         }
         pictures.push_back({name, name.substr(0, dot)});
@@ -52,14 +55,21 @@ ImportSettings settingsOf(const ImportOptions& options)
             .flip = options.flip};
 }
 
-// A new texture of a built dictionary: a palette picture as PAL8, any other as 8888, both with the
-// picture's alpha; the rest of the header as the placeholder's.
-TextureOut builtTexture(const Bitmap& picture, const std::string& name)
+// A new texture of a built dictionary named `name`, the rest of its header as the placeholder's.
+TextureOut namedTexture(const std::string& name)
 {
     TextureOut out = placeholderTexture(std::nullopt);
+    out.header.texture_name = nameField(name);
+    out.header.alpha_name = nameField("");
+    return out;
+}
+
+// A new texture of a built dictionary: a palette picture as PAL8, any other as 8888, both with the
+// picture's alpha.
+TextureOut builtTexture(const Bitmap& picture, const std::string& name)
+{
+    TextureOut out = namedTexture(name);
     TextureHeader& h = out.header;
-    h.texture_name = nameField(name);
-    h.alpha_name = nameField("");
     h.width = static_cast<uint16_t>(picture.width());
     h.height = static_cast<uint16_t>(picture.height());
     h.mip_count = 1;
@@ -115,7 +125,7 @@ BatchImportReport Document::importFolder(const std::string& folder, const Import
         if (stems[i]) rowOfStem.emplace(*stems[i], i);
 
     const ImportSettings settings = settingsOf(options);
-    std::map<size_t, Bitmap> pictures;
+    std::map<size_t, ImportSource> pictures;
     for (size_t n = 0; n < files.size(); ++n) {
         if (progress && !progress(n, files.size())) {
             report.cancelled = true;
@@ -134,8 +144,8 @@ BatchImportReport Document::importFolder(const std::string& folder, const Import
         }
         try {
             checkEditable(rows_[row]);
-            pictures.emplace(row, loadImportPicture(rows_[row], (std::filesystem::path(folder) / f.name).string(),
-                                                    settings));
+            pictures.emplace(row, loadImportSource(rows_[row], (std::filesystem::path(folder) / f.name).string(),
+                                                   settings));
             report.matched.push_back({f.name, row, {}});
         } catch (const std::exception& e) {
             report.failed.push_back({f.name, row, e.what()});
@@ -168,15 +178,24 @@ BuildReport Document::buildDictionary(const std::string& chosenPath, const std::
     std::vector<TextureOut> textures;
     for (size_t n = 0; n < files.size(); ++n) {
         if (progress && !progress(n, files.size())) throw Cancelled();
-        const Bitmap picture = loadBuildPicture((std::filesystem::path(folder) / files[n].name).string());
+        const std::string bytes = readPictureFile((std::filesystem::path(folder) / files[n].name).string());
         std::string name = textureNameOfFile(files[n].stem);
         if (name.size() > kNameSize) {
             report.warnings.push_back(files[n].name + ": the name is longer than 32 bytes and was cut");
             name.resize(kNameSize);
         }
-        textures.push_back(builtTexture(picture, name));
+        // A DDS keeps its format and levels where a PC raster format stores them as they are.
+        if (looksLikeDds(bytes)) {
+            const PictureHeader header = readBuildHeader(bytes);
+            const DdsTexture dds = decodeDds(bytes);
+            if (storedRasterFormat(dds.format) && (!isDxt(dds.format) || dxtSizeFits(header.width, header.height))) {
+                textures.push_back(builtDdsTexture(dds, namedTexture(name)));
+                continue;
+            }
+        }
+        textures.push_back(builtTexture(buildPictureOf(bytes), name));
     }
-    if (textures.empty()) throw Refusal("there is no PNG or BMP picture in the folder");
+    if (textures.empty()) throw Refusal("there is no PNG, BMP, DDS or TGA picture in the folder");
     report.path = writeNewDictionary(chosenPath, textures);
     report.textures = textures.size();
     return report;

@@ -4,6 +4,7 @@
 #include "codecs/display.h"
 #include "codecs/mix.h"
 #include "editing/export.h"
+#include "editing/export_dds.h"
 #include "platform/dictionary_file.h"
 #include "platform/errors.h"
 #include "platform/staged_file.h"
@@ -63,8 +64,31 @@ std::string Document::savePicture(const Bitmap& picture, const std::string& chos
 
 std::string Document::exportPathFor(const std::string& chosenPath) { return pelvanox::exportPathFor(chosenPath); }
 
-std::optional<std::string> Document::exportRow(size_t index, PictureMode mode, const std::string& chosenPath) const
+namespace {
+
+// The row's levels as a DDS file; none for a row without a picture.
+std::optional<std::string> ddsFileOf(DictionaryFile& file, const TextureRecord& row, PictureMode mode,
+                                     bool levelZeroOnly)
 {
+    if (mode == PictureMode::Alpha) throw Refusal(kDdsAlphaRefusal);
+    const std::optional<DdsTexture> dds = ddsOfRow(file, row, levelZeroOnly);
+    if (!dds) return std::nullopt;
+    return encodeDds(*dds);
+}
+
+}  // namespace
+
+const char* const kDdsAlphaRefusal = "a DDS file holds the texture itself: export the alpha view as PNG, TGA or BMP";
+
+std::optional<std::string> Document::exportRow(size_t index, PictureMode mode, const std::string& chosenPath,
+                                               bool levelZeroOnly) const
+{
+    if (pictureFileOf(chosenPath) == PictureFile::Dds) {
+        const std::optional<std::string> dds = ddsFileOf(reader_, row(index), mode, levelZeroOnly);
+        if (!dds) return std::nullopt;
+        writePictureFile(chosenPath, *dds, false);
+        return chosenPath;
+    }
     Bitmap shown;
     if (!picture(index, mode, shown)) return std::nullopt;
     return savePicture(shown, chosenPath, mode);
@@ -83,12 +107,13 @@ std::vector<std::optional<std::string>> Document::exportStems() const
 }
 
 ExportAllReport Document::exportRows(const std::vector<size_t>& rows, const std::string& folder, PictureMode mode,
-                                     PictureFile format, const Progress& progress) const
+                                     PictureFile format, const Progress& progress, bool levelZeroOnly) const
 {
+    if (format == PictureFile::Dds && mode == PictureMode::Alpha) throw Refusal(kDdsAlphaRefusal);
     const std::filesystem::path dir(folder);
     std::filesystem::create_directories(dir);
     const std::vector<std::optional<std::string>> stems = exportStems();
-    const char* extension = format == PictureFile::Png ? ".png" : ".bmp";
+    const char* extension = pictureFileExtension(format);
     ExportAllReport report;
     Bitmap picture;  // one buffer for every row
     // What an interrupted export into this folder left goes once, before the files are written.
@@ -105,12 +130,17 @@ ExportAllReport Document::exportRows(const std::vector<size_t>& rows, const std:
                 report.notes.push_back({i, shown, "nothing to export", false});
                 continue;
             }
-            if (!displayTexture(reader_, rows_.at(i), mode == PictureMode::Alpha, picture)) {
+            std::optional<std::string> bytes;
+            if (format == PictureFile::Dds)
+                bytes = ddsFileOf(reader_, rows_.at(i), mode, levelZeroOnly);
+            else if (displayTexture(reader_, rows_.at(i), mode == PictureMode::Alpha, picture))
+                bytes = encodePicture(picture, format, mode == PictureMode::Alpha);
+            if (!bytes) {
                 report.notes.push_back({i, shown, "nothing to export", false});
                 continue;
             }
             const std::string target = (dir / (*stems[i] + extension)).string();
-            writePictureFile(target, encodePicture(picture, format, mode == PictureMode::Alpha), true, false);
+            writePictureFile(target, *bytes, true, false);
             report.written.push_back(target);
         } catch (const std::exception& e) {
             report.notes.push_back({i, shown, e.what(), true});
@@ -121,11 +151,11 @@ ExportAllReport Document::exportRows(const std::vector<size_t>& rows, const std:
 }
 
 ExportAllReport Document::exportAll(const std::string& folder, PictureMode mode, PictureFile format,
-                                    const Progress& progress) const
+                                    const Progress& progress, bool levelZeroOnly) const
 {
     std::vector<size_t> all(rows_.size());
     for (size_t i = 0; i < all.size(); ++i) all[i] = i;
-    return exportRows(all, folder, mode, format, progress);
+    return exportRows(all, folder, mode, format, progress, levelZeroOnly);
 }
 
 bool ExportAllReport::failed() const

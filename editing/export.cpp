@@ -2,6 +2,7 @@
 
 #include "codecs/bmp.h"
 #include "codecs/png.h"
+#include "codecs/tga.h"
 #include "editing/row_texts.h"
 #include "platform/dictionary_file.h"
 #include "platform/errors.h"
@@ -78,12 +79,27 @@ PictureFile pictureFileOf(const std::string& path)
     if (path.size() < 4) return PictureFile::Bmp;
     std::string end = path.substr(path.size() - 4);
     std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return std::tolower(c); });
-    return end == ".png" ? PictureFile::Png : PictureFile::Bmp;
+    for (PictureFile f : {PictureFile::Png, PictureFile::Tga, PictureFile::Dds})
+        if (end == pictureFileExtension(f)) return f;
+    return PictureFile::Bmp;
+}
+
+const char* pictureFileExtension(PictureFile format)
+{
+    switch (format) {
+    case PictureFile::Png: return ".png";
+    case PictureFile::Tga: return ".tga";
+    case PictureFile::Dds: return ".dds";
+    case PictureFile::Bmp: break;
+    }
+    return ".bmp";
 }
 
 std::string encodePicture(const Bitmap& picture, PictureFile format, bool grey)
 {
     if (format == PictureFile::Bmp) return encodeBmp(picture);
+    if (format == PictureFile::Dds) throw std::invalid_argument("a DDS file is made of a texture's levels, not of a picture");
+    if (format == PictureFile::Tga && (!grey || picture.pixelFormat() == PixelFormat::Bits32)) return encodeTga(picture);
     if (grey && picture.pixelFormat() == PixelFormat::Bits8) {
         // A grey palette picture as a grey PNG: its levels through the palette.
         Bitmap levels(PixelFormat::Bits32, picture.width(), picture.height());
@@ -96,7 +112,7 @@ std::string encodePicture(const Bitmap& picture, PictureFile format, bool grey)
                 p[2] = c.red;
                 p[3] = 255;
             }
-        return encodePng(levels, {.alpha = false, .grey = true});
+        return format == PictureFile::Tga ? encodeTga(levels) : encodePng(levels, {.alpha = false, .grey = true});
     }
     return encodePng(picture, {.alpha = !grey, .grey = grey});
 }
@@ -126,7 +142,7 @@ void writePictureFile(const std::string& path, const std::string& bytes, bool re
 
 std::string exportPathFor(const std::string& chosenPath)
 {
-    return pictureFileOf(chosenPath) == PictureFile::Png ? chosenPath : changeFileExt(chosenPath, ".bmp");
+    return pictureFileOf(chosenPath) == PictureFile::Bmp ? changeFileExt(chosenPath, ".bmp") : chosenPath;
 }
 
 std::string exportPicture(const Bitmap& picture, const std::string& chosenPath, bool grey)

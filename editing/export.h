@@ -27,11 +27,15 @@ std::string textureNameOfFile(const std::string& stem);
 std::vector<std::optional<std::string>> exportStems(const std::vector<TextureRecord>& rows,
                                                     const std::vector<bool>& hasPicture);
 
-enum class PictureFile { Bmp, Png };
-// PNG for a name that ends in ".png" (any case), BMP otherwise.
+// DDS files hold a texture's levels rather than a picture (editing/export_dds.h).
+enum class PictureFile { Bmp, Png, Tga, Dds };
+// PNG, TGA or DDS for a name that ends in ".png", ".tga" or ".dds" (any case), BMP otherwise.
 PictureFile pictureFileOf(const std::string& path);
+// ".bmp", ".png", ".tga" or ".dds".
+const char* pictureFileExtension(PictureFile format);
 // The file's bytes: BMP as the picture is; PNG of an 8-bit picture with its palette and the
-// entries' alpha (the flags), of a 32-bit one as RGBA, and of an alpha view (`grey`) as grey.
+// entries' alpha (the flags), of a 32-bit one as RGBA, and of an alpha view (`grey`) as grey;
+// TGA as 32 bits with the same alpha, an alpha view opaque. DDS throws std::invalid_argument.
 std::string encodePicture(const Bitmap& picture, PictureFile format, bool grey);
 
 // Writes a picture file. One that replaces a file is staged beside it and renamed over it only
@@ -42,10 +46,11 @@ std::string encodePicture(const Bitmap& picture, PictureFile format, bool grey);
 void writePictureFile(const std::string& path, const std::string& bytes, bool replaceLinks,
                       bool clearLeftOvers = true);
 
-// The path exportPicture writes for a chosen path.
+// The path exportPicture writes for a chosen path: the name as chosen when it ends in ".png",
+// ".tga" or ".dds", else with its extension replaced by ".bmp" (appended when it has none).
 std::string exportPathFor(const std::string& chosenPath);
-// Saves the picture under chosenPath: as PNG when the name ends in ".png", else as a BMP file with
-// its extension replaced by ".bmp" (appended when it has none); returns the path written.
+// Saves the picture under exportPathFor(chosenPath) as pictureFileOf names it; returns the path
+// written.
 std::string exportPicture(const Bitmap& picture, const std::string& chosenPath, bool grey);
 
 // Reads a picture file once and decodes it as decodePicture (codecs/picture_file.h) does.

@@ -185,14 +185,11 @@ PictureHeader readImportHeader(std::string_view bytes)
     }
 }
 
-Bitmap loadImportPicture(const TextureRecord& row, const std::string& picturePath, ImportSettings mode)
+void checkImportHeader(const TextureRecord& row, const PictureHeader& header, ImportSettings mode)
 {
     const RowFormat how = rowFormat(row);
     if (how.decode != Decode::Format) throw Refusal(kImportDepthRefusal);
     const RasterFormat format = how.format;
-    const std::string bytes = readPictureFile(picturePath);
-    // Whatever the header alone can refuse is refused before a pixel is decoded.
-    const PictureHeader header = readImportHeader(bytes);
     const bool eight = header.format == PixelFormat::Bits8;
     const bool thirtyTwo = header.format == PixelFormat::Bits32;
     switch (format) {
@@ -216,7 +213,13 @@ Bitmap loadImportPicture(const TextureRecord& row, const std::string& picturePat
                        (format == RasterFormat::Dxt1 && !dxt1KeepsAlpha(row.header))))
         throw Refusal(kImportNoAlphaRefusal);
     if (isDxtFormat(format) && !dxtSizeFits(header.width, header.height)) throw Refusal(kImportDxtSizeRefusal);
+}
 
+Bitmap importPictureOf(const TextureRecord& row, std::string_view bytes, ImportSettings mode)
+{
+    // Whatever the header alone can refuse is refused before a pixel is decoded.
+    checkImportHeader(row, readImportHeader(bytes), mode);
+    const RasterFormat format = rowFormat(row).format;
     Bitmap picture = decodePicture(bytes);
     if (format == RasterFormat::Luminance8 && !isGrey(picture)) throw Refusal(kImportGreyRefusal);
     if (format == RasterFormat::Palette4) {
@@ -229,13 +232,18 @@ Bitmap loadImportPicture(const TextureRecord& row, const std::string& picturePat
     return picture;
 }
 
-Bitmap loadBuildPicture(const std::string& picturePath)
+PictureHeader readBuildHeader(std::string_view bytes)
 {
-    const std::string bytes = readPictureFile(picturePath);
     const PictureHeader header = readImportHeader(bytes);
     // Pixels the reader does not keep (JPEG or PNG inside a BMP, other masks) are no texture.
     if (header.format == PixelFormat::Other) throw Refusal(kImportNeeds32Refusal);
     if (header.width > kMaxResizeSide || header.height > kMaxResizeSide) throw Refusal(kImportTooBigRefusal);
+    return header;
+}
+
+Bitmap buildPictureOf(std::string_view bytes)
+{
+    readBuildHeader(bytes);
     return decodePicture(bytes);
 }
 

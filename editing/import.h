@@ -32,16 +32,21 @@ struct ImportSettings {
     bool flip = false;            // the picture's bottom row first
 };
 
-// Loads the picture (PNG or BMP) for an import into `row` and checks that it fits the texture's
-// format; the refusals throw Refusal, a file that is no picture the platform's or the codec's error.
-// What the picture's header settles (its format, its size, the picture budget) is refused before a
-// pixel is decoded. A texture this program writes is at most kMaxResizeSide on a side.
-Bitmap loadImportPicture(const TextureRecord& row, const std::string& picturePath, ImportSettings mode);
-// Loads a picture for a new texture of a built dictionary, refused as an import would refuse it
-// from its header: outside the budget, over kMaxResizeSide, or of pixels the reader does not keep.
-Bitmap loadBuildPicture(const std::string& picturePath);
+// The picture of a file's bytes (as decodePicture reads them) for an import into `row`, checked to
+// fit the texture's format; the refusals throw Refusal, a file that is no picture the codec's
+// error. What the picture's header settles (its format, its size, the picture budget) is refused
+// before a pixel is decoded. A texture this program writes is at most kMaxResizeSide on a side.
+Bitmap importPictureOf(const TextureRecord& row, std::string_view bytes, ImportSettings mode);
+// The picture of a file's bytes for a new texture of a built dictionary, refused as an import
+// would refuse it from its header: outside the budget, over kMaxResizeSide, or of pixels the
+// reader does not keep.
+Bitmap buildPictureOf(std::string_view bytes);
 // The header of a picture file's bytes, a picture outside the budget refused as Refusal.
 PictureHeader readImportHeader(std::string_view bytes);
+// The refusals an import into `row` gives from a picture's header alone.
+void checkImportHeader(const TextureRecord& row, const PictureHeader& header, ImportSettings mode);
+// The header of a picture for a new texture, refused as buildPictureOf refuses it.
+PictureHeader readBuildHeader(std::string_view bytes);
 
 // The texture `row` becomes with the picture: its header's width, height and level count, its
 // palette and levels. PAL8 takes the picture's indices and, over the palette it had, the picture's

@@ -25,6 +25,8 @@ extern const char* const kNotADictionaryRefusal;
 extern const char* const kDamagedReadOnlyRefusal;
 // What undo and redo say when another program changed the file since.
 extern const char* const kUndoChangedRefusal;
+// What an export of the alpha view to a DDS file says: a DDS file holds the texture itself.
+extern const char* const kDdsAlphaRefusal;
 // What delete says instead of deleting the only texture of a dictionary.
 extern const char* const kLastTextureMessage;
 

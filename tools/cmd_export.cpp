@@ -1,5 +1,6 @@
-// txdtool export and export-all: the picture that the window shows for a row, saved as a BMP or
-// PNG file, for one row or for every row of a dictionary.
+// txdtool export and export-all: the picture that the window shows for a row, saved as a BMP,
+// PNG or TGA file, or the texture's levels as a DDS file, for one row or for every row of a
+// dictionary.
 #include "tools/commands.h"
 
 #include <iostream>
@@ -14,10 +15,10 @@ PictureMode modeOf(const SplitArgs& split) { return split.has("--alpha") ? Pictu
 
 int cmdExport(const Args& args)
 {
-    const std::string usage = "usage: txdtool export FILE ROW OUT [--alpha]";
-    const SplitArgs o = splitArgs(args, 3, {"--alpha"}, usage);
+    const std::string usage = "usage: txdtool export FILE ROW OUT [--alpha] [--level0]";
+    const SplitArgs o = splitArgs(args, 3, {"--alpha", "--level0"}, usage);
     const SelectedRow s = selectRow(o.plain[0], o.plain[1], usage);
-    if (!s.document.exportRow(s.row, modeOf(o), o.plain[2])) {
+    if (!s.document.exportRow(s.row, modeOf(o), o.plain[2], o.has("--level0"))) {
         std::cerr << "nothing to export\n";
         return 1;
     }
@@ -26,13 +27,17 @@ int cmdExport(const Args& args)
 
 int cmdExportAll(const Args& args)
 {
-    const std::string usage = "usage: txdtool export-all FILE DIR [--alpha] [--png]";
-    const SplitArgs o = splitArgs(args, 2, {"--alpha", "--png"}, usage);
+    const std::string usage = "usage: txdtool export-all FILE DIR [--alpha] [--png|--tga|--dds] [--level0]";
+    const SplitArgs o = splitArgs(args, 2, {"--alpha", "--png", "--tga", "--dds", "--level0"}, usage);
+    if (o.has("--png") + o.has("--tga") + o.has("--dds") > 1) throw UsageError(usage);
+    const PictureFile format = o.has("--png")   ? PictureFile::Png
+                               : o.has("--tga") ? PictureFile::Tga
+                               : o.has("--dds") ? PictureFile::Dds
+                                                : PictureFile::Bmp;
     Document document;
     const std::exception_ptr walkError = document.open(o.plain[0]);
-    const ExportAllReport report = document.exportAll(o.plain[1], modeOf(o),
-                                                      o.has("--png") ? PictureFile::Png : PictureFile::Bmp,
-                                                      terminalProgress("exported"));
+    const ExportAllReport report =
+        document.exportAll(o.plain[1], modeOf(o), format, terminalProgress("exported"), o.has("--level0"));
     for (const ExportAllReport::Note& n : report.notes)
         std::cerr << "row " << n.row + 1 << " (" << escapeName(n.name) << "): " << n.reason << '\n';
     std::cout.flush();

@@ -214,8 +214,8 @@ TEST_F(BatchTest, ImportFolderPutsEachMatchingPictureIntoItsTextureInOneStep)
     dialogs.folderAnswers = {out.path()};
     main->importFolderAction->trigger();
     EXPECT_EQ(dialogs.folderCalls.front().caption, "Import folder");
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"1 picture imported\rskipped:\rnotes.txt: not a PNG or BMP "
-                                                         "picture\rnobody.bmp: no texture of that name"});
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"1 picture imported\rskipped:\rnotes.txt: not a PNG, BMP, "
+                                                         "DDS or TGA picture\rnobody.bmp: no texture of that name"});
     EXPECT_EQ(dialogs.progressTexts, std::vector<std::string>{"importing pictures..."});
     EXPECT_NE(readFile(path), original);
     EXPECT_EQ(selected(), 1u);
@@ -279,7 +279,7 @@ TEST_F(BatchTest, ALongSummaryCountsWhatItDoesNotList)
     ASSERT_EQ(dialogs.messages.size(), 1u);
     const std::string& summary = dialogs.messages[0];
     EXPECT_EQ(std::count(summary.begin(), summary.end(), '\r'), 1 + 20 + 1);  // the title, the lines, the count
-    EXPECT_TRUE(summary.ends_with("\rextra119.txt: not a PNG or BMP picture\r... and 5 more")) << summary;
+    EXPECT_TRUE(summary.ends_with("\rextra119.txt: not a PNG, BMP, DDS or TGA picture\r... and 5 more")) << summary;
 }
 
 }  // namespace

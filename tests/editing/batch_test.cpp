@@ -75,7 +75,7 @@ TEST(BatchImport, SummaryAndAllOrNothing)
     std::vector<std::string> skipped;
     for (const auto& s : report.skipped) skipped.push_back(s.file + ": " + s.why);
     std::sort(skipped.begin(), skipped.end());
-    EXPECT_EQ(skipped, (std::vector<std::string>{"Sky.bmp: no texture of that name", "notes.txt: not a PNG or BMP picture",
+    EXPECT_EQ(skipped, (std::vector<std::string>{"Sky.bmp: no texture of that name", "notes.txt: not a PNG, BMP, DDS or TGA picture",
                                                  "sky.png.bmp: no texture of that name"}));
 
     const Bytes before = readFile(dir.file("t.txd"));
