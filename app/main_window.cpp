@@ -3,6 +3,7 @@
 #include "app/about_dialog.h"
 #include "app/alpha_mix_window.h"
 #include "app/controls.h"
+#include "app/document_signals.h"
 #include "app/header_info_window.h"
 #include "app/latin1.h"
 #include "app/picture_pane.h"
@@ -96,8 +97,7 @@ MainWindow::MainWindow(Dialogs& dialogs, std::vector<std::string> arguments, QWi
 
     buildStatusBar();
 
-    // The list forgets its rows whenever the document reads them; the commands then select one.
-    document_.setReloadListener([this] { rowsReloaded(); });
+    followDocument();
 
     dropFilter = new FileDropFilter(this);
     connect(
@@ -113,6 +113,20 @@ MainWindow::MainWindow(Dialogs& dialogs, std::vector<std::string> arguments, QWi
     resize(900, 480);
     restoreSettings();
     updateControls();
+}
+
+void MainWindow::followDocument()
+{
+    documentSignals_ = std::make_unique<DocumentSignals>(document_);
+    DocumentSignals* events = documentSignals_.get();
+    // The list forgets its rows whenever the document reads them; the commands then select one.
+    connect(events, &DocumentSignals::rowsReset, this, &MainWindow::rowsReloaded);
+    connect(events, &DocumentSignals::rowsAppended, textureList, [this](qsizetype first, qsizetype count) {
+        textureList->rows()->appendRows(static_cast<size_t>(first), static_cast<size_t>(count));
+    });
+    connect(events, &DocumentSignals::rowChanged, this, [this](qsizetype row) { rowChanged(static_cast<size_t>(row)); });
+    connect(events, &DocumentSignals::historyChanged, this, &MainWindow::updateHistoryActions);
+    connect(events, &DocumentSignals::writableChanged, this, &MainWindow::updateControls);
 }
 
 MainWindow::~MainWindow()
@@ -357,6 +371,24 @@ void MainWindow::setWindows(HeaderInfoWindow* headerInfo, AboutDialog* about, Al
                 [this] { KitApplication::runReporting([this] { writeHeaderFields(headerInfo_->valueTexts()); }); });
     }
     if (alphaMix_) alphaMix_->setSource(&document_, [this] { return selectedRow(); });
+    if (headerInfo_) {
+        headerInfo_->setEditable(writable());
+        headerInfo_->setStreamLost(document_.streamLost());
+        connect(documentSignals_.get(), &DocumentSignals::streamStateChanged, headerInfo_,
+                &HeaderInfoWindow::setStreamLost);
+        connect(documentSignals_.get(), &DocumentSignals::writableChanged, headerInfo_,
+                [this](bool writing) { headerInfo_->setEditable(writing); });
+    }
+    if (alphaMix_) {
+        // The mix shows the file as it is now; without a file it goes.
+        const auto redraw = [this] {
+            if (!alphaMix_->isVisible()) return;
+            if (!document_.hasFile()) alphaMix_->hide();
+            else KitApplication::runReporting([this] { alphaMix_->drawMix(); });
+        };
+        connect(documentSignals_.get(), &DocumentSignals::rowsReset, alphaMix_, redraw);
+        connect(documentSignals_.get(), &DocumentSignals::rowChanged, alphaMix_, redraw);
+    }
     updateControls();
 }
 

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,6 +32,7 @@ namespace pelvanox {
 
 class AboutDialog;
 class AlphaMixWindow;
+class DocumentSignals;
 class CheckBox;
 class ErrorReporter;
 class FileDropFilter;
@@ -55,6 +57,10 @@ public:
     static std::string standardUndoCache();
 
     const Document& document() const { return document_; }
+    // The document itself, for work on it beside the window's commands; the views follow it all the same.
+    Document& document() { return document_; }
+    // The document's events as signals, which every view of it follows.
+    DocumentSignals& documentSignals() const { return *documentSignals_; }
     // The current row of the list (single-row commands act on it), and every selected row.
     std::optional<size_t> selectedRow() const;
     std::vector<size_t> selectedRows() const;
@@ -212,12 +218,19 @@ private:
     // Enables what a file allows: showing and exporting once one is open, writing while the
     // document is writable; sets the caption to match.
     void updateControls();
+    // Undo and redo enabled while the document is writable and has a step, named after it.
+    void updateHistoryActions();
+    // The views follow the document's events.
+    void followDocument();
+    // An in-place change of a row: its texts in the list, and when it is shown, in the status bar
+    // and the info grid.
+    void rowChanged(size_t row);
     void updateCaption();
     // The document's warnings in the status bar: the first, and how many more its tooltip holds.
     void showWarnings();
     void rebuildRecentMenu();
     void rememberRecent(const std::string& path);
-    // The document's reload listener: the list shows the rows again.
+    // The document read its rows again: the list shows them, the status bar its warnings.
     void rowsReloaded();
     void showStatus(std::optional<size_t> row);
     void showZoom();
@@ -239,6 +252,7 @@ private:
     Dialogs& dialogs_;
     std::vector<std::string> arguments_;
     Document document_;
+    std::unique_ptr<DocumentSignals> documentSignals_;  // goes before the document
     WindowSettings settings_;
     Bitmap picture_;  // the colour or alpha picture of the shown row; export saves it
     bool shownOnce_ = false;

@@ -61,8 +61,6 @@ bool MainWindow::runCommand(const std::function<void()>& command, RowAfter after
         textureList->selectRow(completed && after == RowAfter::Last ? last : before);
     }
     // A file another program changed has been read again: the box comes over the new rows.
-    // Undo and redo follow every command, also one that wrote in place without a reload.
-    updateControls();
     if (!refusal.empty()) dialogs_.message(refusal);
     if (failure) std::rethrow_exception(failure);
     return completed;
@@ -130,17 +128,13 @@ void MainWindow::renameByDialog(NameKind which, const char* prompt)
     if (!row || !writable()) return;
     const FocusBack focusBack{this};
     const std::string answer = dialogs_.inputQuery("rename", prompt, document_.storedName(*row, which));
-    runCommand([&] {
-        if (document_.rename(*row, which, answer)) textureList->rows()->rowChanged(*row);
-    });
+    runCommand([&] { document_.rename(*row, which, answer); });
 }
 
 void MainWindow::renameInList(size_t row, const std::string& name)
 {
     if (row >= document_.rowCount()) return;
-    runCommand([&] {
-        if (document_.rename(row, NameKind::Texture, name)) textureList->rows()->rowChanged(row);
-    });
+    runCommand([&] { document_.rename(row, NameKind::Texture, name); });
 }
 
 void MainWindow::setAlphaUsedOfSelected(bool used)
@@ -154,17 +148,15 @@ void MainWindow::writeHeaderFields(const std::array<std::string, kInfoFieldCount
 {
     const auto row = selectedRow();
     if (!row) return;
-    const bool wasStream = document_.stream().has_value();
     try {
         // The fields can make the file's chunks disagree with each other: the document reads its
-        // rows again, and the warning line says when the file no longer reads as a stream.
+        // rows again, and tells when the file no longer reads as a stream.
         runCommand([&] { document_.writeHeaderFields(*row, texts); });
     } catch (...) {
+        // A text that does not convert wrote nothing: the grid shows the file's values again.
         if (headerInfo_ && *row < document_.rowCount()) headerInfo_->fillTexts(document_.headerTexts(*row));
-        if (headerInfo_) headerInfo_->setStreamLost(wasStream && !document_.stream());
         throw;
     }
-    if (headerInfo_) headerInfo_->setStreamLost(wasStream && !document_.stream());
 }
 
 void MainWindow::deleteSelected()

@@ -50,14 +50,10 @@ void MainWindow::redo() { undoOrRedo(false); }
 void MainWindow::undoOrRedo(bool undo)
 {
     if (!writable() || !(undo ? document_.canUndo() : document_.canRedo())) return;
-    const bool wasStream = document_.stream().has_value();
     runCommand([&] {
         if (undo) document_.undo();
         else document_.redo();
     });
-    // Undo can give a header write's stream back, and redo take it again.
-    if (headerInfo_ && document_.stream()) headerInfo_->setStreamLost(false);
-    else if (headerInfo_ && wasStream) headerInfo_->setStreamLost(true);
 }
 
 void MainWindow::convertSelected(RasterFormat format)

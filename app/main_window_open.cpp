@@ -98,7 +98,6 @@ void MainWindow::open(const std::string& path)
     // The walk's own error (a damaged file that opens read-only) or the open's failure: never both.
     std::exception_ptr failure;
     std::string refusal;
-    if (headerInfo_) headerInfo_->setStreamLost(false);
     textureList->setUpdatesEnabled(false);
     try {
         const auto askTrim = [this](int64_t bytes) { return dialogs_.confirm(Document::trimQuestion(bytes)); };
@@ -112,7 +111,6 @@ void MainWindow::open(const std::string& path)
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::path(path), error))
         rememberRecent(std::filesystem::absolute(std::filesystem::path(path), error).native());
-    updateControls();
     textureList->setUpdatesEnabled(true);
     textureList->selectRow(0);
     focusList();
@@ -122,13 +120,10 @@ void MainWindow::open(const std::string& path)
 
 void MainWindow::closeDictionary()
 {
-    // The document forgets its path, rows and history; the list follows through its listener.
+    // The document forgets its path, rows and history; the views follow its events.
     document_.close();
     picture_ = Bitmap();
     picturePane->showPicture(picture_);
-    if (headerInfo_) headerInfo_->setStreamLost(false);
-    if (alphaMix_) alphaMix_->hide();
-    updateControls();
 }
 
 void MainWindow::rowsReloaded()
@@ -136,6 +131,16 @@ void MainWindow::rowsReloaded()
     textureList->resetRows();
     rowsReloaded_ = true;
     updateControls();
+    showWarnings();
+    if (!textureList->selectedRow()) showStatus(std::nullopt);
+}
+
+void MainWindow::rowChanged(size_t row)
+{
+    textureList->rows()->rowChanged(row);
+    if (selectedRow() != row) return;
+    showStatus(row);
+    if (headerInfo_) headerInfo_->fillTexts(document_.headerTexts(row));
 }
 
 void MainWindow::updateCaption()
@@ -157,12 +162,7 @@ void MainWindow::updateControls()
         a->setEnabled(writing);
     for (const auto& entry : convertActions) entry.second->setEnabled(writing);
     convertMenu->setEnabled(writing);
-    undoAction->setEnabled(writing && document_.canUndo());
-    redoAction->setEnabled(writing && document_.canRedo());
-    // The items say what they give back: "Undo rename", "Redo delete".
-    const std::string undoName = document_.undoName(), redoName = document_.redoName();
-    undoAction->setText(QString::fromStdString(undoName.empty() ? "Undo" : "Undo " + undoName));
-    redoAction->setText(QString::fromStdString(redoName.empty() ? "Redo" : "Redo " + redoName));
+    updateHistoryActions();
     exportAction->setEnabled(viewing);
     exportSelectedAction->setEnabled(viewing);
     closeAction->setEnabled(viewing);
@@ -173,8 +173,17 @@ void MainWindow::updateControls()
     textureList->rows()->setNamesEditable(writing);
     if (headerInfo_) headerInfo_->setEditable(writing);
     updateCaption();
-    showWarnings();
-    if (!textureList->selectedRow()) showStatus(std::nullopt);
+}
+
+void MainWindow::updateHistoryActions()
+{
+    const bool writing = writable();
+    undoAction->setEnabled(writing && document_.canUndo());
+    redoAction->setEnabled(writing && document_.canRedo());
+    // The items say what they give back: "Undo rename", "Redo delete".
+    const std::string undoName = document_.undoName(), redoName = document_.redoName();
+    undoAction->setText(QString::fromStdString(undoName.empty() ? "Undo" : "Undo " + undoName));
+    redoAction->setText(QString::fromStdString(redoName.empty() ? "Redo" : "Redo " + redoName));
 }
 
 void MainWindow::showWarnings()

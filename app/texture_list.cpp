@@ -167,6 +167,17 @@ void TextureListModel::resetRows()
     endResetModel();
 }
 
+void TextureListModel::appendRows(size_t first, size_t count)
+{
+    if (first == 0 || static_cast<size_t>(rows_) != first) {
+        resetRows();
+        return;
+    }
+    beginInsertRows({}, rows_, rows_ + static_cast<int>(count) - 1);
+    rows_ += static_cast<int>(count);
+    endInsertRows();
+}
+
 void TextureListModel::rowChanged(size_t row)
 {
     if (row < static_cast<size_t>(rows_))

@@ -38,6 +38,9 @@ public:
     void resetRows();
     // One row's record changed in place.
     void rowChanged(size_t row);
+    // Rows [first, first + count) of a reading under way are in the document; a first of 0 starts
+    // the reading's rows afresh.
+    void appendRows(size_t first, size_t count);
     // Whether a row's name may be edited in place (not in a read-only dictionary).
     void setNamesEditable(bool editable);
 

@@ -40,6 +40,9 @@ std::optional<int64_t> unneededBytes(int64_t length, uint32_t dictSize, int64_t 
 
 namespace {
 
+// A long positional walk tells its rows in batches of this many.
+constexpr size_t kRowsToldAtOnce = 4096;
+
 void cutAt(const std::string& path, int64_t end)
 {
     DictionaryFile file = DictionaryFile::open(path);
@@ -70,6 +73,14 @@ OpenResult indexDictionary(DictionaryFile& file, const IndexOptions& options)
 {
     OpenResult result;
     const auto& confirmTrim = options.confirmTrim;
+    size_t told = 0;
+    const auto tell = [&] {
+        if (options.rowsRead && result.rows.size() > told) {
+            const size_t first = told;
+            told = result.rows.size();
+            options.rowsRead(result.rows, first);
+        }
+    };
     std::optional<DictionaryLead> lead;
     if (options.foreign == ForeignFile::Refuse) {
         lead = readDictionaryLead(file);
@@ -86,6 +97,7 @@ OpenResult indexDictionary(DictionaryFile& file, const IndexOptions& options)
             result.header = DictionaryHeader::unpack(lead->bytes.data());
             result.rows = std::move(walk->rows);
             result.stream = walk->stream;
+            tell();
             const int64_t behind = length - walk->stream.end;
             if (behind > 0) {
                 result.trailingBytes = behind;
@@ -123,6 +135,7 @@ OpenResult indexDictionary(DictionaryFile& file, const IndexOptions& options)
             row.chunks.reset();
             position = row.end();
             result.rows.push_back(std::move(row));
+            if (result.rows.size() - told >= kRowsToldAtOnce) tell();
         }
         WindowReader reader(file, length);
         for (; i < count; ++i) {
@@ -136,7 +149,9 @@ OpenResult indexDictionary(DictionaryFile& file, const IndexOptions& options)
             if (position > length)
                 result.warnings.push_back("texture " + std::to_string(i + 1) + "'s raster runs past the end of the file");
             result.rows.push_back(row);
+            if (result.rows.size() - told >= kRowsToldAtOnce) tell();
         }
+        tell();
         if (auto bytes = unneededBytes(length, result.header.dict_size, position)) {
             result.trailingBytes = bytes;
             if (confirmTrim && confirmTrim(*bytes)) {
@@ -146,6 +161,7 @@ OpenResult indexDictionary(DictionaryFile& file, const IndexOptions& options)
         }
     } catch (...) {
         result.error = std::current_exception();
+        tell();
     }
     return result;
 }

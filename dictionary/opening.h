@@ -54,10 +54,13 @@ OpenResult indexDictionary(const std::string& path, const std::function<bool(int
 
 // The same walk of a dictionary the caller holds open for reading (its position afterwards is
 // unspecified): a confirmed trim calls `cut` with the length the file keeps.
+// `rowsRead`, when given, is told each time rows [first, rows.size()) are read as they will stay,
+// so that a list can fill as the walk goes; rows before a failure are told too.
 struct IndexOptions {
     std::function<bool(int64_t)> confirmTrim;
     ForeignFile foreign = ForeignFile::Walk;
     std::function<void(int64_t length)> cut;
+    std::function<void(const std::vector<TextureRecord>& rows, size_t first)> rowsRead;
 };
 OpenResult indexDictionary(DictionaryFile& file, const IndexOptions& options);
 

@@ -12,6 +12,7 @@
 #include "editing/undo_history.h"
 #include "platform/errors.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace pelvanox {
@@ -72,28 +73,36 @@ std::exception_ptr Document::open(const std::string& path, const TrimQuestion& a
 {
     // The steps of the history are the file's that was open.
     if (history_) {
+        const bool hadSteps = canUndo() || canRedo();
         history_->clear();
         UndoHistory::removeLeftOvers(path, undoCache_);
+        if (hadSteps) tell([](DocumentObserver& o) { o.historyChanged(); });
     }
     forgetRows();
     path_ = path;
     storage_ = storageFor(path);
+    setStreamLost(false);
     try {
         reader_ = storage_->openForReading();
         return readRows(askTrim);
     } catch (...) {
-        if (reloaded_) reloaded_();
+        tell([](DocumentObserver& o) { o.rowsReset(); });
+        tellWritable();
         throw;
     }
 }
 
 void Document::close()
 {
+    const bool hadSteps = canUndo() || canRedo();
     if (history_) history_->clear();
     forgetRows();
     path_.clear();
     storage_.reset();
-    if (reloaded_) reloaded_();
+    tell([](DocumentObserver& o) { o.rowsReset(); });
+    if (hadSteps) tell([](DocumentObserver& o) { o.historyChanged(); });
+    setStreamLost(false);
+    tellWritable();
 }
 
 void Document::forgetRows()
@@ -120,22 +129,31 @@ std::exception_ptr Document::reload()
         reader_ = storage_->openForReading();
         return readRows({});
     } catch (...) {
-        if (reloaded_) reloaded_();
+        tell([](DocumentObserver& o) { o.rowsReset(); });
+        tellWritable();
         throw;
     }
 }
 
-std::exception_ptr Document::readRows(const TrimQuestion& askTrim)
+std::exception_ptr Document::readRows(const TrimQuestion& askTrim, bool afterChange)
 {
+    const bool wasStream = stream_.has_value();
     // The stamp is taken before the walk: a write between the two makes the next change read the
     // rows again rather than trust them.
     stamp_ = storage_->stamp();
-    const auto cut = [&](int64_t length) {
+    IndexOptions options{askTrim, ForeignFile::Refuse, {}, {}};
+    options.cut = [&](int64_t length) {
         ChangeTransaction change(*storage_, lockOptions());
         change.truncate(length);
         change.finish();
     };
-    OpenResult opened = indexDictionary(reader_, {askTrim, ForeignFile::Refuse, cut});
+    // The rows fill the list as the walk reads them.
+    rows_.clear();
+    options.rowsRead = [&](const std::vector<TextureRecord>& read, size_t first) {
+        rows_.insert(rows_.end(), read.begin() + static_cast<std::ptrdiff_t>(first), read.end());
+        tell([&](DocumentObserver& o) { o.rowsAppended(first, read.size() - first); });
+    };
+    OpenResult opened = indexDictionary(reader_, options);
     if (opened.notADictionary) {
         rows_.clear();
         stream_.reset();
@@ -154,8 +172,46 @@ std::exception_ptr Document::readRows(const TrimQuestion& askTrim)
     readOnly_.clear();
     if (opened.error) readOnly_ = kDamagedReadOnlyRefusal;
     else if (!storage_->writable()) readOnly_ = "read-only";
-    if (reloaded_) reloaded_();
+    tell([](DocumentObserver& o) { o.rowsReset(); });
+    // Undo can give a header write's stream back, and redo take it again.
+    if (afterChange && stream_) setStreamLost(false);
+    else if (afterChange && wasStream) setStreamLost(true);
+    tellWritable();
     return opened.error;
+}
+
+// --- events ---------------------------------------------------------------------------------------
+
+void Document::addObserver(DocumentObserver& observer) { observers_.push_back(&observer); }
+
+void Document::removeObserver(DocumentObserver& observer)
+{
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), &observer), observers_.end());
+}
+
+void Document::tell(const std::function<void(DocumentObserver&)>& event)
+{
+    // An observer may subscribe or unsubscribe from inside an event: those told are the ones
+    // subscribed when it came.
+    const std::vector<DocumentObserver*> now = observers_;
+    for (DocumentObserver* o : now)
+        if (std::find(observers_.begin(), observers_.end(), o) != observers_.end()) event(*o);
+}
+
+void Document::tellWritable()
+{
+    const bool writable = hasFile() && !readOnly();
+    if (writable == toldWritable_ && readOnly_ == toldReason_) return;
+    toldWritable_ = writable;
+    toldReason_ = readOnly_;
+    tell([&](DocumentObserver& o) { o.writableChanged(writable, readOnly_); });
+}
+
+void Document::setStreamLost(bool lost)
+{
+    if (lost == streamLost_) return;
+    streamLost_ = lost;
+    tell([&](DocumentObserver& o) { o.streamStateChanged(lost); });
 }
 
 // --- the frame of a change ------------------------------------------------------------------------
@@ -253,8 +309,9 @@ void Document::rewrite(const LayoutBuild& build, const char* name, bool editorMa
         if (history_)
             history_->done({.layout = true, .before = kept, .weight = static_cast<uint64_t>(plan.size()), .name = name});
     });
+    if (history_) tell([](DocumentObserver& o) { o.historyChanged(); });
     // The change is in the file; a failure to read it again is still reported.
-    if (const std::exception_ptr error = readRows({})) std::rethrow_exception(error);
+    if (const std::exception_ptr error = readRows({}, true)) std::rethrow_exception(error);
 }
 
 std::vector<TextureOut> Document::unchangedRows() const
@@ -308,6 +365,7 @@ bool Document::rename(size_t index, NameKind which, const std::string& name)
         noteOwnWrite(current);
         written = true;
     });
+    if (written) tell([&](DocumentObserver& o) { o.rowChanged(index); });
     return written;
 }
 
@@ -322,6 +380,7 @@ void Document::setAlphaUsed(size_t index, bool used)
         keepInPlaceStep(row(index).headerOffset, before, rows_[index].header, "alpha used");
         noteOwnWrite(current);
     });
+    tell([&](DocumentObserver& o) { o.rowChanged(index); });
 }
 
 void Document::deleteTexture(size_t index)
@@ -375,7 +434,7 @@ void Document::writeHeaderFields(size_t index, const std::array<std::string, kIn
         noteOwnWrite(current);
     });
     // Raw fields may change what the file is: it is read again, by its chunks or by position.
-    if (const std::exception_ptr error = readRows({})) std::rethrow_exception(error);
+    if (const std::exception_ptr error = readRows({}, true)) std::rethrow_exception(error);
 }
 
 std::string Document::createDictionary(const std::string& chosenPath) { return pelvanox::createDictionary(chosenPath); }

@@ -8,6 +8,7 @@
 #include "codecs/raster_format.h"
 #include "dictionary/info_fields.h"
 #include "dictionary/layout.h"
+#include "editing/document_events.h"
 #include "editing/export.h"
 #include "editing/layout_write.h"
 #include "editing/refusal.h"
@@ -143,8 +144,13 @@ public:
     const std::string& readOnlyReason() const { return readOnly_; }
     bool readOnly() const { return !readOnly_.empty(); }
 
-    // Called after every reload, so that views rebuild what they show of the rows.
-    void setReloadListener(std::function<void()> listener) { reloaded_ = std::move(listener); }
+    // Subscribes an observer to the document's events (document_events.h) until it is removed; an
+    // observer may remove itself from inside an event.
+    void addObserver(DocumentObserver& observer);
+    void removeObserver(DocumentObserver& observer);
+    // Whether a change of this document left a file that was a well-formed stream no longer
+    // reading as one; the next open, or the change that gives the stream back, clears it.
+    bool streamLost() const { return streamLost_; }
     void setWriteHooks(WriteHooks hooks) { hooks_ = std::move(hooks); }
     // Told how far the file writes of the commands that follow have come (bytes of the staged
     // file); returning false cancels the write, and the dictionary stays as it was.
@@ -258,7 +264,13 @@ public:
     void resizeTexture(size_t row, int width, int height);
 
 private:
-    std::exception_ptr readRows(const TrimQuestion& askTrim);
+    // Reads the rows from reader_, telling the observers as it goes. `afterChange`: a change of this
+    // document made the file what it is now (so that a stream it lost is told).
+    std::exception_ptr readRows(const TrimQuestion& askTrim, bool afterChange = false);
+    void tell(const std::function<void(DocumentObserver&)>& event);
+    // Tells whether changes may be written, when that changed since it was last told.
+    void tellWritable();
+    void setStreamLost(bool lost);
     // Drops everything read of a file.
     void forgetRows();
     // The frame of every change: stale staged copies of the dictionary go, the lock is taken (the
@@ -300,7 +312,10 @@ private:
     std::string undoCache_;
     void keepInPlaceStep(int64_t offset, const TextureHeader& before, const TextureHeader& after, const char* name);
     void undoOrRedo(bool undo);
-    std::function<void()> reloaded_;
+    std::vector<DocumentObserver*> observers_;
+    bool streamLost_ = false;
+    bool toldWritable_ = false;
+    std::string toldReason_;
     WriteHooks hooks_;
     Progress progress_;
 };

@@ -27,6 +27,7 @@ void Document::enableUndo(const std::string& cacheFolder)
     undoCache_ = cacheFolder;
     history_ = std::make_unique<UndoHistory>(cacheFolder);
     UndoHistory::removeLeftOvers(path_, cacheFolder);
+    tell([](DocumentObserver& o) { o.historyChanged(); });
 }
 
 bool Document::canUndo() const { return history_ && history_->canUndo(); }
@@ -36,9 +37,9 @@ bool Document::canRedo() const { return history_ && history_->canRedo(); }
 void Document::keepInPlaceStep(int64_t offset, const TextureHeader& before, const TextureHeader& after,
                                const char* name)
 {
-    if (history_)
-        history_->done(
-            {.layout = false, .before = packed(before), .after = packed(after), .headerOffset = offset, .name = name});
+    if (!history_) return;
+    history_->done({.layout = false, .before = packed(before), .after = packed(after), .headerOffset = offset, .name = name});
+    tell([](DocumentObserver& o) { o.historyChanged(); });
 }
 
 std::string Document::undoName() const { return canUndo() ? history_->nextUndoStep().name : std::string(); }
@@ -76,7 +77,8 @@ void Document::undoOrRedo(bool undo)
         history_->undone();
     else
         history_->redone();
-    if (const std::exception_ptr error = readRows({})) std::rethrow_exception(error);
+    tell([](DocumentObserver& o) { o.historyChanged(); });
+    if (const std::exception_ptr error = readRows({}, true)) std::rethrow_exception(error);
 }
 
 }  // namespace pelvanox

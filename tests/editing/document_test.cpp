@@ -78,11 +78,10 @@ TEST(Document, LayoutChangesReadTheRowsAgain)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Opened o(threeTextures());
-        int reloads = 0;
-        o.document.setReloadListener([&] { ++reloads; });
+        const EventLog events(o.document);
         c.run(o.document);
         EXPECT_EQ(namesOf(o.document), c.names);
-        EXPECT_EQ(reloads, 1);
+        EXPECT_EQ(events.count("reset"), 1);
         // what it holds is what a fresh open reads
         Document fresh;
         fresh.open(o.path);
@@ -182,8 +181,7 @@ TEST(Document, InPlaceWritesRefuseAFileChangedByAnotherProgram)
             Opened o(spec);
             change.change(o.path, o.dir);
             const Bytes changed = readFile(o.path);
-            int reloads = 0;
-            o.document.setReloadListener([&] { ++reloads; });
+            const EventLog events(o.document);
             try {
                 write.write(o.document);
                 ADD_FAILURE() << "written";
@@ -191,7 +189,7 @@ TEST(Document, InPlaceWritesRefuseAFileChangedByAnotherProgram)
                 EXPECT_STREQ(r.what(), kChangedOnDiskRefusal);
             }
             EXPECT_EQ(readFile(o.path), changed);
-            EXPECT_EQ(reloads, 1);
+            EXPECT_EQ(events.count("reset"), 1);
         }
     }
 }

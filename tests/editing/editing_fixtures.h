@@ -8,12 +8,42 @@
 #include "platform/faults.h"
 #include "tests/support/txd_builder.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace pelvanox::test {
+
+// The events a document tells, each as a line ("reset", "appended 0 3", "row 1", "stream lost",
+// "stream back", "history", "writable", "read-only: REASON"), while it is subscribed.
+class EventLog : public DocumentObserver {
+public:
+    explicit EventLog(Document& document) : document_(document) { document_.addObserver(*this); }
+    ~EventLog() { document_.removeObserver(*this); }
+    EventLog(const EventLog&) = delete;
+    EventLog& operator=(const EventLog&) = delete;
+
+    std::vector<std::string> lines;
+    long count(const std::string& line) const { return std::count(lines.begin(), lines.end(), line); }
+
+    void rowsAppended(size_t first, size_t count) override
+    {
+        lines.push_back("appended " + std::to_string(first) + " " + std::to_string(count));
+    }
+    void rowsReset() override { lines.push_back("reset"); }
+    void rowChanged(size_t row) override { lines.push_back("row " + std::to_string(row)); }
+    void streamStateChanged(bool lost) override { lines.push_back(lost ? "stream lost" : "stream back"); }
+    void historyChanged() override { lines.push_back("history"); }
+    void writableChanged(bool writable, const std::string& reason) override
+    {
+        lines.push_back(writable ? "writable" : "read-only: " + reason);
+    }
+
+private:
+    Document& document_;
+};
 
 inline std::vector<TextureRecord> rowsOf(const std::string& path)
 {
