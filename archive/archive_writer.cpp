@@ -197,9 +197,14 @@ void ArchiveWriter::replace(std::string_view name, DictionaryFile& source, int64
         const Entry target = entry(name);
         const uint32_t start = append(source, offset, length, name);
         data_.sync();
-        writeRecord(target.slot, record(target.name, start, sectorsFor(files_.version, length, name)));
+        const EntryBytes switched = record(target.name, start, sectorsFor(files_.version, length, name));
+        writeRecord(target.slot, switched);
+        // The one record changed and the file grew: the directory read under the lock is brought
+        // up to date without reading it again (a game's directory holds tens of thousands).
+        Entry& held = directory_.entries[static_cast<size_t>(&entry(name) - directory_.entries.data())];
+        held = *unpackEntry(files_.version, switched.data(), held.slot);
+        directory_.dataSize = data_.size();
     });
-    reread();
 }
 
 void ArchiveWriter::add(std::string_view name, DictionaryFile& source, int64_t offset, int64_t length)

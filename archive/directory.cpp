@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace pelvanox::img {
 
@@ -35,6 +36,54 @@ private:
     size_t untold_ = 0;
 };
 
+// The sectors taken by the sound entries kept so far, [first, end) and the entry's index, to find
+// the one a new entry overlaps. Entries mostly come in the order of their data: while they do, the
+// ranges stay a vector in that order and each is checked against the last; the first entry out of
+// order moves them into a map.
+class TakenSectors {
+public:
+    // The index of a kept entry that [first, end) overlaps, if any.
+    std::optional<size_t> overlapped(int64_t first, int64_t end) const
+    {
+        if (byFirst_.empty()) {
+            if (inOrder_.empty() || first >= inOrder_.back().end) return std::nullopt;
+            return overlappedInOrder(first, end);
+        }
+        auto next = byFirst_.upper_bound(first);
+        if (next != byFirst_.begin() && std::prev(next)->second.first > first) return std::prev(next)->second.second;
+        if (next != byFirst_.end() && next->first < end) return next->second.second;
+        return std::nullopt;
+    }
+
+    void add(int64_t first, int64_t end, size_t index)
+    {
+        if (byFirst_.empty() && (inOrder_.empty() || first >= inOrder_.back().end)) {
+            inOrder_.push_back({first, end, index});
+            return;
+        }
+        for (const Range& r : inOrder_) byFirst_.emplace_hint(byFirst_.end(), r.first, std::make_pair(r.end, r.index));
+        inOrder_.clear();
+        byFirst_.emplace(first, std::make_pair(end, index));
+    }
+
+private:
+    struct Range {
+        int64_t first, end;
+        size_t index;
+    };
+    std::optional<size_t> overlappedInOrder(int64_t first, int64_t end) const
+    {
+        auto next = std::upper_bound(inOrder_.begin(), inOrder_.end(), first,
+                                     [](int64_t f, const Range& r) { return f < r.first; });
+        if (next != inOrder_.begin() && std::prev(next)->end > first) return std::prev(next)->index;
+        if (next != inOrder_.end() && next->first < end) return next->index;
+        return std::nullopt;
+    }
+
+    std::vector<Range> inOrder_;                             // disjoint, ascending
+    std::map<int64_t, std::pair<int64_t, size_t>> byFirst_;  // once an entry came out of order
+};
+
 // Keeps the records of `records` that are sound, in directory order. An entry must have a NUL in
 // its name, lie within the data file and after the directory, and not overlap a sound entry
 // before it; one that repeats a sound entry byte for byte is kept and marked as a repeat.
@@ -42,9 +91,9 @@ void keepSoundEntries(Directory& d, std::string_view records)
 {
     const int64_t dataSectors = sectorsOf(d.dataSize);
     const int64_t directoryEnd = d.directoryEnd();
-    // Sound entries with data, by their first sector: [first, end) and their index.
-    std::map<int64_t, std::pair<int64_t, size_t>> taken;
+    TakenSectors taken;
     Problems problems(d.problems);
+    d.entries.reserve(d.slots);
     for (size_t slot = 0; slot < d.slots; ++slot) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(records.data()) + slot * kEntrySize;
         std::optional<Entry> entry = unpackEntry(d.version, bytes, slot);
@@ -69,12 +118,8 @@ void keepSoundEntries(Directory& d, std::string_view records)
             continue;
         }
         const int64_t first = entry->offset, end = entry->endSector();
-        auto next = taken.upper_bound(first);
-        const Entry* overlapped = nullptr;
-        if (next != taken.begin() && std::prev(next)->second.first > first)
-            overlapped = &d.entries[std::prev(next)->second.second];
-        else if (next != taken.end() && next->first < end)
-            overlapped = &d.entries[next->second.second];
+        const std::optional<size_t> hit = taken.overlapped(first, end);
+        const Entry* overlapped = hit ? &d.entries[*hit] : nullptr;
         if (overlapped != nullptr && overlapped->stored == entry->stored) {
             d.repeats.push_back(d.entries.size());
             d.entries.push_back(std::move(*entry));
@@ -84,9 +129,49 @@ void keepSoundEntries(Directory& d, std::string_view records)
             problems.add(entryText(slot) + " overlaps " + entryText(overlapped->slot));
             continue;
         }
-        taken.emplace(first, std::make_pair(end, d.entries.size()));
+        taken.add(first, end, d.entries.size());
         d.entries.push_back(std::move(*entry));
     }
+}
+
+// A hash of the name as the games compare names (32-bit FNV-1a over the folded bytes).
+uint32_t foldedHash(std::string_view name)
+{
+    uint32_t h = 0x811c9dc5u;
+    for (char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        h = (h ^ (b >= 'A' && b <= 'Z' ? b + 32u : b)) * 0x01000193u;
+    }
+    return h;
+}
+
+// The later entries of every name an earlier entry holds, in directory order: the entries sorted
+// by the hash of their name, and each run of one hash searched for its names' first entries.
+std::vector<LayoutReport::Duplicate> duplicateNames(const std::vector<Entry>& entries)
+{
+    // Directories hold at most kMaxEntries entries: an index fits 32 bits.
+    std::vector<std::pair<uint32_t, uint32_t>> byHash;
+    byHash.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        byHash.emplace_back(foldedHash(entries[i].name), static_cast<uint32_t>(i));
+    std::sort(byHash.begin(), byHash.end());
+    std::vector<LayoutReport::Duplicate> found;
+    for (size_t run = 0; run < byHash.size();) {
+        size_t runEnd = run + 1;
+        while (runEnd < byHash.size() && byHash[runEnd].first == byHash[run].first) ++runEnd;
+        for (size_t k = run + 1; k < runEnd; ++k) {
+            const size_t later = byHash[k].second;
+            for (size_t j = run; j < k; ++j) {
+                if (sameName(entries[byHash[j].second].name, entries[later].name)) {
+                    found.push_back({byHash[j].second, later});
+                    break;
+                }
+            }
+        }
+        run = runEnd;
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.later < b.later; });
+    return found;
 }
 
 }  // namespace
@@ -154,36 +239,51 @@ Directory readVersion2(std::string_view head, int64_t fileSize)
     return d;
 }
 
+// Sectors covered by the ranges, each [first, end), given in ascending order of `first`.
+class SectorUnion {
+public:
+    void add(int64_t first, int64_t end)
+    {
+        const int64_t from = std::max(first, reach_);
+        if (end > from) covered_ += end - from;
+        reach_ = std::max(reach_, end);
+    }
+    int64_t covered() const { return covered_; }
+
+private:
+    int64_t covered_ = 0, reach_ = 0;
+};
+
 LayoutReport describeLayout(const Directory& d)
 {
     LayoutReport report;
     std::vector<bool> repeated(d.entries.size(), false);
     for (size_t i : d.repeats) repeated[i] = true;
+    const auto holds = [&](size_t i) { return !repeated[i] && d.entries[i].size != 0; };
 
-    std::vector<std::pair<int64_t, int64_t>> used;
-    if (d.directoryEnd() > 0) used.emplace_back(0, sectorsOf(d.directoryEnd()));
+    // Entries in the order of their data are counted as they come; any other order is sorted first.
+    SectorUnion used;
+    if (d.directoryEnd() > 0) used.add(0, sectorsOf(d.directoryEnd()));
     int64_t lastOffset = -1;
-    for (size_t i = 0; i < d.entries.size(); ++i) {
+    for (size_t i = 0; i < d.entries.size() && !report.outOfOrder; ++i) {
+        if (!holds(i)) continue;
         const Entry& e = d.entries[i];
-        if (repeated[i] || e.size == 0) continue;
-        used.emplace_back(e.offset, e.endSector());
-        if (e.offset < lastOffset) report.outOfOrder = true;
+        report.outOfOrder = e.offset < lastOffset;
+        if (!report.outOfOrder) used.add(e.offset, e.endSector());
         lastOffset = e.offset;
     }
-    std::sort(used.begin(), used.end());
-    int64_t usedSectors = 0, reach = 0;
-    for (const auto& [first, end] : used) {
-        const int64_t from = std::max(first, reach);
-        if (end > from) usedSectors += end - from;
-        reach = std::max(reach, end);
+    if (report.outOfOrder) {
+        std::vector<std::pair<int64_t, int64_t>> ranges;
+        if (d.directoryEnd() > 0) ranges.emplace_back(0, sectorsOf(d.directoryEnd()));
+        for (size_t i = 0; i < d.entries.size(); ++i)
+            if (holds(i)) ranges.emplace_back(d.entries[i].offset, d.entries[i].endSector());
+        std::sort(ranges.begin(), ranges.end());
+        used = {};
+        for (const auto& [first, rangeEnd] : ranges) used.add(first, rangeEnd);
     }
-    report.holeBytes = std::max<int64_t>(0, sectorsOf(d.dataSize) - usedSectors) * kSectorSize;
+    report.holeBytes = std::max<int64_t>(0, sectorsOf(d.dataSize) - used.covered()) * kSectorSize;
 
-    std::map<std::string, size_t> firstOf;
-    for (size_t i = 0; i < d.entries.size(); ++i) {
-        const auto [at, fresh] = firstOf.emplace(foldedName(d.entries[i].name), i);
-        if (!fresh) report.duplicates.push_back({at->second, i});
-    }
+    report.duplicates = duplicateNames(d.entries);
     return report;
 }
 

@@ -9,8 +9,11 @@ namespace pelvanox {
 
 ArchiveListing listArchive(const std::string& path)
 {
-    img::Archive archive = img::Archive::open(path);
-    ArchiveListing listing{archive.directory(), img::describeLayout(archive.directory())};
+    const img::ArchiveFiles files = img::locateArchive(path);
+    DictionaryFile data = DictionaryFile::openReadOnly(files.data);
+    ArchiveListing listing;
+    listing.directory = img::readDirectory(files, data);
+    listing.layout = img::describeLayout(listing.directory);
     return listing;
 }
 

@@ -36,9 +36,23 @@ int list(const Args& args)
                       << ", \"offset\": " << entries[i].offsetBytes() << ", \"size\": " << entries[i].sizeBytes() << '}';
         std::cout << "], \"hole_bytes\": " << listing.layout.holeBytes << "}\n";
     } else {
-        std::cout << "name\toffset\tsize\n";
-        for (const img::Entry& e : entries)
-            std::cout << escapeName(e.name) << '\t' << e.offsetBytes() << '\t' << e.sizeBytes() << '\n';
+        // Written in blocks of lines: a game's archive lists tens of thousands of them.
+        constexpr size_t kBlock = 64 * 1024;
+        std::string text = "name\toffset\tsize\n";
+        text.reserve(kBlock + 256);
+        for (const img::Entry& e : entries) {
+            text += escapeName(e.name);
+            text += '\t';
+            text += std::to_string(e.offsetBytes());
+            text += '\t';
+            text += std::to_string(e.sizeBytes());
+            text += '\n';
+            if (text.size() >= kBlock) {
+                std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+                text.clear();
+            }
+        }
+        std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
     }
     std::cout.flush();
     for (const auto& d : listing.layout.duplicates)
