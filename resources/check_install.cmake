@@ -1,7 +1,7 @@
 # Installs the build into a fresh prefix and checks that the desktop finds what it needs there:
-# both programs, the menu entry, the icons and the .txd MIME type. Run by CTest as
-#   cmake -DBUILD_DIR=<build> -DWORK_DIR=<scratch> -DBINDIR=bin -DDATADIR=share -P check_install.cmake
-# (BINDIR and DATADIR relative to the prefix, as GNUInstallDirs gives them).
+# both programs, the menu entry, the icons, the .txd MIME type and the AppStream record. Run by CTest as
+#   cmake -DBUILD_DIR=<build> -DWORK_DIR=<scratch> -DBINDIR=bin -DDATADIR=share -DDATAROOTDIR=share -P check_install.cmake
+# (BINDIR, DATADIR and DATAROOTDIR relative to the prefix, as GNUInstallDirs gives them).
 set(prefix "${WORK_DIR}/prefix")
 file(REMOVE_RECURSE "${prefix}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
@@ -17,7 +17,8 @@ foreach(piece
     ${DATADIR}/icons/hicolor/48x48/apps/pelvanox.png
     ${DATADIR}/icons/hicolor/256x256/apps/pelvanox.png
     ${DATADIR}/icons/hicolor/48x48/mimetypes/application-x-txd.png
-    ${DATADIR}/mime/packages/pelvanox-txd.xml)
+    ${DATADIR}/mime/packages/pelvanox-txd.xml
+    ${DATAROOTDIR}/metainfo/io.github.pelvanox.Pelvanox.metainfo.xml)
   if(NOT EXISTS "${prefix}/${piece}")
     message(FATAL_ERROR "not installed: ${piece}")
   endif()
@@ -43,6 +44,16 @@ if(validate)
   if(NOT rc EQUAL 0 OR NOT out STREQUAL "")
     message(FATAL_ERROR "desktop-file-validate: ${out}")
   endif()
+endif()
+
+# The AppStream record as installed passes the validator (appstream, installed by ./run-tests),
+# without the network checks of its addresses.
+find_program(appstreamcli appstreamcli REQUIRED)
+execute_process(COMMAND "${appstreamcli}" validate --no-net
+                        "${prefix}/${DATAROOTDIR}/metainfo/io.github.pelvanox.Pelvanox.metainfo.xml"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "appstreamcli validate: ${out}")
 endif()
 
 # With the MIME tools present, the install step has built the type's database entry.
