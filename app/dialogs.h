@@ -34,6 +34,8 @@ public:
     virtual void message(const std::string& text) = 0;
     // A confirmation box with Yes and No; true for Yes.
     virtual bool confirm(const std::string& text) = 0;
+    // A warning that asks whether to go ahead, with Yes and No, No the default: true for Yes.
+    virtual bool warn(const std::string& text) { return confirm(text); }
     // A question with Yes, No and Cancel: true for Yes, false for No, nullopt for Cancel (also in a
     // binding that has no such box).
     virtual std::optional<bool> ask(const std::string& /*text*/) { return std::nullopt; }

@@ -284,6 +284,12 @@ void MainWindow::buildBody()
     filterField->setPlaceholderText("filter by name");
     filterField->setClearButtonEnabled(true);
     textureList = new TextureList(document_, listPanel);
+    // Why a damaged file lists only some rows, or that a dictionary holds none, above the list.
+    banner = new QLabel(listPanel);
+    banner->setWordWrap(true);
+    banner->setStyleSheet("QLabel { background: #fff3c4; color: #5c3c00; padding: 3px; }");
+    banner->hide();
+    listColumn->addWidget(banner);
     listColumn->addWidget(filterField);
     listColumn->addWidget(textureList, 1);
     connect(filterField, &QLineEdit::textChanged, this,

@@ -183,6 +183,7 @@ public:
     QLabel* fileSizeLabel;
     QLabel* zoomLabel;
     QLabel* warningLabel;  // what the last reading of the rows found that can't be real
+    QLabel* banner;        // the same above the list: the damage, a dictionary of no textures
 
     FileDropFilter* dropFilter;
     ErrorReporter* errorReporter;

@@ -149,9 +149,17 @@ void MainWindow::writeHeaderFields(const std::array<std::string, kInfoFieldCount
     const auto row = selectedRow();
     if (!row) return;
     try {
-        // The fields can make the file's chunks disagree with each other: the document reads its
-        // rows again, and tells when the file no longer reads as a stream.
-        runCommand([&] { document_.writeHeaderFields(*row, texts); });
+        // The fields can make the file's chunks disagree with each other: an edit after which the
+        // file would no longer read as it does is asked about first, and the document reads its
+        // rows again; the warning line says when the file no longer reads as a stream.
+        runCommand([&] {
+            const std::optional<std::string> risk = document_.headerEditRisk(*row, texts);
+            if (risk && !dialogs_.warn(*risk)) {
+                if (headerInfo_) headerInfo_->fillTexts(document_.headerTexts(*row));
+                return;
+            }
+            document_.writeHeaderFields(*row, texts, risk.has_value());
+        });
     } catch (...) {
         // A text that does not convert wrote nothing: the grid shows the file's values again.
         if (headerInfo_ && *row < document_.rowCount()) headerInfo_->fillTexts(document_.headerTexts(*row));

@@ -49,7 +49,8 @@ void MainWindow::redo() { undoOrRedo(false); }
 
 void MainWindow::undoOrRedo(bool undo)
 {
-    if (!writable() || !(undo ? document_.canUndo() : document_.canRedo())) return;
+    if (!document_.hasFile() || !document_.historyWritable() || !(undo ? document_.canUndo() : document_.canRedo()))
+        return;
     runCommand([&] {
         if (undo) document_.undo();
         else document_.redo();

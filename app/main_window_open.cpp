@@ -177,9 +177,10 @@ void MainWindow::updateControls()
 
 void MainWindow::updateHistoryActions()
 {
-    const bool writing = writable();
-    undoAction->setEnabled(writing && document_.canUndo());
-    redoAction->setEnabled(writing && document_.canRedo());
+    // A damage the document's own change made never blocks giving that change back.
+    const bool history = document_.hasFile() && document_.historyWritable();
+    undoAction->setEnabled(history && document_.canUndo());
+    redoAction->setEnabled(history && document_.canRedo());
     // The items say what they give back: "Undo rename", "Redo delete".
     const std::string undoName = document_.undoName(), redoName = document_.redoName();
     undoAction->setText(QString::fromStdString(undoName.empty() ? "Undo" : "Undo " + undoName));
@@ -190,11 +191,14 @@ void MainWindow::showWarnings()
 {
     const std::vector<std::string>& warnings = document_.warnings();
     QStringList lines;
+    if (!document_.damage().empty()) lines << QString::fromStdString(document_.damage());
     for (const std::string& warning : warnings) lines << QString::fromStdString(warning);
     QString shown = lines.isEmpty() ? QString() : lines.front();
     if (lines.size() > 1) shown += QString(" (%1 more)").arg(lines.size() - 1);
     warningLabel->setText(shown);
     warningLabel->setToolTip(lines.join('\n'));
+    banner->setText(lines.join('\n'));
+    banner->setVisible(!lines.isEmpty());
 }
 
 // --- remembered ---------------------------------------------------------------------------------

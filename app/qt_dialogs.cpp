@@ -135,6 +135,14 @@ bool QtDialogs::confirm(const std::string& text)
     return box.exec() == QMessageBox::Yes;
 }
 
+bool QtDialogs::warn(const std::string& text)
+{
+    QMessageBox box(QMessageBox::Warning, title(), boxText(text), QMessageBox::Yes | QMessageBox::No, parent_);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 std::optional<std::string> QtDialogs::chooseFolder(const std::string& caption, std::string& folder)
 {
     const auto dialog = makeFolderDialog(parent_, caption, folder);

@@ -27,6 +27,7 @@ public:
     std::optional<std::string> chooseFolder(const std::string& caption, std::string& folder) override;
     void message(const std::string& text) override;
     bool confirm(const std::string& text) override;
+    bool warn(const std::string& text) override;
     std::optional<bool> ask(const std::string& text) override;
     std::string inputQuery(const std::string& caption, const std::string& prompt,
                            const std::string& initial) override;

@@ -28,19 +28,29 @@ std::optional<ChunkHeader> readChunk(WindowReader& reader, int64_t offset, int64
     return header;
 }
 
-// One texture-native chunk at `offset`: its record, or none when its children do not tile it.
-std::optional<TextureRecord> readTexture(WindowReader& reader, int64_t offset, int64_t limit)
+// What a texture's chunks are found to be when they are not a texture's.
+enum class Fault { None, PastParent, NotATexture };
+
+// One texture-native chunk at `offset`: its record, or none when its children do not tile it
+// (and `fault` says why).
+std::optional<TextureRecord> readTexture(WindowReader& reader, int64_t offset, int64_t limit, Fault& fault)
 {
+    const auto fail = [&](Fault why) -> std::optional<TextureRecord> {
+        fault = why;
+        return std::nullopt;
+    };
     const auto native = readChunk(reader, offset, limit);
-    if (!native || native->type != chunk::TextureNative) return std::nullopt;
+    if (!native) return fail(Fault::PastParent);
+    if (native->type != chunk::TextureNative) return fail(Fault::NotATexture);
     const auto structChunk = readChunk(reader, offset + 12, native->end());
-    if (!structChunk || structChunk->type != chunk::Struct) return std::nullopt;
+    if (!structChunk) return fail(Fault::PastParent);
+    if (structChunk->type != chunk::Struct) return fail(Fault::NotATexture);
 
     TextureRecord row;
     row.headerOffset = offset - 12;
     // The 124 bytes end inside the struct of every platform but PS2, whose struct is shorter; they
     // are read only where the file holds them.
-    if (row.headerOffset + static_cast<int64_t>(kTextureHeaderSize) > reader.length()) return std::nullopt;
+    if (row.headerOffset + static_cast<int64_t>(kTextureHeaderSize) > reader.length()) return fail(Fault::PastParent);
     row.header = TextureHeader::unpack(reader.at(row.headerOffset, kTextureHeaderSize));
     row.rasterOffset = row.headerOffset + static_cast<int64_t>(kTextureHeaderSize);
     const bool ps2 = row.platform() == TexturePlatform::PS2;
@@ -49,7 +59,7 @@ std::optional<TextureRecord> readTexture(WindowReader& reader, int64_t offset, i
         row.rasterOffset = offset + 12;
         row.rasterLength = static_cast<int64_t>(native->size);
     } else {
-        if (structChunk->size < kStructSize) return std::nullopt;
+        if (structChunk->size < kStructSize) return fail(Fault::NotATexture);
         row.rasterLength = static_cast<int64_t>(structChunk->size - kStructSize);
     }
 
@@ -59,11 +69,11 @@ std::optional<TextureRecord> readTexture(WindowReader& reader, int64_t offset, i
     int children = 1;
     while (at < native->end()) {
         last = readChunk(reader, at, native->end());
-        if (!last) return std::nullopt;
+        if (!last) return fail(Fault::PastParent);
         at = last->end();
         ++children;
     }
-    if (!last || last->type != chunk::Extension || (!ps2 && children != 2)) return std::nullopt;
+    if (!last || last->type != chunk::Extension || (!ps2 && children != 2)) return fail(Fault::NotATexture);
     row.chunks = TextureChunks{native->offset, native->size, last->offset, last->size};
     return row;
 }
@@ -71,7 +81,8 @@ std::optional<TextureRecord> readTexture(WindowReader& reader, int64_t offset, i
 }  // namespace
 
 std::optional<ChunkWalk> walkChunks(DictionaryFile& file, const DictionaryLead& lead,
-                                    std::vector<TextureRecord>* readSoFar)
+                                    std::vector<TextureRecord>* readSoFar, const BytePatch* patch,
+                                    std::string* whyNot)
 {
     const int64_t length = lead.length;
     if (!lead.whole()) return std::nullopt;
@@ -81,10 +92,11 @@ std::optional<ChunkWalk> walkChunks(DictionaryFile& file, const DictionaryLead& 
     if (dictionary.type != chunk::TextureDictionary || dictionary.end() > length) return std::nullopt;
     if (structChunk.type != chunk::Struct || structChunk.size != 4) return std::nullopt;
 
-    WindowReader reader(file, length);
+    WindowReader reader(file, length, patch);
     ChunkWalk walk;
-    const auto notWellFormed = [&]() -> std::optional<ChunkWalk> {
+    const auto notWellFormed = [&](std::string why) -> std::optional<ChunkWalk> {
         if (readSoFar) *readSoFar = std::move(walk.rows);
+        if (whyNot) *whyNot = std::move(why);
         return std::nullopt;
     };
     walk.stream.structVersion = structChunk.version;
@@ -94,14 +106,19 @@ std::optional<ChunkWalk> walkChunks(DictionaryFile& file, const DictionaryLead& 
     walk.rows.reserve(count);
     int64_t at = static_cast<int64_t>(DictionaryLead::kSize);
     for (uint16_t i = 0; i < count; ++i) {
-        auto row = readTexture(reader, at, dictionary.end());
-        if (!row) return notWellFormed();
+        Fault fault = Fault::None;
+        auto row = readTexture(reader, at, dictionary.end(), fault);
+        if (!row) {
+            const std::string texture = "texture " + std::to_string(i + 1);
+            return notWellFormed(fault == Fault::PastParent ? texture + "'s chunk runs past its parent"
+                                                            : texture + "'s chunks are not a texture's");
+        }
         at = row->chunks->blockEnd();
         walk.rows.push_back(*row);
     }
     const auto extension = readChunk(reader, at, dictionary.end());
     if (!extension || extension->type != chunk::Extension || extension->end() != dictionary.end())
-        return notWellFormed();
+        return notWellFormed("its chunks end in no extension chunk of the dictionary");
     walk.stream.extension = extension->offset;
     walk.stream.extensionSize = extension->size;
     return walk;

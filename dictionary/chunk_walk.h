@@ -4,9 +4,11 @@
 
 #include "dictionary/header_io.h"
 #include "dictionary/layout.h"
+#include "dictionary/window_reader.h"
 #include "platform/dictionary_file.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace pelvanox {
@@ -23,8 +25,11 @@ struct ChunkWalk {
 // Starts from the file's lead, already read; then reads chunk headers and each texture's 124-byte
 // header only, never a raster. A read that fails for any reason but the end of the file throws.
 // When the stream turns out not to be well-formed, the rows read before are handed to `readSoFar`
-// (if given), so that a walk by position can start from those it reads alike.
+// (if given), so that a walk by position can start from those it reads alike. A patch's bytes are
+// read in place of the file's (the lead is taken as given). `whyNot` (if given) is told where a
+// stream that starts as one stops being one ("texture 2's chunk runs past its parent").
 std::optional<ChunkWalk> walkChunks(DictionaryFile& file, const DictionaryLead& lead,
-                                    std::vector<TextureRecord>* readSoFar = nullptr);
+                                    std::vector<TextureRecord>* readSoFar = nullptr,
+                                    const BytePatch* patch = nullptr, std::string* whyNot = nullptr);
 
 }  // namespace pelvanox

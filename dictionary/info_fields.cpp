@@ -51,9 +51,12 @@ void applyInfoTexts(uint8_t* bytes, const std::array<std::string, kInfoFieldCoun
 {
     uint8_t work[kTextureHeaderSize];
     std::memcpy(work, bytes, sizeof work);
+    const auto shown = infoTexts(TextureHeader::unpack(bytes));
     for (int i = 0; i < kInfoFieldCount; ++i) {
+        // A text as the field shows it is the field as it stands: only what was changed converts.
+        if (texts[i] == shown[i]) continue;
         const InfoField& f = kInfoFields[i];
-        const uint32_t v = static_cast<uint32_t>(StrToInt(texts[i]));
+        const uint32_t v = StrToField(texts[i], f.width == 4 ? 32u : 8u);
         if (f.width == 4) putU32(work + f.offset, v);
         else work[f.offset] = static_cast<uint8_t>(v);
     }

@@ -24,9 +24,10 @@ extern const std::array<InfoField, kInfoFieldCount> kInfoFields;
 std::array<uint32_t, kInfoFieldCount> infoValues(const TextureHeader& header);
 std::array<std::string, kInfoFieldCount> infoTexts(const TextureHeader& header);
 
-// Parses each text with StrToInt, in grid order, into a copy of `bytes` (124 header bytes): a u32
-// field takes the number's 32-bit pattern, a u8 field its low 8 bits. The first text that does
-// not convert throws ConvertError and `bytes` is left untouched.
+// Converts, in grid order, each text that differs from the field's own (as infoTexts shows it) into
+// a copy of `bytes` (124 header bytes) with StrToField of the field's width: a u32 field takes
+// -2147483648..4294967295, a u8 field -128..255, negative numbers as their pattern. The first text
+// that does not convert throws ConvertError and `bytes` is left untouched.
 void applyInfoTexts(uint8_t* bytes, const std::array<std::string, kInfoFieldCount>& texts);
 
 }  // namespace pelvanox

@@ -10,6 +10,8 @@
 
 namespace pelvanox {
 
+const char* const kNoTexturesWarning = "this dictionary holds no textures";
+
 std::string trailingBytesPrompt(int64_t bytes)
 {
     return "this file contains some unneeded bytes after end\r"
@@ -82,22 +84,29 @@ OpenResult indexDictionary(DictionaryFile& file, const IndexOptions& options)
         }
     };
     std::optional<DictionaryLead> lead;
+    const auto readLead = [&] {
+        DictionaryLead read = readDictionaryLead(file);
+        if (options.patch) options.patch->over(read.bytes.data(), 0, read.held);
+        return read;
+    };
     if (options.foreign == ForeignFile::Refuse) {
-        lead = readDictionaryLead(file);
+        lead = readLead();
         if (!lead->startsAsDictionary()) {
             result.notADictionary = true;
             return result;
         }
     }
     try {
-        if (!lead) lead = readDictionaryLead(file);
+        if (!lead) lead = readLead();
         const int64_t length = lead->length;
         std::vector<TextureRecord> chunkRows;
-        if (auto walk = walkChunks(file, *lead, &chunkRows)) {
+        std::string chunkFault;
+        if (auto walk = walkChunks(file, *lead, &chunkRows, options.patch, &chunkFault)) {
             result.header = DictionaryHeader::unpack(lead->bytes.data());
             result.rows = std::move(walk->rows);
             result.stream = walk->stream;
             tell();
+            if (result.rows.empty()) result.warnings.push_back(kNoTexturesWarning);
             const int64_t behind = length - walk->stream.end;
             if (behind > 0) {
                 result.trailingBytes = behind;
@@ -110,52 +119,82 @@ OpenResult indexDictionary(DictionaryFile& file, const IndexOptions& options)
         }
         // The count field ends at byte 28: a file shorter than the lead ends before it.
         if (!lead->whole()) throw InOutError::readBeyondEnd();
-        const uint32_t countField = getU32(lead->bytes.data() + kTextureCountOffset);
-        const int32_t count = static_cast<int32_t>(countField);
+        const uint32_t count = getU32(lead->bytes.data() + kTextureCountOffset);
         result.header = DictionaryHeader::unpack(lead->bytes.data());
         const int64_t headersHeld = (length - kFirstTextureHeader) / static_cast<int64_t>(kTextureHeaderSize);
-        if (count < 0)
-            result.warnings.push_back("the texture count " + std::to_string(countField) +
-                                      " can't be real, so no texture is listed");
-        else if (static_cast<int64_t>(count) > headersHeld)
-            result.warnings.push_back("the texture count " + std::to_string(countField) +
-                                      " is more than a file of this length can hold");
+        // Every block lies inside the file and ends at or before the content end; the first that
+        // doesn't is where the damage begins, and the rows stop before it.
+        const int64_t contentEnd = static_cast<int64_t>(result.header.contentEnd());
+        const auto damaged = [&](const std::string& why) { result.damage = "this dictionary is damaged: " + why; };
+        const auto texture = [](uint32_t i) { return "texture " + std::to_string(static_cast<uint64_t>(i) + 1); };
         int64_t position = kFirstTextureHeader;
         // The rows the chunk walk read before it gave up that the positional model reads alike (an
         // empty extension, the raster its depth models) need not be read again: a dictionary of
         // more textures than a 16-bit count holds is read once.
-        if (count > 0) result.rows.reserve(static_cast<size_t>(std::min<int64_t>(count, headersHeld + 1)));
-        int32_t i = 0;
+        result.rows.reserve(static_cast<size_t>(std::min<int64_t>(count, headersHeld + 1)));
+        uint32_t i = 0;
         for (; i < count && static_cast<size_t>(i) < chunkRows.size(); ++i) {
             TextureRecord& row = chunkRows[static_cast<size_t>(i)];
             const auto modelled = rasterLength(row.header.depth, row.header.width, row.header.height);
             if (row.headerOffset != position || row.rasterOffset != position + static_cast<int64_t>(kTextureHeaderSize) ||
-                row.chunks->extensionSize != 0 || !modelled || row.rasterLength != static_cast<int64_t>(*modelled))
+                row.chunks->extensionSize != 0 || !modelled || row.rasterLength != static_cast<int64_t>(*modelled) ||
+                row.end() > contentEnd || row.end() > length)
                 break;
-            row.chunks.reset();
             position = row.end();
-            result.rows.push_back(std::move(row));
+            result.rows.push_back(row);
+            result.rows.back().chunks.reset();
             if (result.rows.size() - told >= kRowsToldAtOnce) tell();
         }
-        WindowReader reader(file, length);
+        WindowReader reader(file, length, options.patch);
         for (; i < count; ++i) {
+            if (position >= contentEnd || position >= length) {
+                damaged("it holds " + std::to_string(i) + " of the " + std::to_string(count) +
+                        " textures its count says");
+                break;
+            }
+            if (position + static_cast<int64_t>(kTextureHeaderSize) > length) {
+                damaged("it ends at byte " + std::to_string(length) + " inside " + texture(i));
+                break;
+            }
             TextureRecord row;
             row.headerOffset = position;
             row.header = TextureHeader::unpack(reader.at(position, kTextureHeaderSize));
             row.rasterOffset = position + static_cast<int64_t>(kTextureHeaderSize);
-            if (auto size = rasterLength(row.header.depth, row.header.width, row.header.height))
-                row.rasterLength = static_cast<int64_t>(*size);
+            const auto size = rasterLength(row.header.depth, row.header.width, row.header.height);
+            if (!size) {
+                damaged(texture(i) + " has a depth of " + std::to_string(row.header.depth) +
+                        " bits, which no texture has");
+                break;
+            }
+            row.rasterLength = static_cast<int64_t>(*size);
+            if (row.end() > length) {
+                damaged("it ends at byte " + std::to_string(length) + " inside " + texture(i));
+                break;
+            }
+            if (row.end() > contentEnd) {
+                damaged("its size field ends inside " + texture(i));
+                break;
+            }
             position = row.end();
-            if (position > length)
-                result.warnings.push_back("texture " + std::to_string(i + 1) + "'s raster runs past the end of the file");
             result.rows.push_back(row);
             if (result.rows.size() - told >= kRowsToldAtOnce) tell();
+        }
+        if (count == 0) result.warnings.push_back(kNoTexturesWarning);
+        if (result.damage) {
+            // A stream that read further by its chunks than by position says where its chunks broke.
+            if (!chunkFault.empty() && chunkRows.size() > result.rows.size()) {
+                result.rows = std::move(chunkRows);
+                damaged(chunkFault);
+            }
+            tell();
+            return result;
         }
         tell();
         if (auto bytes = unneededBytes(length, result.header.dict_size, position)) {
             result.trailingBytes = bytes;
             if (confirmTrim && confirmTrim(*bytes)) {
-                options.cut(result.header.contentEnd());
+                if (options.cutPositional) options.cutPositional();
+                else options.cut(result.header.contentEnd());
                 result.trimmed = true;
             }
         }

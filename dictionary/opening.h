@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dictionary/layout.h"
+#include "dictionary/window_reader.h"
 
 #include <cstdint>
 #include <exception>
@@ -15,6 +16,8 @@ namespace pelvanox {
 
 class DictionaryFile;
 
+extern const char* const kNoTexturesWarning;  // "this dictionary holds no textures"
+
 struct OpenResult {
     std::vector<TextureRecord> rows;  // the rows built, also those before a failure
     DictionaryHeader header;          // the 16 bytes read at offset 0
@@ -23,8 +26,11 @@ struct OpenResult {
     bool trimmed = false;             // the offer was answered Yes and the file was cut
     bool notADictionary = false;      // refused (ForeignFile::Refuse): nothing past the lead was read
     std::exception_ptr error;         // the failure that ended the walk, if any
-    // What the walk found that can't be real: a count no file of this length holds, a raster that
-    // runs past the end of the file.
+    // Why the file is damaged ("this dictionary is damaged: it ends at byte 3000 inside texture 2"),
+    // when its rows are neither a well-formed stream nor the positional layout: the rows are those
+    // that read whole before the damage, and no trim is offered.
+    std::optional<std::string> damage;
+    // What a reader should be told of a file that reads: a dictionary of no textures.
     std::vector<std::string> warnings;
 };
 
@@ -61,6 +67,11 @@ struct IndexOptions {
     ForeignFile foreign = ForeignFile::Walk;
     std::function<void(int64_t length)> cut;
     std::function<void(const std::vector<TextureRecord>& rows, size_t first)> rowsRead;
+    // When given, a confirmed trim of a file read by position calls it in place of `cut`, to write
+    // the file again rather than cut it.
+    std::function<void()> cutPositional;
+    // Bytes read in place of the file's: the walk of the file an in-place write would leave.
+    const BytePatch* patch = nullptr;
 };
 OpenResult indexDictionary(DictionaryFile& file, const IndexOptions& options);
 

@@ -4,6 +4,13 @@
 
 namespace pelvanox {
 
+void BytePatch::over(uint8_t* read, int64_t at, size_t n) const
+{
+    const int64_t from = std::max(at, offset);
+    const int64_t to = std::min(at + static_cast<int64_t>(n), offset + static_cast<int64_t>(bytes.size()));
+    for (int64_t i = from; i < to; ++i) read[i - at] = static_cast<uint8_t>(bytes[static_cast<size_t>(i - offset)]);
+}
+
 const uint8_t* WindowReader::at(int64_t offset, size_t n)
 {
     if (start_ < 0 || offset < start_ || offset + static_cast<int64_t>(n) > start_ + static_cast<int64_t>(held_)) {
@@ -15,6 +22,7 @@ const uint8_t* WindowReader::at(int64_t offset, size_t n)
         file_.seek(offset);
         file_.read(bytes_.data(), held_);
         start_ = offset;
+        if (patch_) patch_->over(bytes_.data(), start_, held_);
     }
     return bytes_.data() + (offset - start_);
 }

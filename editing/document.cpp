@@ -111,6 +111,7 @@ void Document::forgetRows()
     rows_.clear();
     readOnly_.clear();
     warnings_.clear();
+    damage_.clear();
     header_ = {};
     stream_.reset();
     walkComplete_ = false;
@@ -141,7 +142,13 @@ std::exception_ptr Document::readRows(const TrimQuestion& askTrim, bool afterCha
     // The stamp is taken before the walk: a write between the two makes the next change read the
     // rows again rather than trust them.
     stamp_ = storage_->stamp();
-    IndexOptions options{askTrim, ForeignFile::Refuse, {}, {}};
+    // A cut behind a stream's dictionary chunk leaves the stream. The positional layout's size field
+    // claims 12 bytes more than its content, which no other reader takes: its unneeded bytes go by
+    // a rewrite of the rows as they stand, once they are read.
+    bool rewriteWanted = false;
+    IndexOptions options;
+    options.confirmTrim = askTrim;
+    options.foreign = ForeignFile::Refuse;
     options.cut = [&](int64_t length) {
         ChangeTransaction change(*storage_, lockOptions());
         change.truncate(length);
@@ -153,6 +160,7 @@ std::exception_ptr Document::readRows(const TrimQuestion& askTrim, bool afterCha
         rows_.insert(rows_.end(), read.begin() + static_cast<std::ptrdiff_t>(first), read.end());
         tell([&](DocumentObserver& o) { o.rowsAppended(first, read.size() - first); });
     };
+    options.cutPositional = [&] { rewriteWanted = true; };
     OpenResult opened = indexDictionary(reader_, options);
     if (opened.notADictionary) {
         rows_.clear();
@@ -161,17 +169,27 @@ std::exception_ptr Document::readRows(const TrimQuestion& askTrim, bool afterCha
         readOnly_ = kNotADictionaryRefusal;
         throw Refusal(kNotADictionaryRefusal);
     }
-    if (opened.trimmed) stamp_ = storage_->stamp();
+    if (opened.trimmed && !rewriteWanted) stamp_ = storage_->stamp();
     rows_ = std::move(opened.rows);
     header_ = opened.header;
     stream_ = opened.stream;
-    walkComplete_ = !opened.error;
+    walkComplete_ = !opened.error && !opened.damage;
     trailingBytes_ = opened.trailingBytes;
-    trimmed_ = opened.trimmed;
+    trimmed_ = opened.trimmed && !rewriteWanted;
     warnings_ = std::move(opened.warnings);
+    damage_ = opened.damage.value_or(std::string());
     readOnly_.clear();
     if (opened.error) readOnly_ = kDamagedReadOnlyRefusal;
+    else if (opened.damage) readOnly_ = *opened.damage;
     else if (!storage_->writable()) readOnly_ = "read-only";
+    if (rewriteWanted && !opened.error) {
+        // The rows are the file's: written again as a stream, they leave no unneeded bytes behind.
+        const std::optional<int64_t> offered = trailingBytes_;
+        rewrite([&](DictionaryFile&) { return unchangedRows(); }, "trim");
+        trailingBytes_ = offered;
+        trimmed_ = true;
+        return nullptr;
+    }
     tell([](DocumentObserver& o) { o.rowsReset(); });
     // Undo can give a header write's stream back, and redo take it again.
     if (afterChange && stream_) setStreamLost(false);
@@ -233,11 +251,11 @@ Storage::LockOptions Document::lockOptions() const
     return options;
 }
 
-void Document::underLock(const std::function<void(ChangeTransaction&)>& change)
+void Document::underLock(const std::function<void(ChangeTransaction&)>& change, bool undoing)
 {
     if (!storage_) throwErrno(ENOENT);
     ChangeTransaction transaction(*storage_, lockOptions());
-    if (readOnly()) throw Refusal(readOnly_);
+    if (readOnly() && !(undoing && !damage_.empty())) throw Refusal(readOnly_);
     change(transaction);
     reader_ = transaction.finish();
 }
@@ -386,6 +404,8 @@ void Document::setAlphaUsed(size_t index, bool used)
 void Document::deleteTexture(size_t index)
 {
     row(index);
+    // A damaged dictionary says what is wrong with it before it says what delete keeps.
+    if (!damage_.empty()) throw Refusal(damage_);
     if (rows_.size() == 1) throw Refusal(kLastTextureMessage);
     rewrite([&](DictionaryFile&) {
         std::vector<TextureOut> textures = unchangedRows();
@@ -422,11 +442,13 @@ std::array<std::string, kInfoFieldCount> Document::headerTexts(size_t index) con
     return readInfoTexts(reader_, row(index));
 }
 
-void Document::writeHeaderFields(size_t index, const std::array<std::string, kInfoFieldCount>& texts)
+void Document::writeHeaderFields(size_t index, const std::array<std::string, kInfoFieldCount>& texts, bool force)
 {
     checkEditable(row(index));
     underLock([&](ChangeTransaction& change) {
         checkHeaderUnchanged(change, row(index));
+        if (!force)
+            if (auto risk = headerEditRisk(change.file(), index, texts)) throw Refusal(*risk);
         const bool current = stamp_ && storage_->stamp() == stamp_;
         const TextureHeader before = rows_[index].header;
         rows_[index].header = writeInfoFields(change.file(), row(index), texts);
@@ -435,6 +457,19 @@ void Document::writeHeaderFields(size_t index, const std::array<std::string, kIn
     });
     // Raw fields may change what the file is: it is read again, by its chunks or by position.
     if (const std::exception_ptr error = readRows({}, true)) std::rethrow_exception(error);
+}
+
+std::optional<std::string> Document::headerEditRisk(size_t index,
+                                                    const std::array<std::string, kInfoFieldCount>& texts) const
+{
+    return headerEditRisk(reader_, index, texts);
+}
+
+std::optional<std::string> Document::headerEditRisk(DictionaryFile& file, size_t index,
+                                                    const std::array<std::string, kInfoFieldCount>& texts) const
+{
+    const HeaderEditReading now{rows_, stream_.has_value(), walkComplete_};
+    return pelvanox::headerEditRisk(file, now, index, texts);
 }
 
 std::string Document::createDictionary(const std::string& chosenPath) { return pelvanox::createDictionary(chosenPath); }

@@ -133,6 +133,9 @@ public:
     std::optional<int64_t> trailingBytes() const { return trailingBytes_; }
     // What the last reading of the rows found that can't be real (sizes no file holds).
     const std::vector<std::string>& warnings() const { return warnings_; }
+    // Why the file is damaged ("this dictionary is damaged: ..."), or empty: the rows are those that
+    // read whole before the damage, and every change but undoing one's own is refused with it.
+    const std::string& damage() const { return damage_; }
     bool trimmed() const { return trimmed_; }
 
     // Whether the rows come from the file's chunks (a well-formed stream) and what it says beyond them.
@@ -211,10 +214,15 @@ public:
     void appendNewImage();
     // The sixteen header fields as the info grid shows them, read from the file.
     std::array<std::string, kInfoFieldCount> headerTexts(size_t row) const;
-    // Converts the sixteen texts and writes the header; a text that does not convert throws
-    // ConvertError with nothing written. The rows are read again after the write: the fields may
-    // change how the file reads, and stream() tells whether it still reads as a well-formed stream.
-    void writeHeaderFields(size_t row, const std::array<std::string, kInfoFieldCount>& texts);
+    // Converts the texts that differ from the fields' own and writes the header; a text that does
+    // not convert throws ConvertError with nothing written. The rows are read again after the
+    // write: the fields may change how the file reads, and stream() tells whether it still reads as
+    // a well-formed stream. An edit after which the file would no longer read as it does is
+    // refused with headerEditRisk's text unless `force`; forced, it stays undoable.
+    void writeHeaderFields(size_t row, const std::array<std::string, kInfoFieldCount>& texts, bool force = false);
+    // What the edit would break, naming the field ("this field is the dictionary's texture count:
+    // the file will no longer read"), or none when the file would read as it does now.
+    std::optional<std::string> headerEditRisk(size_t row, const std::array<std::string, kInfoFieldCount>& texts) const;
 
     // Writes a new dictionary of one placeholder texture under chosenPath with its extension
     // replaced by ".txd" and returns that path.
@@ -226,6 +234,8 @@ public:
     void enableUndo(const std::string& cacheFolder);
     bool canUndo() const;
     bool canRedo() const;
+    // Whether undo and redo may write: a dictionary the document's own change left damaged still can.
+    bool historyWritable() const { return !readOnly() || !damage_.empty(); }
     // What the next undo or redo gives back, e.g. "rename" or "delete" (empty when there is none).
     std::string undoName() const;
     std::string redoName() const;
@@ -277,7 +287,8 @@ private:
     // one open of the dictionary, for writing, so a file the user may not write is refused with the
     // open's own error), a dictionary read-only for another reason is refused, and `change` runs
     // while the lock is held. The file the change leaves is the one the document reads from then.
-    void underLock(const std::function<void(ChangeTransaction&)>& change);
+    // `undoing`: the change gives back one of the document's own, which a damage it made never blocks.
+    void underLock(const std::function<void(ChangeTransaction&)>& change, bool undoing = false);
     Storage::LockOptions lockOptions() const;
     // Refuses a change of a file the user may not write (the error an open for writing gives) or of
     // a dictionary that is read-only for another reason, before anything else is read.
@@ -291,6 +302,8 @@ private:
     using LayoutBuild = std::function<std::vector<TextureOut>(DictionaryFile& dictionary)>;
     void rewrite(const LayoutBuild& build, const char* name, bool editorMark = false);
     std::vector<TextureOut> unchangedRows() const;
+    std::optional<std::string> headerEditRisk(DictionaryFile& file, size_t row,
+                                              const std::array<std::string, kInfoFieldCount>& texts) const;
     // Refuses every change of a texture of another platform than the PC.
     void checkEditable(const TextureRecord& row) const;
     void noteOwnWrite(bool stampWasCurrent);
@@ -308,6 +321,7 @@ private:
     bool trimmed_ = false;
     std::string readOnly_;
     std::vector<std::string> warnings_;
+    std::string damage_;
     std::unique_ptr<UndoHistory> history_;
     std::string undoCache_;
     void keepInPlaceStep(int64_t offset, const TextureHeader& before, const TextureHeader& after, const char* name);

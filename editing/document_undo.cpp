@@ -72,7 +72,7 @@ void Document::undoOrRedo(bool undo)
         } else {
             change.writeInPlace(step.headerOffset, undo ? step.before : step.after);
         }
-    });
+    }, true);
     if (undo)
         history_->undone();
     else

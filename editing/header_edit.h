@@ -6,7 +6,9 @@
 #include "platform/dictionary_file.h"
 
 #include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace pelvanox {
 
@@ -18,5 +20,20 @@ std::array<std::string, kInfoFieldCount> readInfoTexts(DictionaryFile& file, con
 // written. Returns the header written.
 TextureHeader writeInfoFields(DictionaryFile& file, const TextureRecord& row,
                      const std::array<std::string, kInfoFieldCount>& cellTexts);
+
+// How the dictionary reads now: its rows, whether by its chunks, whether whole.
+struct HeaderEditReading {
+    const std::vector<TextureRecord>& rows;
+    bool stream = false;
+    bool whole = false;
+};
+
+// What writing the cell texts into the row's header would break, read before anything is written:
+// the file walked with the new header in place of the old. None when it would read as it does now
+// (the same rows where they lie, by its chunks if it was read so), or when it did not read whole
+// before. Else the text names the field ("this field is the dictionary's texture count: the file
+// will no longer read"): the first changed field that breaks the reading alone, or the first changed.
+std::optional<std::string> headerEditRisk(DictionaryFile& file, const HeaderEditReading& now, size_t row,
+                                          const std::array<std::string, kInfoFieldCount>& cellTexts);
 
 }  // namespace pelvanox

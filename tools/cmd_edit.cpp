@@ -76,28 +76,35 @@ int cmdNew(const Args& args)
 
 int cmdHeader(const Args& args)
 {
-    const std::string usage = "usage: txdtool header FILE ROW [FIELD=TEXT ...]";
-    if (args.size() < 2) throw UsageError(usage);
+    const std::string usage = "usage: txdtool header FILE ROW [FIELD=TEXT ...] [--force]";
+    Args plain;
+    bool force = false;
+    for (const std::string& a : args) {
+        if (a == "--force") force = true;
+        else plain.push_back(a);
+    }
+    if (plain.size() < 2) throw UsageError(usage);
     // Check the edits before touching the file.
     std::vector<std::pair<size_t, std::string>> edits;
-    for (size_t i = 2; i < args.size(); ++i) {
-        const auto eq = args[i].find('=');
+    for (size_t i = 2; i < plain.size(); ++i) {
+        const auto eq = plain[i].find('=');
         if (eq == std::string::npos) throw UsageError(usage);
-        const std::string key = args[i].substr(0, eq);
+        const std::string key = plain[i].substr(0, eq);
         size_t field = kInfoFieldCount;
         for (size_t f = 0; f < kInfoFieldCount; ++f)
             if (key == kInfoFields[f].key) field = f;
         if (field == kInfoFieldCount) throw UsageError(usage);
-        edits.emplace_back(field, args[i].substr(eq + 1));
+        edits.emplace_back(field, plain[i].substr(eq + 1));
     }
-    SelectedRow s = selectRow(args[0], args[1], usage);
+    SelectedRow s = selectRow(plain[0], plain[1], usage);
     auto cells = s.document.headerTexts(s.row);
     if (edits.empty()) {
+        tellDamage(s.document);
         for (size_t f = 0; f < kInfoFieldCount; ++f) std::cout << kInfoFields[f].label << '\t' << cells[f] << '\n';
         return 0;
     }
     for (const auto& [field, text] : edits) cells[field] = text;
-    s.document.writeHeaderFields(s.row, cells);
+    s.document.writeHeaderFields(s.row, cells, force);
     return 0;
 }
 

@@ -18,6 +18,7 @@ int cmdExport(const Args& args)
     const std::string usage = "usage: txdtool export FILE ROW OUT [--alpha] [--level0]";
     const SplitArgs o = splitArgs(args, 3, {"--alpha", "--level0"}, usage);
     const SelectedRow s = selectRow(o.plain[0], o.plain[1], usage);
+    tellDamage(s.document);
     if (!s.document.exportRow(s.row, modeOf(o), o.plain[2], o.has("--level0"))) {
         std::cerr << "nothing to export\n";
         return 1;
@@ -36,6 +37,7 @@ int cmdExportAll(const Args& args)
                                                 : PictureFile::Bmp;
     Document document;
     const std::exception_ptr walkError = document.open(o.plain[0]);
+    tellDamage(document);
     const ExportAllReport report =
         document.exportAll(o.plain[1], modeOf(o), format, terminalProgress("exported"), o.has("--level0"));
     for (const ExportAllReport::Note& n : report.notes)

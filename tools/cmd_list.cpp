@@ -102,6 +102,12 @@ std::string escapeName(const std::string& name)
     return out;
 }
 
+void tellDamage(const Document& document)
+{
+    if (!document.damage().empty()) std::cerr << document.damage() << '\n';
+    for (const std::string& warning : document.warnings()) std::cerr << warning << '\n';
+}
+
 int cmdList(const Args& args)
 {
     const std::string usage = "usage: txdtool list [--long] FILE";
@@ -122,7 +128,7 @@ int cmdList(const Args& args)
         std::cout << '\n';
     }
     std::cout.flush();
-    for (const std::string& warning : document.warnings()) std::cerr << warning << '\n';
+    tellDamage(document);
     if (auto bytes = document.trailingBytes())
         std::cerr << "this file contains " << *bytes << " unneeded bytes after end\n";
     if (walkError) std::rethrow_exception(walkError);
@@ -136,6 +142,7 @@ int cmdTrim(const Args& args)
     Document document;
     if (const std::exception_ptr walkError = document.open(args[0], [](int64_t) { return true; }))
         std::rethrow_exception(walkError);
+    if (!document.damage().empty()) throw Refusal(document.damage());
     if (!document.trimmed()) std::cerr << "no unneeded bytes\n";
     return 0;
 }

@@ -47,6 +47,9 @@ SplitArgs splitArgs(const Args& args, size_t count, const std::vector<std::strin
 // The import mode the flags name: --alpha or --with-alpha, not both (a usage error).
 ImportMode importModeOf(const SplitArgs& split, const std::string& usage);
 
+// Tells on standard error why the dictionary is damaged and what else its reading found.
+void tellDamage(const Document& document);
+
 // Shows a long command's progress as a one-line counter on standard error when it is a terminal.
 Progress terminalProgress(const std::string& what);
 

@@ -31,8 +31,8 @@ protected:
     std::string fourRows(const std::string& name)
     {
         DictionarySpec spec = knownPixels();
+        // read by its chunks: a depth of no format, the row of no picture
         spec.textures.push_back({.name = "flat24", .depth = 24, .width = 1, .height = 1});
-        spec.closingBytes = false;
         return write(name, spec);
     }
 

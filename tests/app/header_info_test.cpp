@@ -169,12 +169,16 @@ TEST_F(HeaderInfoTest, AWriteThatBreaksTheStreamIsSaidOnTheWarningLine)
     start({path});
     ASSERT_TRUE(main->document().stream().has_value());
     const ModalReports modal;
+    dialogs.confirmAnswers = {true};
     QLineEdit* editor = editValue(1, 5);
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::keyClicks(editor, "7");
     QTest::keyClick(editor, Qt::Key_Return);
     settle();
+    EXPECT_EQ(dialogs.confirms,
+              std::vector<std::string>{
+                  "this field is the size of the texture's chunk: the file will no longer read as a well-formed stream"});
     EXPECT_EQ(u32At(readFile(path), static_cast<int64_t>(headerAt(1)) + 16), 7u);
     EXPECT_FALSE(main->document().stream().has_value());
     EXPECT_EQ(info->warning->text().toStdString(), kStreamLostWarning);

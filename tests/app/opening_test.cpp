@@ -242,8 +242,8 @@ TEST_F(MainWindowTest, NamesThatAreNotUtf8ReachTheDocumentByteForByte)
     }
 }
 
-// A dictionary that could not be read whole is read-only: it lists, shows and exports, and every
-// control that would write is disabled.
+// A damaged dictionary is read-only: it lists, shows and exports what reads, says why in the banner
+// and the status bar, and every control that would write is disabled.
 TEST_F(MainWindowTest, DamagedFileKeepsTheRowsBuiltReportsTheErrorAndIsReadOnly)
 {
     DictionarySpec spec = knownPixels();
@@ -252,7 +252,11 @@ TEST_F(MainWindowTest, DamagedFileKeepsTheRowsBuiltReportsTheErrorAndIsReadOnly)
     const Bytes original = readFile(path);
     start({path});
     EXPECT_EQ(columnTexts(kNameColumn), (std::vector<std::string>{"pal8", "argb", "grey16"}));
-    EXPECT_EQ(reports(), (std::vector<std::string>{"Read beyond end of file"}));
+    EXPECT_TRUE(reports().empty());
+    const std::string damage = "this dictionary is damaged: it holds 3 of the 5 textures its count says";
+    EXPECT_EQ(main->banner->text().toStdString(), damage);
+    EXPECT_FALSE(main->banner->isHidden());
+    EXPECT_EQ(main->warningLabel->text().toStdString(), damage);
     EXPECT_EQ(main->windowTitle(), "Pelvanox " PELVANOX_VERSION ": damaged.txd (read-only)");
     EXPECT_EQ(selected(), 0u);
     EXPECT_EQ(shownRow(), (std::vector<QRgb>{0xC86432, 0x0A141E}));
@@ -292,6 +296,7 @@ TEST_F(MainWindowTest, DamagedFileKeepsTheRowsBuiltReportsTheErrorAndIsReadOnly)
     EXPECT_EQ(shownRow(), (std::vector<QRgb>{0x030201, 0x0780FA}));
 }
 
+// A raster cut by the end of the file is where the damage begins: the rows before it list and show.
 TEST_F(MainWindowTest, RasterPastTheEndShowsTheRowsReadAndReportsTheError)
 {
     DictionarySpec spec;
@@ -300,15 +305,10 @@ TEST_F(MainWindowTest, RasterPastTheEndShowsTheRowsReadAndReportsTheError)
                       .raster = raster32({{1, 1, 1, 0}, {2, 2, 2, 0}, {3, 3, 3, 0}, {4, 4, 4, 0}})}};
     spec.closingBytes = false;
     start({write("cut.txd", spec)});
-    select(1);
-    EXPECT_EQ(reports(), (std::vector<std::string>{"Read beyond end of file"}));
-    const QImage image = shown();
-    ASSERT_GE(image.height(), 2);
-    EXPECT_EQ(image.pixel(1, 1) & 0xFFFFFF, 0x040404u);
-    // The next selection still displays.
-    select(0);
+    EXPECT_EQ(columnTexts(kNameColumn), (std::vector<std::string>{"whole"}));
+    EXPECT_EQ(main->banner->text().toStdString(), "this dictionary is damaged: it ends at byte 292 inside texture 2");
     EXPECT_EQ(shownRow(), std::vector<QRgb>{0x070809});
-    EXPECT_EQ(reports().size(), 1u);
+    EXPECT_TRUE(reports().empty());
 }
 
 TEST_F(MainWindowTest, FileThatCannotBeOpenedStillEnablesTheControls)
@@ -374,12 +374,17 @@ TEST_F(MainWindowTest, StatusBarSaysWhatTheReadingFoundThatCannotBeReal)
     spec.countOverride = 0x80000000u;
     spec.closingBytes = false;
     start({write("count.txd", spec)});
-    EXPECT_EQ(main->document().warnings().size(), 1u);
-    EXPECT_EQ(main->warningLabel->text().toStdString(), main->document().warnings().front());
+    EXPECT_EQ(main->warningLabel->text().toStdString(), main->document().damage());
     EXPECT_TRUE(main->warningLabel->text().contains("2147483648"));
     main->open(write("known.txd", knownPixels()));
     EXPECT_EQ(main->warningLabel->text(), "");
     EXPECT_EQ(main->warningLabel->toolTip(), "");
+    EXPECT_TRUE(main->banner->isHidden());
+    // a dictionary of no textures says so
+    DictionarySpec none;
+    main->open(write("none.txd", none));
+    EXPECT_EQ(main->banner->text().toStdString(), "this dictionary holds no textures");
+    EXPECT_EQ(main->warningLabel->text().toStdString(), "this dictionary holds no textures");
 }
 
 }  // namespace

@@ -76,8 +76,7 @@ TEST_F(MainWindowTest, ExportAsksBeforeReplacingAPng)
 TEST_F(MainWindowTest, ExportOfARowWithoutAPictureSaysSoAndAsksNothing)
 {
     DictionarySpec spec = knownPixels();
-    spec.textures.push_back({.name = "flat24", .depth = 24, .width = 1, .height = 1});
-    spec.closingBytes = false;
+    spec.textures.push_back({.name = "flat24", .depth = 24, .width = 1, .height = 1});  // read by its chunks
     start({write("empty.txd", spec)});
     select(3);
     main->exportSelected();

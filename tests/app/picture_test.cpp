@@ -82,14 +82,14 @@ TEST_F(MainWindowTest, AlphaChannelModeRedisplaysTheSelectedRow)
 TEST_F(MainWindowTest, DepthWithoutDecoderKeepsThePictureButRefreshesTheGrid)
 {
     DictionarySpec spec = knownPixels();
+    // read by its chunks: a depth of no format
     spec.textures.push_back({.name = "odd", .depth = 24, .width = 1, .height = 1, .hasAlpha = 1});
-    spec.closingBytes = false;
     start({write("odd.txd", spec)});
     select(1);
     const QImage before = shown();
     select(3);
     EXPECT_EQ(shown(), before);
-    EXPECT_EQ(text(3, kEndColumn), "");
+    EXPECT_EQ(text(3, kEndColumn), std::to_string(main->document().row(3).end()));
     EXPECT_TRUE(main->alphaUsedBox->isChecked());
     EXPECT_EQ(info->grid->item(13, 1)->text().toStdString(), "1");
 }

@@ -26,7 +26,6 @@ TEST_F(MainWindowTest, ListShowsEachRecordThroughTheSharedRowTexts)
 {
     DictionarySpec spec = knownPixels();
     spec.textures.push_back({.name = std::string("lat\xE9n", 5), .depth = 24, .width = 1, .height = 1});
-    spec.closingBytes = false;
     start({write("texts.txd", spec)});
     ASSERT_EQ(rowCount(), 4);
     for (int r = 0; r < 4; ++r) {

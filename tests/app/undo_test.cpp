@@ -207,6 +207,7 @@ TEST_F(UndoTest, UndoOfAHeaderWriteThatBrokeTheStreamGivesTheWarningBack)
     const std::string usual = info->warning->text().toStdString();
     std::array<std::string, kInfoFieldCount> texts = main->document().headerTexts(1);
     texts[4] = "7";  // the texture's chunk size
+    dialogs.confirmAnswers = {true};
     main->writeHeaderFields(texts);
     ASSERT_FALSE(main->document().stream().has_value());
     ASSERT_EQ(info->warning->text().toStdString(), kStreamLostWarning);
@@ -215,6 +216,33 @@ TEST_F(UndoTest, UndoOfAHeaderWriteThatBrokeTheStreamGivesTheWarningBack)
     EXPECT_EQ(info->warning->text().toStdString(), usual);
     main->redo();
     EXPECT_EQ(info->warning->text().toStdString(), kStreamLostWarning);
+}
+
+// A count edit that leaves the file damaged and read-only is asked about first, and stays undoable:
+// undo gives the old bytes back and the file is writable again.
+TEST_F(UndoTest, ACountEditThatDamagesTheFileIsAskedAboutAndUndone)
+{
+    const std::string path = write("count.txd", knownPixels());
+    const Bytes original = readFile(path);
+    start({path});
+    std::array<std::string, kInfoFieldCount> texts = main->document().headerTexts(0);
+    texts[2] = "999";  // the dictionary's texture count
+    dialogs.confirmAnswers = {false};
+    main->writeHeaderFields(texts);
+    EXPECT_EQ(dialogs.confirms.back(), "this field is the dictionary's texture count: the file will no longer read");
+    EXPECT_EQ(readFile(path), original);
+    EXPECT_FALSE(main->undoAction->isEnabled());
+    dialogs.confirmAnswers = {true};
+    main->writeHeaderFields(texts);
+    EXPECT_TRUE(main->document().readOnly());
+    EXPECT_FALSE(main->document().damage().empty());
+    EXPECT_EQ(main->warningLabel->text().toStdString(), main->document().damage());
+    ASSERT_TRUE(main->undoAction->isEnabled());
+    main->undoAction->trigger();
+    EXPECT_EQ(readFile(path), original);
+    EXPECT_FALSE(main->document().readOnly());
+    EXPECT_EQ(rowCount(), 3);
+    EXPECT_TRUE(reports().empty());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "codecs/display.h"
+#include "dictionary/header_io.h"
 #include "dictionary/opening.h"
 #include "platform/errors.h"
 #include "tests/codecs/codec_fixtures.h"
@@ -25,11 +26,30 @@ struct Shown {
     }
 };
 
+// The rows of a dictionary; those of a damaged file as the positional model places them also past
+// the damage, so that the display meets a raster the file holds in part as a row of it.
 std::vector<TextureRecord> rowsOf(const std::string& path)
 {
     OpenResult r = indexDictionary(path, [](int64_t) { return false; });
     if (r.error) std::rethrow_exception(r.error);
-    return r.rows;
+    if (!r.damage) return r.rows;
+    DictionaryFile file = DictionaryFile::openReadOnly(path);
+    uint8_t count[4];
+    file.seek(kTextureCountOffset);
+    file.read(count, sizeof count);
+    std::vector<TextureRecord> rows;
+    int64_t at = kFirstTextureHeader;
+    for (uint32_t i = 0; i < getU32(count) && at + static_cast<int64_t>(kTextureHeaderSize) <= file.size(); ++i) {
+        TextureRecord row;
+        row.headerOffset = at;
+        row.header = readTextureHeader(file, at);
+        row.rasterOffset = at + static_cast<int64_t>(kTextureHeaderSize);
+        if (auto size = rasterLength(row.header.depth, row.header.width, row.header.height))
+            row.rasterLength = static_cast<int64_t>(*size);
+        at = row.end();
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 // The raster's bytes behind level_size (and the palette).

@@ -227,6 +227,7 @@ TEST(Opening, HostileFiles)
         Bytes bytes;
         size_t rows;
         const char* error;
+        const char* damage;  // "" when the file reads
     };
     Bytes huge = buildDictionary(one);
     huge.resize(200, 0);
@@ -246,11 +247,14 @@ TEST(Opening, HostileFiles)
         odd = buildDictionary(s);
     }
     Case cases[] = {
-        {"count 2,000,000,000 in 200 bytes", huge, 1, "Read beyond end of file"},
-        {"count with its top bit set", topBit, 0, ""},
-        {"shorter than 28 bytes", Bytes(27, 0), 0, "Read beyond end of file"},
-        {"raster far past the end", far, 1, "Read beyond end of file"},
-        {"odd depth: next header read from its place", odd, 2, ""},
+        {"count 2,000,000,000 in 200 bytes", huge, 1, "",
+         "this dictionary is damaged: it holds 1 of the 2000000000 textures its count says"},
+        {"count with its top bit set", topBit, 1, "",
+         "this dictionary is damaged: it holds 1 of the 2147483649 textures its count says"},
+        {"shorter than 28 bytes", Bytes(27, 0), 0, "Read beyond end of file", ""},
+        // by position the first raster runs past the end; by its chunks the first texture is whole
+        {"raster far past the end", far, 1, "", "this dictionary is damaged: texture 2's chunks are not a texture's"},
+        {"odd depth in a stream: its chunks give its size", odd, 2, "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -258,21 +262,26 @@ TEST(Opening, HostileFiles)
         OpenResult r = openBytes(dir, c.bytes);
         EXPECT_EQ(r.rows.size(), c.rows);
         EXPECT_EQ(errorOf(r), c.error);
+        EXPECT_EQ(r.damage.value_or(""), c.damage);
     }
 }
 
-TEST(Opening, OddDepthRowHasNoRasterLength)
+// By position, a block is a texture only when its depth is one the layout gives a size: a depth of
+// 24 is where the damage begins, and the rows stop before it.
+TEST(Opening, OddDepthEndsThePositionalRows)
 {
     TempDir dir;
     DictionarySpec s;
-    s.textures = {{.name = "odd", .depth = 24, .width = 8, .height = 8}, {.name = "next", .depth = 32, .width = 1, .height = 1}};
+    s.textures = {{.name = "first", .depth = 32, .width = 1, .height = 1},
+                  {.name = "odd", .depth = 24, .width = 8, .height = 8},
+                  {.name = "next", .depth = 32, .width = 1, .height = 1}};
     s.closingBytes = false;  // read by the positional walk
     OpenResult r = openBytes(dir, buildDictionary(s));
-    ASSERT_EQ(r.rows.size(), 2u);
+    ASSERT_EQ(r.rows.size(), 1u);
     EXPECT_FALSE(r.stream);
-    EXPECT_EQ(placeOf(r.rows[0]), (Place{"odd", 140, std::nullopt}));
-    EXPECT_EQ(r.rows[0].end(), 140);
-    EXPECT_EQ(r.rows[1].rasterOffset, 140 + 124);
+    EXPECT_EQ(placeOf(r.rows[0]), (Place{"first", 140, 8}));
+    EXPECT_EQ(r.damage, "this dictionary is damaged: texture 2 has a depth of 24 bits, which no texture has");
+    EXPECT_FALSE(r.trailingBytes);
 }
 
 TEST(Opening, ThirtyTwoByteNamesWithoutNul)

@@ -51,17 +51,22 @@ TEST(RowTexts, EveryColumnFromTheRecord)
 {
     DictionarySpec spec;
     spec.textures = {{.name = "road", .alphaName = "roadm", .depth = 8, .width = 4, .height = 2},
-                     {.name = std::string("odd\0xy", 6), .depth = 24, .width = 9, .height = 9},
                      {.name = std::string(32, 'N'), .alphaName = std::string(32, 'A'), .depth = 32, .width = 1,
                       .height = 1}};
-    spec.closingBytes = false;  // read by the positional walk, which does not model depth 24
+    spec.closingBytes = false;  // read by the positional walk
     Opened o(spec);
     using Texts = std::array<std::string, kRowColumnCount>;
     EXPECT_EQ(rowTexts(o.document.row(0)), (Texts{"road", "roadm", "8", "4", "2", "140", "1036", "1176"}));
+    EXPECT_EQ(rowTexts(o.document.row(1)),
+              (Texts{std::string(32, 'N'), std::string(32, 'A'), "32", "1", "1", "1300", "8", "1308"}));
     // a depth the layout does not model: the size column shows the end, the end column is empty
-    EXPECT_EQ(rowTexts(o.document.row(1)), (Texts{"odd", "", "24", "9", "9", "1300", "1300", ""}));
-    EXPECT_EQ(rowTexts(o.document.row(2)),
-              (Texts{std::string(32, 'N'), std::string(32, 'A'), "32", "1", "1", "1424", "8", "1432"}));
+    TextureRecord odd;
+    odd.header.texture_name = nameField(std::string("odd\0xy", 6));
+    odd.header.depth = 24;
+    odd.header.width = odd.header.height = 9;
+    odd.headerOffset = 1176;
+    odd.rasterOffset = 1300;
+    EXPECT_EQ(rowTexts(odd), (Texts{"odd", "", "24", "9", "9", "1300", "1300", ""}));
 }
 
 TEST(Document, LayoutChangesReadTheRowsAgain)
@@ -270,9 +275,10 @@ TEST(Document, OnlyDictionariesThatReadWholeAreWritten)
     const Bytes damaged = buildDictionary(spec);
     writeFile(dir.file("t.txd"), damaged);
     Document d;
-    EXPECT_TRUE(d.open(dir.file("t.txd")));
+    EXPECT_FALSE(d.open(dir.file("t.txd")));
     EXPECT_EQ(d.rowCount(), 3u);
-    EXPECT_EQ(d.readOnlyReason(), kDamagedReadOnlyRefusal);
+    EXPECT_EQ(d.readOnlyReason(), "this dictionary is damaged: it holds 3 of the 5 textures its count says");
+    EXPECT_EQ(d.damage(), d.readOnlyReason());
     Bitmap picture;
     EXPECT_TRUE(d.picture(1, PictureMode::Colour, picture));
     EXPECT_NO_THROW(Document::savePicture(picture, dir.file("out.bmp")));
@@ -319,19 +325,64 @@ TEST(Document, ReadOnlyFilesOpenAndShow)
     EXPECT_EQ(readFile(path), original);
 }
 
-// The raw header editor writes what is typed; a struct size that no longer fits makes the file read
-// by position, which the document says by its stream.
-TEST(Document, HeaderFieldsThatBreakTheStreamAreWrittenAndSaid)
+// A header edit after which the file would no longer read as it does is refused, naming the field,
+// unless forced; forced, it is written, undone to the old bytes however the file then reads.
+TEST(Document, HeaderEditsThatBreakTheReadingAskFirstAndUndo)
 {
     DictionarySpec spec;
     spec.textures = {pcTexture(PcFormat::R8888, "a", 2, 2), pcTexture(PcFormat::R8888, "b", 2, 2)};
+    DictionarySpec positional = spec;
+    positional.closingBytes = false;
+    const struct {
+        const char* what;
+        DictionarySpec spec;
+        size_t row, cell;
+        const char* text;
+        const char* risk;
+        bool stream;  // after the forced edit
+        bool damaged;
+    } cases[] = {
+        {"the count", spec, 0, 2, "999", "this field is the dictionary's texture count: the file will no longer read",
+         false, true},
+        {"the count, by position", positional, 0, 2, "1",
+         "this field is the dictionary's texture count: the file will read as 1 textures, not 2", false, false},
+        {"a struct size", spec, 0, 7, "5",
+         "this field is the size of the texture's struct chunk: the file will no longer read as a well-formed stream",
+         false, false},
+        {"an extension's size", spec, 1, 1, "8",
+         "this field is texture 1's extension chunk size: the file will no longer read as a well-formed stream",
+         false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("t.txd");
+        const Bytes original = buildDictionary(c.spec);
+        writeFile(path, original);
+        Document d;
+        d.enableUndo(dir.file("cache"));
+        d.open(path);
+        auto texts = d.headerTexts(c.row);
+        texts[c.cell] = c.text;
+        EXPECT_EQ(d.headerEditRisk(c.row, texts).value_or(""), c.risk);
+        EXPECT_EQ(errorText([&] { d.writeHeaderFields(c.row, texts); }), c.risk);
+        EXPECT_EQ(readFile(path), original);
+        EXPECT_FALSE(d.canUndo());
+        d.writeHeaderFields(c.row, texts, true);
+        EXPECT_EQ(d.stream().has_value(), c.stream);
+        EXPECT_EQ(!d.damage().empty(), c.damaged);
+        ASSERT_TRUE(d.canUndo());
+        d.undo();
+        EXPECT_EQ(readFile(path), original);
+        EXPECT_EQ(d.rowCount(), 2u);
+        EXPECT_TRUE(d.damage().empty());
+        EXPECT_FALSE(d.readOnly());
+    }
+    // a field that changes nothing of the reading asks nothing
     Opened o(spec);
-    ASSERT_TRUE(o.document.stream());
-    auto texts = o.document.headerTexts(0);
-    texts[7] = "5";  // struct_size
-    o.document.writeHeaderFields(0, texts);
-    EXPECT_FALSE(o.document.stream());
-    EXPECT_EQ(o.document.headerTexts(0)[7], "5");
+    auto texts = o.document.headerTexts(1);
+    texts[12] = "0";  // has_alpha
+    EXPECT_FALSE(o.document.headerEditRisk(1, texts));
 }
 
 // The later games' PC textures (D3D9) show by their Direct3D format, and only move.

@@ -219,7 +219,8 @@ TEST(Import, ShortColourTableOverAnEightBitPalette)
 TEST(Import, RefusalsLeaveTheFileAlone)
 {
     DictionarySpec damaged = fourTextures();
-    damaged.dictSizeOverride = 200;  // the content end lies inside the second texture
+    // the content end lies inside the second texture
+    damaged.dictSizeOverride = static_cast<uint32_t>(rasterStart(damaged, 1) + 12);
     const struct {
         const char* what;
         DictionarySpec spec;
@@ -237,7 +238,8 @@ TEST(Import, RefusalsLeaveTheFileAlone)
         {"wider than any picture is read", fourTextures(), 1, picture32(16385, 1), false,
          "the picture is 16385 x 1: at most 16384 x 16384 and 64 million pixels"},
         {"a picture of no pixels", fourTextures(), 1, picture32(0, 0), false, "the picture is 0 x 0: it has no pixels"},
-        {"size field ends inside the texture", damaged, 1, picture32(3, 3), false, kImportDamagedRefusal},
+        {"size field ends inside the texture", damaged, 0, picture32(3, 3), false,
+         "this dictionary is damaged: its size field ends inside texture 2"},
         {"an alpha of another size", fourTextures(), 1, picture32(4, 3), true, kImportAlphaSizeRefusal},
     };
     for (const auto& c : cases) {

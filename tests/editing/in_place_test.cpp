@@ -6,6 +6,7 @@
 #include "platform/dictionary_file.h"
 #include "platform/errors.h"
 #include "tests/editing/editing_fixtures.h"
+#include "tests/support/unprivileged.h"
 
 using namespace pelvanox;
 using namespace pelvanox::test;
@@ -136,12 +137,12 @@ TEST(HeaderFields, AllSixteenAreWrittenFromTheCellTexts)
     EXPECT_EQ(cells[13], "1");       // mip_count
     cells[0] = "-1";                 // lead_type: FF FF FF FF
     cells[11] = "$ABCDEF01";         // raster_format, hexadecimal
-    cells[13] = "300";               // mip_count, a u8: 300 stores 44
+    cells[13] = "-4";                // mip_count, a u8: -4 stores 252
     cells[15] = "  +7";              // compression
     writeInfoFields(Opened(fx.path), fx.rows[1], cells);
     Bytes expected = fx.with(1, 0, {0xFF, 0xFF, 0xFF, 0xFF});
     put32(expected, static_cast<size_t>(rasterStart(fx.spec, 1) - 124 + 108), 0xABCDEF01);
-    expected[static_cast<size_t>(rasterStart(fx.spec, 1) - 124 + 121)] = 44;
+    expected[static_cast<size_t>(rasterStart(fx.spec, 1) - 124 + 121)] = 252;
     expected[static_cast<size_t>(rasterStart(fx.spec, 1) - 124 + 123)] = 7;
     EXPECT_EQ(readFile(fx.path), expected);
     EXPECT_EQ(readInfoTexts(Opened(fx.path), fx.rows[1])[0], "4294967295");
@@ -159,28 +160,34 @@ TEST(HeaderFields, GridValuesWinAndOtherBytesComeFromTheFile)
     EXPECT_EQ(readFile(fx.path), fx.with(0, 76, field("other")));
 }
 
-TEST(HeaderFields, ACellThatDoesNotConvertBlocksEveryWrite)
+// Only the cells that differ from the field's own are converted: a field shown as 2147483648 or
+// more blocks no edit of another, and is written back in the form shown. A value the field can't
+// hold is not converted, and nothing is written.
+TEST(HeaderFields, OnlyChangedCellsAreConvertedEachInItsFieldsRange)
 {
     DictionarySpec spec = threeTextures();
-    spec.textures[0].rasterFormat = 0x80000000u;  // shown as 2147483648, more than a cell can take
+    spec.textures[0].rasterFormat = 0xFBDEC1A4u;  // shown as 4225679780
     Fixture fx(spec);
     auto cells = readInfoTexts(Opened(fx.path), fx.rows[0]);
-    ASSERT_EQ(cells[11], "2147483648");
-    const std::string attempts[] = {"5", "", "21"};
-    for (const std::string& text : attempts) {
-        cells[4] = text;
-        try {
-            writeInfoFields(Opened(fx.path), fx.rows[0], cells);
-            ADD_FAILURE() << "written with " << text;
-        } catch (const ConvertError& e) {
-            // the first cell in grid order that does not convert is named
-            EXPECT_EQ(std::string(e.what()), text.empty() ? "'' is not a valid integer value"
-                                                           : "'2147483648' is not a valid integer value");
-        }
+    ASSERT_EQ(cells[11], "4225679780");
+    const struct {
+        size_t cell;
+        const char* text;
+    } refused[] = {{4, ""}, {13, "256"}, {15, "300"}, {0, "4294967296"}, {13, "-129"}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.text);
+        auto typed = cells;
+        typed[r.cell] = r.text;
+        EXPECT_EQ(errorText([&] { writeInfoFields(Opened(fx.path), fx.rows[0], typed); }),
+                  std::string("'") + r.text + "' is not a valid integer value");
         EXPECT_EQ(readFile(fx.path), fx.original);
     }
-    cells[11] = "0x80000000";
     cells[4] = "5";
     writeInfoFields(Opened(fx.path), fx.rows[0], cells);
     EXPECT_EQ(readFile(fx.path), fx.with(0, 16, le32(5)));
+    cells[11] = "4294967295";
+    writeInfoFields(Opened(fx.path), fx.rows[0], cells);
+    Bytes expected = fx.with(0, 16, le32(5));
+    put32(expected, static_cast<size_t>(rasterStart(fx.spec, 0) - 124 + 108), 0xFFFFFFFFu);
+    EXPECT_EQ(readFile(fx.path), expected);
 }

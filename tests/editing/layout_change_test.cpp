@@ -152,7 +152,8 @@ TEST(LayoutChange, GameWrittenAndPositionalFilesBecomeTheWellFormedFile)
     }
 }
 
-// A file the positional walk reads, whose rows do not all lie inside it, can't be written back.
+// A file the positional walk reads, whose rows do not all lie inside it, is damaged: no change is
+// written back, each is refused with what the damage is.
 TEST(LayoutChange, DamagedPositionalFilesAreRefused)
 {
     DictionarySpec cut = threeTextures();
@@ -164,13 +165,14 @@ TEST(LayoutChange, DamagedPositionalFilesAreRefused)
     counted.countOverride = 4;  // a fourth header that is not there
     DictionarySpec shortSize = threeTextures();
     shortSize.closingBytes = false;
-    shortSize.dictSizeOverride = 200;  // the content end lies inside the textures
+    // the content end lies inside the second texture
+    shortSize.dictSizeOverride = static_cast<uint32_t>(rasterStart(shortSize, 1) + 12);
     const struct {
         Bytes bytes;
         const char* message;
-    } files[] = {{cutBytes, kDamagedLayoutRefusal},
-                 {buildDictionary(counted), kDamagedReadOnlyRefusal},  // the walk itself failed
-                 {buildDictionary(shortSize), kDamagedLayoutRefusal}};
+    } files[] = {{cutBytes, "this dictionary is damaged: it ends at byte 1471 inside texture 3"},
+                 {buildDictionary(counted), "this dictionary is damaged: it holds 3 of the 4 textures its count says"},
+                 {buildDictionary(shortSize), "this dictionary is damaged: its size field ends inside texture 2"}};
     for (const auto& [bytes, message] : files) {
         for (int command = 0; command < 3; ++command) {
             SCOPED_TRACE(command);
@@ -178,9 +180,9 @@ TEST(LayoutChange, DamagedPositionalFilesAreRefused)
             writeFile(dir.file("t.txd"), bytes);
             Document d;
             d.open(dir.file("t.txd"));
-            ASSERT_GE(d.rowCount(), 2u);
+            ASSERT_GE(d.rowCount(), 1u);
             try {
-                if (command == 0) d.deleteTexture(1);
+                if (command == 0) d.deleteTexture(0);
                 if (command == 1) d.duplicateTexture(0);
                 if (command == 2) d.appendNewImage();
                 ADD_FAILURE() << "written";

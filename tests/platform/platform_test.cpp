@@ -56,6 +56,48 @@ TEST(StrToInt, GrammarTable)
     }
 }
 
+// A header field takes every value its width holds, in decimal as well as in hexadecimal, and
+// negative numbers as their pattern; a value the field can't hold is not converted.
+TEST(StrToField, EveryValueOfTheFieldsWidth)
+{
+    const struct {
+        const char* text;
+        unsigned bits;
+        bool ok;
+        uint32_t value;
+    } cases[] = {
+        {"4294967295", 32, true, 0xFFFFFFFFu},
+        {"4225679780", 32, true, 4225679780u},
+        {"2147483648", 32, true, 0x80000000u},
+        {"4294967296", 32, false, 0},
+        {"-1", 32, true, 0xFFFFFFFFu},
+        {"-2147483648", 32, true, 0x80000000u},
+        {"-2147483649", 32, false, 0},
+        {"0xFFFFFFFF", 32, true, 0xFFFFFFFFu},
+        {"$100000000", 32, false, 0},
+        {"  +21", 32, true, 21},
+        {"255", 8, true, 255},
+        {"256", 8, false, 0},
+        {"300", 8, false, 0},
+        {"-1", 8, true, 255},
+        {"-128", 8, true, 128},
+        {"-129", 8, false, 0},
+        {"$FF", 8, true, 255},
+        {"0x100", 8, false, 0},
+        {"", 8, false, 0},
+        {"1a", 32, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.bits) + " bits");
+        if (c.ok) {
+            EXPECT_EQ(StrToField(c.text, c.bits), c.value);
+        } else {
+            EXPECT_EQ(errorText([&] { StrToField(c.text, c.bits); }),
+                      std::string("'") + c.text + "' is not a valid integer value");
+        }
+    }
+}
+
 TEST(Paths, ChangeFileExtAndNamePart)
 {
     const std::pair<const char*, const char*> cases[] = {

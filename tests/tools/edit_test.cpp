@@ -82,18 +82,26 @@ TEST(TxdtoolEdit, HeaderPrintsTheGridAndEditsNamedCells)
               "special 1:\t3\nspecial 2:\t0\nspecial 3:\t134283263\nnumber 21 :\t21\nU1\t124\nflags:\t134283263\n"
               "number 1:\t1\nU2\t100\nblend factor?\t134283263\nflags 1\t8\n16 bit special\t4354\n"
               "alpha special\t1280\nuses alpha?\t1\nnumber '1'\t1\nnumber '4'\t4\nnumber '0'\t0\n");
-    r = txdtool({"header", path, "2", "mip_count=300", "lead_type=-1"});
+    // an edit that breaks the reading is refused unless forced, the file as it was
+    const Bytes original = readFile(path);
+    r = txdtool({"header", path, "2", "mip_count=-1", "lead_type=-1"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "this field is texture 1's extension chunk type: the file will no longer read as a well-formed "
+                     "stream\n");
+    EXPECT_EQ(readFile(path), original);
+    r = txdtool({"header", path, "2", "mip_count=-1", "lead_type=-1", "--force"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     r = txdtool({"header", path, "2"});
     EXPECT_NE(r.out.find("special 1:\t4294967295\n"), std::string::npos);
-    EXPECT_NE(r.out.find("number '1'\t44\n"), std::string::npos);
-    // the shown 4294967295 now blocks every edit of this header until it is rewritten
-    const Bytes held = readFile(path);
+    EXPECT_NE(r.out.find("number '1'\t255\n"), std::string::npos);
+    // the shown 4294967295 blocks no edit of another field; a value a u8 can't hold is refused
     r = txdtool({"header", path, "2", "compression=1"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const Bytes held = readFile(path);
+    r = txdtool({"header", path, "2", "compression=300"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "'4294967295' is not a valid integer value\n");
+    EXPECT_EQ(r.err, "'300' is not a valid integer value\n");
     EXPECT_EQ(readFile(path), held);
-    EXPECT_EQ(txdtool({"header", path, "2", "lead_type=0xFFFFFFFF", "compression=1"}).exitCode, 0);
 }
 
 TEST(TxdtoolEdit, FailuresAndUsage)

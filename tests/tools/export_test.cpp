@@ -137,7 +137,7 @@ TEST(TxdtoolExportAll, ReplacesALinkInsteadOfWritingThroughIt)
     EXPECT_EQ(loadBmp(dir.file("out/road.bmp")).width(), 1);
 }
 
-TEST(TxdtoolExportAll, DamagedRowsAreReportedAndTheOthersWritten)
+TEST(TxdtoolExportAll, ADamagedFileExportsWhatReadsAndSaysWhy)
 {
     TempDir dir;
     DictionarySpec spec;
@@ -146,8 +146,9 @@ TEST(TxdtoolExportAll, DamagedRowsAreReportedAndTheOthersWritten)
     spec.closingBytes = false;
     writeFile(dir.file("t.txd"), buildDictionary(spec));
     const ProcessResult r = txdtool({"export-all", dir.file("t.txd"), dir.file("out")});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "row 2 (cut): Read beyond end of file\n");
+    // the cut texture is where the damage begins: what reads before it is exported
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "this dictionary is damaged: it ends at byte 384 inside texture 2\n");
     std::vector<std::string> written;
     for (const auto& e : std::filesystem::directory_iterator(dir.file("out"))) written.push_back(e.path().filename().string());
     EXPECT_EQ(written, (std::vector<std::string>{"good.bmp"}));

@@ -1,5 +1,6 @@
 #include "tests/support/independent_fixtures.h"
 #include "tests/support/txd_builder.h"
+#include "tests/support/strict_reader.h"
 #include "tests/tools/txdtool_runner.h"
 
 #include <gtest/gtest.h>
@@ -18,17 +19,19 @@ TEST(TxdtoolList, PrintsRowsWithEscapedNames)
     TempDir dir;
     DictionarySpec spec;
     spec.textures = {{.name = "road", .alphaName = "roadm", .depth = 8, .width = 2, .height = 2},
-                     {.name = std::string("a\tb\\c\xe9", 6), .depth = 24, .width = 1, .height = 1}};
-    spec.closingBytes = false;  // read by the positional walk: depth 24 has no size
+                     {.name = std::string("a\tb\\c\xe9", 6), .depth = 32, .width = 1, .height = 1}};
+    spec.closingBytes = false;  // read by the positional walk
     writeFile(dir.file("t.txd"), buildDictionary(spec));
     ProcessResult r = txdtool({"list", dir.file("t.txd")});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, std::string(kHeading) + "road\troadm\t8\t2\t2\t140\t1032\t1172\n" +
-                         "a\\x09b\\x5cc\\xe9\t\t24\t1\t1\t1296\t1296\t\n");
+                         "a\\x09b\\x5cc\\xe9\t\t32\t1\t1\t1296\t8\t1304\n");
     EXPECT_EQ(r.err, "");
 }
 
-TEST(TxdtoolList, DamagedFilePrintsRowsThenTheError)
+// A damaged file lists what reads before the damage and says what the damage is, as a reading
+// command that did its work; every write refuses with the same text and the file stays as it was.
+TEST(TxdtoolList, DamagedFilePrintsRowsThenTheDamage)
 {
     TempDir dir;
     DictionarySpec spec;
@@ -36,9 +39,55 @@ TEST(TxdtoolList, DamagedFilePrintsRowsThenTheError)
     spec.countOverride = 3;
     writeFile(dir.file("t.txd"), buildDictionary(spec));
     ProcessResult r = txdtool({"list", dir.file("t.txd")});
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, std::string(kHeading) + "one\t\t32\t1\t1\t140\t8\t148\n");
-    EXPECT_EQ(r.err, "the texture count 3 is more than a file of this length can hold\nRead beyond end of file\n");
+    EXPECT_EQ(r.err, "this dictionary is damaged: it holds 1 of the 3 textures its count says\n");
+}
+
+// A file cut inside its second texture: one row, the damage said by every reading command, and
+// every write refused with it, the file byte for byte as it was.
+TEST(TxdtoolList, ACutFileReadsItsFirstRowAndRefusesEveryWrite)
+{
+    TempDir dir;
+    DictionarySpec spec;
+    spec.textures = {{.name = "one", .depth = 32, .width = 2, .height = 2}, {.name = "two", .depth = 32, .width = 8, .height = 8}};
+    Bytes bytes = buildDictionary(spec);
+    bytes.resize(300);
+    const std::string path = dir.file("t.txd");
+    writeFile(path, bytes);
+    writeFile(dir.file("in.png"), Bytes{});
+    const std::string damage = "this dictionary is damaged: it ends at byte 300 inside texture 2\n";
+    ProcessResult r = txdtool({"list", path});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, std::string(kHeading) + "one\t\t32\t2\t2\t140\t20\t160\n");
+    EXPECT_EQ(r.err, damage);
+    const std::vector<std::vector<std::string>> writes = {
+        {"delete", path, "1"},         {"rename", path, "1", "x"}, {"import", path, "1", dir.file("in.png")},
+        {"trim", path},                {"new-image", path},        {"duplicate", path, "1"},
+        {"alpha-used", path, "1", "off"}, {"header", path, "1", "compression=1"}};
+    for (const auto& command : writes) {
+        SCOPED_TRACE(command[0]);
+        r = txdtool(command);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, damage);
+        EXPECT_EQ(readFile(path), bytes);
+    }
+}
+
+// A dictionary of no textures says so, and reads.
+TEST(TxdtoolList, ACountOfZeroSaysSo)
+{
+    TempDir dir;
+    for (bool chunks : {true, false}) {
+        SCOPED_TRACE(chunks ? "stream" : "positional");
+        DictionarySpec spec;
+        spec.closingBytes = chunks;
+        writeFile(dir.file("t.txd"), buildDictionary(spec));
+        const ProcessResult r = txdtool({"list", dir.file("t.txd")});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, std::string(kHeading));
+        EXPECT_EQ(r.err, "this dictionary holds no textures\n");
+    }
 }
 
 TEST(TxdtoolList, ReportsUnneededBytesWithoutChangingTheFile)
@@ -73,6 +122,30 @@ TEST(TxdtoolTrim, CutsAtTheContentEndOrSaysThereIsNothing)
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "no unneeded bytes\n");
     EXPECT_EQ(readFile(dir.file("t.txd")), trimmed);
+}
+
+// A file an earlier version left (its size field the positional rule's, the mark behind it) with
+// bytes behind the mark: trim writes its rows again as a well-formed stream, nothing behind it.
+TEST(TxdtoolTrim, AMarkEndedFileWithBytesBehindItBecomesWellFormed)
+{
+    TempDir dir;
+    DictionarySpec spec;
+    spec.textures = {pcTexture(PcFormat::R8888, "one", 2, 2), pcTexture(PcFormat::Pal8, "two", 4, 4)};
+    spec.closingBytes = false;
+    spec.editorMark = true;
+    spec.trailing = Bytes(40, 0xCD);
+    writeFile(dir.file("t.txd"), buildDictionary(spec));
+    ProcessResult r = txdtool({"trim", dir.file("t.txd")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const Bytes trimmed = readFile(dir.file("t.txd"));
+    DictionarySpec wellFormed = spec;
+    wellFormed.closingBytes = true;
+    wellFormed.editorMark = false;
+    wellFormed.trailing.clear();
+    EXPECT_NO_THROW(readStrict(trimmed));
+    EXPECT_EQ(trimmed, buildDictionary(wellFormed));
+    r = txdtool({"trim", dir.file("t.txd")});
+    EXPECT_EQ(r.err, "no unneeded bytes\n");
 }
 
 TEST(Txdtool, UsageAndFailureExitCodes)
@@ -144,8 +217,8 @@ TEST(TxdtoolList, LongListSaysFormatLevelsAndPlatform)
                                                "odd\t0x1234\t1\t77"}));
 }
 
-// Sizes that can't be real are said: a count with its top bit set lists nothing and says why, a
-// raster longer than the file says so before the walk fails.
+// Sizes that can't be real are said: a count with its top bit set lists what the file holds, a
+// raster longer than the file ends the rows before it.
 TEST(TxdtoolList, SizesThatCantBeRealAreSaid)
 {
     TempDir dir;
@@ -156,7 +229,7 @@ TEST(TxdtoolList, SizesThatCantBeRealAreSaid)
     writeFile(dir.file("t.txd"), buildDictionary(spec));
     ProcessResult r = txdtool({"list", dir.file("t.txd")});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.err, "the texture count 4294967295 can't be real, so no texture is listed\n");
+    EXPECT_EQ(r.err, "this dictionary is damaged: it holds 1 of the 4294967295 textures its count says\n");
 
     spec.countOverride = 1;
     spec.textures[0].width = 65535;
@@ -165,7 +238,7 @@ TEST(TxdtoolList, SizesThatCantBeRealAreSaid)
     writeFile(dir.file("t.txd"), buildDictionary(spec));
     r = txdtool({"list", dir.file("t.txd")});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.err, "texture 1's raster runs past the end of the file\n");
+    EXPECT_EQ(r.err, "this dictionary is damaged: it ends at byte 148 inside texture 1\n");
 }
 
 // A path that is not UTF-8 reaches the document byte for byte from txdtool's arguments.
