@@ -12,7 +12,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace pelvanox {
 
@@ -62,12 +63,19 @@ std::vector<std::optional<std::string>> exportStems(const std::vector<TextureRec
                                                     const std::vector<bool>& hasPicture)
 {
     std::vector<std::optional<std::string>> stems(rows.size());
-    std::set<std::string> used;
+    std::unordered_set<std::string> used;
+    // The next suffix to try for each stem: a stem that many rows share is numbered on from where
+    // it stopped, not from 2 again, so the naming stays linear.
+    std::unordered_map<std::string, int> next;
     for (size_t i = 0; i < rows.size(); ++i) {
         if (!hasPicture[i]) continue;
         const std::string stem = exportFileName(exportPresetName(rows[i], "texture"));
         std::string name = stem;
-        for (int k = 2; used.count(name) != 0; ++k) name = stem + "-" + std::to_string(k);
+        if (used.count(name) != 0) {
+            int& k = next.try_emplace(stem, 2).first->second;
+            do name = stem + "-" + std::to_string(k++);
+            while (used.count(name) != 0);
+        }
         used.insert(name);
         stems[i] = name;
     }

@@ -10,6 +10,7 @@
 #include "tests/support/strict_reader.h"
 
 #include <filesystem>
+#include <set>
 
 using namespace pelvanox;
 using namespace pelvanox::test;
@@ -230,3 +231,40 @@ TEST(PngImport, ADamagedPngChangesNothing)
     }
     EXPECT_EQ(readFile(dir.file("t.txd")), original);
 }
+
+namespace {
+
+// Rows of one name take -2, -3 ... in row order, also past a stem another row holds as its name,
+// and each stem once: 16,000 textures of one name end at -16000.
+TEST(ExportStems, SharedNamesAreNumberedOnInRowOrder)
+{
+    const auto rowNamed = [](const std::string& name) {
+        TextureRecord row;
+        row.header.texture_name = nameField(name);
+        return row;
+    };
+    const struct {
+        std::vector<std::string> names;
+        std::vector<std::string> stems;
+    } cases[] = {
+        {{"a", "a", "a-2", "a", "b"}, {"a", "a-2", "a-2-2", "a-3", "b"}},
+        {{"a", "a-2", "a", "a"}, {"a", "a-2", "a-3", "a-4"}},
+        {{"x/y", "x_y"}, {"x_y", "x_y-2"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<TextureRecord> rows;
+        for (const std::string& n : c.names) rows.push_back(rowNamed(n));
+        const auto stems = exportStems(rows, std::vector<bool>(rows.size(), true));
+        std::vector<std::string> got;
+        for (const auto& s : stems) got.push_back(s.value_or("-"));
+        EXPECT_EQ(got, c.stems);
+    }
+    std::vector<TextureRecord> many(16000, rowNamed("same"));
+    const auto stems = exportStems(many, std::vector<bool>(many.size(), true));
+    EXPECT_EQ(stems.front(), "same");
+    EXPECT_EQ(stems[1], "same-2");
+    EXPECT_EQ(stems.back(), "same-16000");
+    EXPECT_EQ(std::set<std::optional<std::string>>(stems.begin(), stems.end()).size(), stems.size());
+}
+
+}  // namespace
