@@ -36,7 +36,7 @@ TEST_F(DocumentSignalsTest, ViewsFollowChangesMadeOnTheDocumentItself)
          [](Document& d) {
              auto texts = d.headerTexts(1);
              texts[4] = "7";  // the texture's chunk size
-             d.writeHeaderFields(1, texts);
+             d.writeHeaderFields(1, texts, true);
          },
          [this] { EXPECT_EQ(info->warning->text().toStdString(), kStreamLostWarning); }},
         {"delete", [](Document& d) { d.deleteTexture(0); },

@@ -43,7 +43,7 @@ TEST(DocumentEvents, EachCommandTellsWhatChanged)
          [](Document& d) {
              auto texts = d.headerTexts(1);
              texts[4] = "7";  // native_size
-             d.writeHeaderFields(1, texts);
+             d.writeHeaderFields(1, texts, true);
              d.undo();
          },
          {"history", "appended 0 2", "reset", "stream lost", "history", "appended 0 2", "reset", "stream back"}},
@@ -88,9 +88,7 @@ TEST(DocumentEvents, OpeningTellsTheRowsAsTheyAreReadAndWhetherChangesMayBeWritt
         {"a long walk by position, in batches", buildDictionary(many), 0644,
          {"appended 0 4096", "appended 4096 904", "reset", "writable"}},
         {"a file cut inside its last texture", Bytes(whole.begin(), whole.end() - 200), 0644,
-         {"appended 0 2", "reset",
-          "read-only: this txd could not be read whole: its textures can be shown and exported, but nothing is "
-          "written to it"}},
+         {"appended 0 1", "reset", "read-only: this dictionary is damaged: it ends at byte 1300 inside texture 2"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
