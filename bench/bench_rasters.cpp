@@ -138,7 +138,7 @@ void BM_EncodeDxt1(benchmark::State& state)
 }
 
 // The same pixels in libsquish's order, prepared outside the loop; the fit is the argument
-// (0: ours, 1: the iterative cluster fit, for its cost).
+// (0: the cluster fit, 1: the iterative cluster fit, for its cost).
 void BM_SquishCompressImage(benchmark::State& state)
 {
     const Bitmap& picture = texturePicture();
@@ -147,7 +147,7 @@ void BM_SquishCompressImage(benchmark::State& state)
         rgba[i] = picture.bits()[i + 2], rgba[i + 1] = picture.bits()[i + 1];
         rgba[i + 2] = picture.bits()[i], rgba[i + 3] = picture.bits()[i + 3];
     }
-    int flags = dxtCompressionFlags(RasterFormat::Dxt1);
+    int flags = squish::kDxt1 | squish::kColourClusterFit;
     if (state.range(0) == 1) flags = squish::kDxt1 | squish::kColourIterativeClusterFit;
     std::vector<uint8_t> blocks(levelBytes(RasterFormat::Dxt1, kSide, kSide));
     for (auto _ : state) {

@@ -100,7 +100,7 @@ void BM_ConvertToDxt1(benchmark::State& state)
     onDocument(state, picture2048(), [](Document& d) { d.convertTexture(0, RasterFormat::Dxt1); });
 }
 
-// The same pixels in libsquish's order, prepared outside the loop, with the flags our encoder gives it.
+// The same pixels in libsquish's order, prepared outside the loop, through its cluster fit.
 void BM_SquishCompressImage(benchmark::State& state)
 {
     const Bitmap& picture = picture2048();
@@ -111,7 +111,7 @@ void BM_SquishCompressImage(benchmark::State& state)
     }
     std::vector<uint8_t> blocks(levelBytes(RasterFormat::Dxt1, 2048, 2048));
     for (auto _ : state) {
-        squish::CompressImage(rgba.data(), 2048, 2048, blocks.data(), dxtCompressionFlags(RasterFormat::Dxt1));
+        squish::CompressImage(rgba.data(), 2048, 2048, blocks.data(), squish::kDxt1 | squish::kColourClusterFit);
         benchmark::DoNotOptimize(blocks.data());
     }
 }

@@ -2,8 +2,6 @@
 
 #include "codecs/raster_channels.h"
 
-#include <squish.h>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -33,43 +31,9 @@ std::vector<uint8_t> encodePixels(const Bitmap& picture, Convert convert)
     return out;
 }
 
-std::vector<uint8_t> encodeBlocks(RasterFormat format, const Bitmap& picture, bool dxt1Alpha)
-{
-    std::vector<uint8_t> out(static_cast<size_t>(levelBytes(format, picture.width(), picture.height())));
-    if (picture.width() == 0 || picture.height() == 0) return out;
-    // libsquish reads red, green, blue, alpha (Debian's 1.15 ignores kSourceBGRA in
-    // CompressImage), so the picture goes over in a copy of that order. An opaque DXT1 gets full alpha
-    // in the copy, because libsquish turns alpha below 128 into DXT1's transparent black.
-    const bool opaque = format == RasterFormat::Dxt1 && !dxt1Alpha;
-    const size_t width = static_cast<size_t>(picture.width());
-    std::vector<uint8_t> rgba(4 * width * static_cast<size_t>(picture.height()));
-    uint8_t* dst = rgba.data();
-    for (int y = 0; y < picture.height(); ++y) {
-        const uint8_t* src = picture.scanLine(y);
-        for (size_t x = 0; x < width; ++x, src += 4, dst += 4) {
-            dst[0] = src[2], dst[1] = src[1], dst[2] = src[0];
-            dst[3] = opaque ? 255 : src[3];
-        }
-    }
-    squish::CompressImage(rgba.data(), picture.width(), picture.height(), out.data(), dxtCompressionFlags(format));
-    return out;
-}
-
 }  // namespace
 
-int dxtCompressionFlags(RasterFormat format)
-{
-    int kind = 0;
-    switch (format) {
-    case RasterFormat::Dxt1: kind = squish::kDxt1; break;
-    case RasterFormat::Dxt3: kind = squish::kDxt3; break;
-    case RasterFormat::Dxt5: kind = squish::kDxt5; break;
-    default: throw std::invalid_argument("only a DXT raster is compressed by blocks");
-    }
-    return kind | squish::kColourClusterFit;
-}
-
-std::vector<uint8_t> encodeLevel(RasterFormat format, const Bitmap& picture, bool dxt1Alpha)
+std::vector<uint8_t> encodeLevel(RasterFormat format, const Bitmap& picture, bool dxt1Alpha, DxtQuality quality)
 {
     requireBits32(picture, kNeedsBits32);
     switch (format) {
@@ -84,7 +48,7 @@ std::vector<uint8_t> encodeLevel(RasterFormat format, const Bitmap& picture, boo
     case RasterFormat::Luminance8: return encodePixels<1>(picture, [](uint8_t* o, Bgra c) { o[0] = lumaOf(c); });
     case RasterFormat::Dxt1:
     case RasterFormat::Dxt3:
-    case RasterFormat::Dxt5: return encodeBlocks(format, picture, dxt1Alpha);
+    case RasterFormat::Dxt5: return encodeDxt(format, picture, {quality, format == RasterFormat::Dxt1 && dxt1Alpha});
     case RasterFormat::Palette8:
     case RasterFormat::Palette4:
     case RasterFormat::Unknown: break;

@@ -1,9 +1,10 @@
 // Raster encoding: a picture into the level bytes (and, for PAL4, the palette) of a PC texture
-// format. Channels are narrowed to the nearest value the format holds; DXT goes through
-// libsquish.
+// format. Channels are narrowed to the nearest value the format holds; DXT goes through the
+// block encoder of dxt_encode.h at the quality asked for.
 #pragma once
 
 #include "codecs/bitmap.h"
+#include "codecs/dxt_encode.h"
 #include "codecs/raster_format.h"
 
 #include <cstdint>
@@ -11,17 +12,14 @@
 
 namespace pelvanox {
 
-// The libsquish flags of every DXT level: its kind and the fit (the input is red, green, blue,
-// alpha).
-int dxtCompressionFlags(RasterFormat format);
-
 // The level bytes of a 32-bit blue, green, red, alpha picture in any format but PAL8 and PAL4:
 // 888 writes 255 as its padding byte, 1555 sets its alpha bit for alpha >= 128, 555 leaves its
 // top bit 0, LUM8 takes each pixel's Rec. 601 luma (a grey pixel keeps its level). DXT1 keeps
 // a 1-bit alpha (transparent below 128) only when `dxt1Alpha` is set; otherwise the picture
-// is encoded as opaque. Another picture format or a PAL / Unknown format throws
-// std::invalid_argument.
-std::vector<uint8_t> encodeLevel(RasterFormat format, const Bitmap& picture, bool dxt1Alpha = false);
+// is encoded as opaque; `quality` matters for DXT alone. Another picture format or a PAL /
+// Unknown format throws std::invalid_argument.
+std::vector<uint8_t> encodeLevel(RasterFormat format, const Bitmap& picture, bool dxt1Alpha = false,
+                                 DxtQuality quality = DxtQuality::Normal);
 
 struct PaletteLevel {
     std::vector<uint8_t> palette;  // red, green, blue, alpha per entry, as the file holds it

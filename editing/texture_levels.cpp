@@ -75,11 +75,12 @@ void appendLevel(std::string& raster, const uint8_t* bytes, size_t size)
     raster.append(reinterpret_cast<const char*>(bytes), size);
 }
 
-void appendMipLevels(std::string& raster, RasterFormat format, const Bitmap& top, unsigned levels, bool dxt1Alpha)
+void appendMipLevels(std::string& raster, RasterFormat format, const Bitmap& top, unsigned levels, bool dxt1Alpha,
+                     DxtQuality quality)
 {
     if (levels < 2) return;
     for (const Bitmap& level : mipChain(top, levels)) {
-        const std::vector<uint8_t> bytes = encodeLevel(format, level, dxt1Alpha);
+        const std::vector<uint8_t> bytes = encodeLevel(format, level, dxt1Alpha, quality);
         appendLevel(raster, bytes.data(), bytes.size());
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "codecs/bitmap.h"
+#include "codecs/dxt_encode.h"
 #include "codecs/raster_format.h"
 #include "dictionary/layout.h"
 #include "platform/dictionary_file.h"
@@ -45,7 +46,8 @@ void makeOpaque(Bitmap& picture);
 // Appends one level: its byte count, then its bytes.
 void appendLevel(std::string& raster, const uint8_t* bytes, size_t size);
 // Appends levels 1 .. levels - 1 filtered from `top` and encoded in `format` (any but PAL8, PAL4).
-void appendMipLevels(std::string& raster, RasterFormat format, const Bitmap& top, unsigned levels, bool dxt1Alpha);
+void appendMipLevels(std::string& raster, RasterFormat format, const Bitmap& top, unsigned levels, bool dxt1Alpha,
+                     DxtQuality quality = DxtQuality::Normal);
 // Appends levels 1 .. levels - 1 of a palette texture: filtered from `top` and mapped back onto
 // its palette (red, green, blue, alpha bytes of `entries` entries).
 void appendPaletteLevels(std::string& raster, const Bitmap& top, const uint8_t* paletteRgba, int entries,
