@@ -5,6 +5,7 @@
 #pragma once
 
 #include "codecs/bitmap.h"
+#include "codecs/dxt_encode.h"
 #include "codecs/raster_format.h"
 #include "dictionary/info_fields.h"
 #include "dictionary/layout.h"
@@ -13,6 +14,7 @@
 #include "editing/layout_write.h"
 #include "editing/refusal.h"
 #include "editing/rename.h"
+#include "editing/transform.h"
 #include "platform/dictionary_file.h"
 #include "platform/storage.h"
 
@@ -92,6 +94,26 @@ struct BatchImportReport {
     std::vector<Item> failed;   // matched pictures that were refused or could not be read
     bool cancelled = false;
     bool written() const { return !matched.empty() && failed.empty() && !cancelled; }
+};
+
+// How a batch of conversions goes: the DXT encoder's effort, the threads that share the textures
+// out (0: the machine's cores), and whether one skipped row stops everything being written.
+struct ConvertOptions {
+    DxtQuality quality = DxtQuality::Normal;
+    unsigned jobs = 0;
+    bool strict = false;
+};
+
+// What a batch of conversions did with each row it was given.
+struct ConvertReport {
+    struct Item {
+        size_t row = 0;   // 0-based
+        std::string text;  // the quality of level 0 (qualityText), or why the row was skipped
+    };
+    std::vector<Item> converted;  // in row order; rows already in the format are in neither list
+    std::vector<Item> skipped;    // in row order
+    bool cancelled = false;
+    bool written = false;  // the converted rows are in the file
 };
 
 struct BuildReport {
@@ -263,7 +285,16 @@ public:
     // Each is one layout change of the row's texture alone; every other texture stays byte for byte.
     // Converts the row's texture to `format`: level 0 decoded and encoded again, the chain made
     // again from it, the header's fields following the format.
-    void convertTexture(size_t row, RasterFormat format);
+    // Returns how far level 0 came out, or nothing when the texture is already in `format`.
+    std::optional<ConversionQuality> convertTexture(size_t row, RasterFormat format,
+                                                    DxtQuality quality = DxtQuality::Normal);
+    // Converts every one of `rows` that can be in one staged write, one undo step: a row the single
+    // conversion would refuse, or whose texture can't be read, is skipped with the reason; nothing is
+    // written when none is left to convert, when `options.strict` and one was skipped, or when
+    // `progress` (told of the textures done) cancels. The textures are encoded on `options.jobs`
+    // threads, and the bytes are the same for any number of them.
+    ConvertReport convertRows(const std::vector<size_t>& rows, RasterFormat format, const ConvertOptions& options = {},
+                              const Progress& progress = {});
     // Refuses, before anything else, a conversion the document would refuse (the same Refusal).
     void checkConversion(size_t row, RasterFormat format) const;
     // Whether converting the row to `format` would drop an alpha the texture uses.

@@ -6,6 +6,9 @@
 #include "editing/import.h"
 #include "editing/texture_levels.h"
 #include "editing/transform.h"
+#include "editing/work_pool.h"
+
+#include <algorithm>
 
 namespace pelvanox {
 
@@ -31,15 +34,99 @@ void Document::checkConversion(size_t index, RasterFormat format) const
     if (isDxtFormat(format) && !dxtSizeFits(target.header.width, target.header.height)) throw Refusal(kImportDxtSizeRefusal);
 }
 
-void Document::convertTexture(size_t index, RasterFormat format)
+std::optional<ConversionQuality> Document::convertTexture(size_t index, RasterFormat format, DxtQuality quality)
 {
     checkConversion(index, format);
     const RasterFormat current = transformableFormat(row(index));
-    if (format == current) return;
+    if (format == current) return std::nullopt;
+    ConversionQuality made;
     rewrite([&](DictionaryFile& dictionary) {
-        return replacing(unchangedRows(), index, convertedTexture(dictionary, rows_[index], format),
-                         {rows_, header_, stream_});
+        Conversion conversion = convertedFrom(rows_[index], conversionSource(dictionary, rows_[index]), format, quality);
+        made = conversion.quality;
+        return replacing(unchangedRows(), index, std::move(conversion.texture), {rows_, header_, stream_});
     }, "convert");
+    return made;
+}
+
+ConvertReport Document::convertRows(const std::vector<size_t>& rows, RasterFormat format, const ConvertOptions& options,
+                                    const Progress& progress)
+{
+    checkWritable();
+    if (format == RasterFormat::Unknown) throw Refusal(kConvertFormatRefusal);
+    ConvertReport report;
+    std::vector<size_t> todo;
+    for (const size_t index : rows) {
+        try {
+            checkConversion(index, format);
+            if (transformableFormat(row(index)) != format) todo.push_back(index);
+        } catch (const Refusal& refusal) {
+            report.skipped.push_back({index, refusal.what()});
+        }
+    }
+    if (todo.empty() || (options.strict && !report.skipped.empty())) return report;
+
+    // Nothing is left to write once every row was skipped, or one was under --strict.
+    struct NothingToWrite {};
+    WorkPool pool(options.jobs);
+    std::vector<ConvertReport::Item> converted, skipped;
+    try {
+        rewrite([&](DictionaryFile& dictionary) {
+            converted.clear(), skipped.clear();
+            std::vector<TextureOut> textures = unchangedRows();
+            const LayoutSource source{rows_, header_, stream_};
+            // A window of textures at a time: read one after another from the file, then encoded
+            // over the pool, so that no more decoded pictures are held than there are threads.
+            const size_t window = pool.jobs();
+            for (size_t start = 0; start < todo.size(); start += window) {
+                if (progress && !progress(start, todo.size())) throw Cancelled();
+                const size_t n = std::min(window, todo.size() - start);
+                std::vector<std::optional<ConversionSource>> sources(n);
+                std::vector<std::optional<Conversion>> made(n);
+                std::vector<std::string> failures(n);
+                for (size_t k = 0; k < n; ++k) {
+                    try {
+                        sources[k] = conversionSource(dictionary, rows_[todo[start + k]]);
+                    } catch (const std::exception& e) {
+                        failures[k] = e.what();
+                    }
+                }
+                pool.run(n, [&](size_t k) {
+                    if (!sources[k]) return;
+                    try {
+                        made[k] = convertedFrom(rows_[todo[start + k]], std::move(*sources[k]), format, options.quality);
+                        sources[k].reset();
+                        checkPositionalFits(source, made[k]->texture);
+                    } catch (const std::exception& e) {
+                        made[k].reset();
+                        failures[k] = e.what();
+                    }
+                });
+                for (size_t k = 0; k < n; ++k) {
+                    const size_t index = todo[start + k];
+                    if (!made[k]) {
+                        skipped.push_back({index, failures[k]});
+                        continue;
+                    }
+                    converted.push_back({index, qualityText(made[k]->quality)});
+                    textures[index] = std::move(made[k]->texture);
+                }
+            }
+            if (converted.empty() || (options.strict && !skipped.empty())) throw NothingToWrite();
+            return textures;
+        }, "convert");
+        report.written = true;
+    } catch (const Cancelled&) {
+        report.cancelled = true;
+        return report;
+    } catch (const NothingToWrite&) {
+    }
+    if (progress && report.written) progress(todo.size(), todo.size());
+    report.converted = std::move(converted);
+    // The rows skipped before the write and those skipped while encoding, in row order.
+    report.skipped.insert(report.skipped.end(), skipped.begin(), skipped.end());
+    std::sort(report.skipped.begin(), report.skipped.end(), [](const auto& a, const auto& b) { return a.row < b.row; });
+    if (!report.written) report.converted.clear();
+    return report;
 }
 
 bool Document::conversionLosesAlpha(size_t index, RasterFormat format) const

@@ -8,6 +8,8 @@
 #include "editing/refusal.h"
 #include "editing/texture_levels.h"
 
+#include <cstdio>
+
 namespace pelvanox {
 
 const char* const kTransformUnreadRefusal =
@@ -47,7 +49,8 @@ bool onlyWholeAlpha(const Bitmap& picture)
 
 // Level 0 and the chain below it of a 32-bit picture in `format`: PAL8 and PAL4 palettized
 // (their levels mapped onto the palette level 0 made), every other format encoded level by level.
-std::string encodedRaster(RasterFormat format, const Bitmap& top, unsigned levels, bool dxt1Alpha)
+std::string encodedRaster(RasterFormat format, const Bitmap& top, unsigned levels, bool dxt1Alpha,
+                          DxtQuality quality = DxtQuality::Normal)
 {
     std::string raster;
     if (isPaletteFormat(format)) {
@@ -57,9 +60,9 @@ std::string encodedRaster(RasterFormat format, const Bitmap& top, unsigned level
         appendPaletteLevels(raster, top, level.palette.data(), paletteEntries(format), levels);
         return raster;
     }
-    const std::vector<uint8_t> bytes = encodeLevel(format, top, dxt1Alpha);
+    const std::vector<uint8_t> bytes = encodeLevel(format, top, dxt1Alpha, quality);
     appendLevel(raster, bytes.data(), bytes.size());
-    appendMipLevels(raster, format, top, levels, dxt1Alpha);
+    appendMipLevels(raster, format, top, levels, dxt1Alpha, quality);
     return raster;
 }
 
@@ -92,21 +95,48 @@ bool conversionDropsAlpha(const TextureRecord& row, RasterFormat format, const B
     return !formatHasAlpha(target);
 }
 
-TextureOut convertedTexture(DictionaryFile& file, const TextureRecord& row, RasterFormat target)
+ConversionSource conversionSource(DictionaryFile& file, const TextureRecord& row)
 {
     const RasterFormat format = transformableFormat(row);
-    Bitmap top = currentLevel(file, row, format);
-    const bool alpha = formatHasAlpha(target) && usesAlpha(row, format, top);
+    return {format, currentLevel(file, row, format)};
+}
+
+Conversion convertedFrom(const TextureRecord& row, ConversionSource source, RasterFormat target, DxtQuality quality)
+{
+    Bitmap& top = source.top;
+    const bool alpha = formatHasAlpha(target) && usesAlpha(row, source.format, top);
     // Colours the new format shows whatever their alpha are filtered alike.
     if (!alpha) makeOpaque(top);
     const unsigned levels = chainLevelCount(row, row.header.width, row.header.height);
-    TextureOut out = unchanged(row);
+    Conversion made{unchanged(row), {{}, alpha}};
+    TextureOut& out = made.texture;
     out.header.raster_format = (row.header.raster_format & ~kFormatBits) | rasterFormatCode(target, alpha);
     out.header.depth = rasterDepth(target);
     out.header.compression = rasterCompression(target);
     out.header.has_alpha = alpha ? 1 : 0;
     out.header.mip_count = static_cast<uint8_t>(levels);
-    out.raster = encodedRaster(target, top, levels, alpha);
+    out.raster = encodedRaster(target, top, levels, alpha, quality);
+    // The size is the row's own, which is all the decode reads of it.
+    made.quality.errors = squaredErrors(top, decodedLevelZero(*out.raster, row, target));
+    return made;
+}
+
+TextureOut convertedTexture(DictionaryFile& file, const TextureRecord& row, RasterFormat target, DxtQuality quality)
+{
+    return convertedFrom(row, conversionSource(file, row), target, quality).texture;
+}
+
+std::string qualityText(const ConversionQuality& quality)
+{
+    const auto decibels = [](uint64_t error, uint64_t samples) {
+        if (error == 0) return std::string("exact");
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f dB", psnr(error, samples));
+        return std::string(text);
+    };
+    const SquaredErrors& e = quality.errors;
+    std::string out = "PSNR " + decibels(e.colour, 3 * e.pixels);
+    if (quality.keepsAlpha) out += ", alpha " + decibels(e.alpha, e.pixels);
     return out;
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "codecs/bitmap.h"
+#include "codecs/dxt_encode.h"
+#include "codecs/picture_error.h"
 #include "codecs/raster_format.h"
 #include "dictionary/layout.h"
 #include "editing/layout_write.h"
@@ -44,7 +46,33 @@ bool conversionDropsAlpha(const TextureRecord& row, RasterFormat format, const B
 // median cut when it has more colours than the palette holds), the chain made again from the
 // decoded level 0 by the chain count rule, raster_format's code and palette flag, depth,
 // compression and has_alpha following the new format; every other header bit stays.
-TextureOut convertedTexture(DictionaryFile& file, const TextureRecord& row, RasterFormat target);
+// `quality` is the DXT encoder's effort.
+TextureOut convertedTexture(DictionaryFile& file, const TextureRecord& row, RasterFormat target,
+                            DxtQuality quality = DxtQuality::Normal);
+
+// A conversion in two steps, so that the encoding (the slow part, which touches no file) may run
+// on another thread: level 0 as it stands, read from the file, then the texture made from it.
+struct ConversionSource {
+    RasterFormat format = RasterFormat::Unknown;  // the texture's format as it stands
+    Bitmap top;                                   // its level 0 decoded
+};
+ConversionSource conversionSource(DictionaryFile& file, const TextureRecord& row);
+
+// How far level 0 as written, decoded again, lies from level 0 as it stood (made opaque when the
+// new texture keeps no alpha).
+struct ConversionQuality {
+    SquaredErrors errors;
+    bool keepsAlpha = false;  // the new texture stores the alpha it uses
+};
+// "PSNR 36.81 dB, alpha 41.20 dB": the colour's PSNR over red, green and blue, then the alpha's
+// when the texture keeps one; "exact" for no error.
+std::string qualityText(const ConversionQuality& quality);
+
+struct Conversion {
+    TextureOut texture;
+    ConversionQuality quality;
+};
+Conversion convertedFrom(const TextureRecord& row, ConversionSource source, RasterFormat target, DxtQuality quality);
 
 // The texture with a full chain filtered from level 0 (0x8000 set) or level 0 alone (0x8000 and
 // 0x1000 cleared); level 0 and the palette stay byte for byte.

@@ -3,22 +3,105 @@
 
 #include "editing/transform.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace pelvanox::tool {
 
+namespace {
+
+// "--quality Q" and "--jobs N" taken out of the arguments; the rest are left in `rest`.
+struct ConvertFlags {
+    DxtQuality quality = DxtQuality::Normal;
+    unsigned jobs = 0;
+    Args rest;
+};
+
+ConvertFlags convertFlags(const Args& args, const std::string& usage)
+{
+    ConvertFlags flags;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--quality" && args[i] != "--jobs") {
+            flags.rest.push_back(args[i]);
+            continue;
+        }
+        if (i + 1 == args.size()) throw UsageError(usage);
+        const std::string& value = args[++i];
+        if (args[i - 1] == "--quality") {
+            const std::optional<DxtQuality> quality = dxtQualityFromName(value);
+            if (!quality) throw UsageError(usage);
+            flags.quality = *quality;
+        } else {
+            const int jobs = parseDigits(value, usage);
+            if (jobs < 1) throw UsageError(usage);
+            flags.jobs = static_cast<unsigned>(jobs);
+        }
+    }
+    return flags;
+}
+
+std::string rowLabel(const Document& document, size_t row)
+{
+    return "row " + std::to_string(row + 1) + " (" + escapeName(document.exportName(row, "texture")) + ")";
+}
+
+}  // namespace
+
 int cmdConvert(const Args& args)
 {
     const std::string usage =
-        "usage: txdtool convert FILE ROW 8888|888|1555|565|4444|555|LUM8|PAL8|PAL4|DXT1|DXT3|DXT5";
-    if (args.size() != 3) throw UsageError(usage);
-    const std::optional<RasterFormat> format = rasterFormatNamed(args[2]);
+        "usage: txdtool convert FILE ROW|all 8888|888|1555|565|4444|555|LUM8|PAL8|PAL4|DXT1|DXT3|DXT5 "
+        "[--quality fast|normal|best] [--jobs N] [--strict]";
+    const ConvertFlags flags = convertFlags(args, usage);
+    const SplitArgs split = splitArgs(flags.rest, 3, {"--strict"}, usage);
+    const std::optional<RasterFormat> format = rasterFormatNamed(split.plain[2]);
     if (!format) throw UsageError(usage);
-    SelectedRow s = selectRow(args[0], args[1], usage);
-    if (s.document.conversionLosesAlpha(s.row, *format))
-        std::cerr << "warning: the texture's alpha is lost in " << args[2] << '\n';
-    s.document.convertTexture(s.row, *format);
-    return 0;
+    if (split.plain[1] != "all") {
+        if (split.has("--strict")) throw UsageError(usage);
+        SelectedRow s = selectRow(split.plain[0], split.plain[1], usage);
+        if (s.document.conversionLosesAlpha(s.row, *format))
+            std::cerr << "warning: the texture's alpha is lost in " << split.plain[2] << '\n';
+        if (const auto quality = s.document.convertTexture(s.row, *format, flags.quality))
+            std::cerr << rowLabel(s.document, s.row) << ": " << qualityText(*quality) << '\n';
+        return 0;
+    }
+    Document document;
+    if (const std::exception_ptr walkError = document.open(split.plain[0])) std::rethrow_exception(walkError);
+    std::vector<size_t> rows(document.rowCount());
+    for (size_t i = 0; i < rows.size(); ++i) rows[i] = i;
+    // The alpha each texture loses is known only before the rows are converted.
+    std::vector<bool> losesAlpha(rows.size());
+    for (const size_t row : rows) {
+        try {
+            losesAlpha[row] = document.conversionLosesAlpha(row, *format);
+        } catch (const std::exception&) {
+            // A texture that can't be read is skipped by the conversion, which says why.
+        }
+    }
+    const ConvertReport report = document.convertRows(
+        rows, *format, {.quality = flags.quality, .jobs = flags.jobs, .strict = split.has("--strict")},
+        terminalProgress("converted"));
+    // One line a row in row order: why it was skipped, or its warning and how far it came out.
+    std::vector<std::pair<size_t, std::string>> lines;
+    for (const auto& item : report.skipped) lines.emplace_back(item.row, item.text);
+    if (report.written)
+        for (const auto& item : report.converted) {
+            if (losesAlpha[item.row]) lines.emplace_back(item.row, "warning: the texture's alpha is lost in " + split.plain[2]);
+            lines.emplace_back(item.row, item.text);
+        }
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [row, text] : lines) std::cerr << rowLabel(document, row) << ": " << text << '\n';
+    if (report.cancelled) {
+        std::cerr << "cancelled: nothing was converted\n";
+        return 1;
+    }
+    if (!report.written) {
+        std::cerr << (report.skipped.empty() ? "nothing was converted: every texture is already " + split.plain[2]
+                                             : std::string("nothing was converted"))
+                  << '\n';
+        return report.skipped.empty() ? 0 : 1;
+    }
+    return report.skipped.empty() ? 0 : 3;
 }
 
 int cmdMips(const Args& args)

@@ -284,3 +284,32 @@ TEST(Convert, IndependentTexturesIntoEightBitsAChannel)
         EXPECT_LE(worst, m.format.rfind("DXT", 0) == 0 ? 2 : 0);
     }
 }
+
+// A batch of conversions the progress cancels, whether before the first window of textures or
+// after it, leaves the file byte for byte; let run, it converts every row in one write.
+TEST(Convert, ABatchCancelledWritesNothing)
+{
+    DictionarySpec spec;
+    for (int i = 0; i < 6; ++i)
+        spec.textures.push_back(pcTexture(PcFormat::R8888, "t" + std::to_string(i), 8, 8, 1, static_cast<uint8_t>(i)));
+    for (const size_t stopAt : {size_t{0}, size_t{2}, size_t{99}}) {
+        SCOPED_TRACE(stopAt);
+        TempDir dir;
+        const std::string path = dir.file("t.txd");
+        const Bytes original = buildDictionary(spec);
+        writeFile(path, original);
+        Document d;
+        ASSERT_FALSE(d.open(path));
+        const ConvertReport report = d.convertRows({0, 1, 2, 3, 4, 5}, RasterFormat::Dxt5, {.jobs = 2},
+                                                   [&](size_t done, size_t) { return done < stopAt; });
+        EXPECT_EQ(report.cancelled, stopAt != 99);
+        EXPECT_EQ(report.written, stopAt == 99);
+        if (report.written) {
+            EXPECT_EQ(report.converted.size(), 6u);
+            for (const TextureRecord& row : rowsOf(path)) EXPECT_EQ(transformableFormat(row), RasterFormat::Dxt5);
+        } else {
+            EXPECT_EQ(readFile(path), original);
+            EXPECT_TRUE(report.converted.empty());
+        }
+    }
+}
