@@ -8,6 +8,8 @@ const char* const kDamagedLayoutRefusal =
     "this txd is damaged, its textures don't lie inside the file; they can be shown and exported, but nothing "
     "can be added, deleted or imported";
 
+const char* const kTooLargeRefusal = "the dictionary would be larger than 4 GiB";
+
 namespace {
 
 constexpr size_t kMaxWellFormedRows = 65535;
@@ -129,8 +131,13 @@ void checkRewritable(const LayoutSource& source, int64_t fileSize, bool walkComp
 StreamPlan planLayout(const LayoutSource& source, std::vector<TextureOut> textures, bool editorMark)
 {
     // The new rasters move into the plan: a large import is held once.
-    if (keepsPositionalLayout(source)) return planPositional(source, std::move(textures), editorMark);
-    return planWellFormed(source, std::move(textures));
+    StreamPlan plan = keepsPositionalLayout(source) ? planPositional(source, std::move(textures), editorMark)
+                                                    : planWellFormed(source, std::move(textures));
+    // Every size field is 32 bits: a file whose dictionary size would not fit is refused before
+    // anything is written. The plan's size leaves out the lead it fills in last (28 bytes of a
+    // stream, 16 of the positional header, whose dict_size counts 12 more).
+    if (plan.size() + 28 > static_cast<int64_t>(UINT32_MAX)) throw Refusal(kTooLargeRefusal);
+    return plan;
 }
 
 }  // namespace pelvanox

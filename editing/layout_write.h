@@ -34,6 +34,9 @@ TextureOut unchanged(const TextureRecord& row);
 // What the layout writers refuse: a file whose rows do not all lie inside it.
 extern const char* const kDamagedLayoutRefusal;
 
+// What every layout change says of a result that a 32-bit chunk size can't hold.
+extern const char* const kTooLargeRefusal;  // "the dictionary would be larger than 4 GiB"
+
 // Whether the dictionary keeps the positional layout: read by the positional walk with more rows
 // than a 16-bit count holds.
 bool keepsPositionalLayout(const LayoutSource& source);
@@ -42,7 +45,8 @@ bool keepsPositionalLayout(const LayoutSource& source);
 // row, every raster lies inside the file, and the last ends at or before the content end.
 void checkRewritable(const LayoutSource& source, int64_t fileSize, bool walkComplete);
 
-// The plan of a file that holds `textures` in this order. `editorMark`: a positional rewrite of an
+// The plan of a file that holds `textures` in this order; refused (kTooLargeRefusal) when its
+// dictionary chunk would be larger than a 32-bit size holds. `editorMark`: a positional rewrite of an
 // import appends the mark as it always has.
 StreamPlan planLayout(const LayoutSource& source, std::vector<TextureOut> textures, bool editorMark = false);
 

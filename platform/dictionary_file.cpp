@@ -15,9 +15,14 @@ namespace {
 
 UniqueFd openFile(const std::string& path, int flags)
 {
-    UniqueFd fd = openFd(path, flags);
+    // Opened without blocking: a FIFO or a device in the file's place answers at once, and is refused.
+    UniqueFd fd = openFd(path, flags | O_NONBLOCK);
     struct stat st;
-    if (::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode)) throwErrno(EACCES);
+    if (::fstat(fd.get(), &st) != 0) throwErrno(errno);
+    if (S_ISDIR(st.st_mode)) throwErrno(EACCES);
+    if (!S_ISREG(st.st_mode)) throw InOutError(path + " is not a regular file", EINVAL);
+    const int status = ::fcntl(fd.get(), F_GETFL);
+    if (status < 0 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) != 0) throwErrno(errno);
     return fd;
 }
 

@@ -2,6 +2,7 @@
 // that a strict reader takes, every untouched texture byte for byte), the positional layout of the
 // largest dictionaries, and the guarantee that a failure at any file call leaves the file as it was.
 #include "editing/document.h"
+#include "editing/layout_write.h"
 #include "editing/new_texture.h"
 #include "editing/row_texts.h"
 #include "platform/dictionary_file.h"
@@ -10,6 +11,7 @@
 #include "tests/editing/editing_fixtures.h"
 #include "tests/support/independent_fixtures.h"
 #include "tests/support/strict_reader.h"
+#include "tests/support/unprivileged.h"
 
 #include <filesystem>
 #include <functional>
@@ -192,6 +194,74 @@ TEST(LayoutChange, DamagedPositionalFilesAreRefused)
             EXPECT_EQ(readFile(dir.file("t.txd")), bytes);
         }
     }
+}
+
+// A result whose dictionary size a 32-bit field can't hold is refused before anything is written:
+// planned alone (a stream of textures of 2.5 GiB each, and the positional layout), and as a change
+// of a sparse file of one such texture, whose duplicate would be 5 GiB.
+TEST(LayoutChange, AResultPastFourGiBIsRefused)
+{
+    constexpr int64_t kRaster = int64_t{5} << 29;  // 2.5 GiB
+    std::vector<TextureRecord> rows(2);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        TextureRecord& r = rows[i];
+        r.headerOffset = 16 + static_cast<int64_t>(i) * (124 + kRaster);
+        r.rasterOffset = r.headerOffset + 124;
+        r.rasterLength = kRaster;
+        r.header.depth = 32;
+        r.chunks = TextureChunks{r.headerOffset + 12, static_cast<uint32_t>(12 + 88 + kRaster + 12),
+                                 r.rasterOffset + kRaster, 0};
+    }
+    const DictionaryHeader header{};
+    const std::optional<DictionaryStream> stream = DictionaryStream{};
+    const std::optional<DictionaryStream> none;
+    const std::vector<TextureRecord> one(rows.begin(), rows.begin() + 1);
+    EXPECT_NO_THROW(planLayout({one, header, stream}, {unchanged(one[0])}));
+    EXPECT_EQ(errorText([&] { planLayout({rows, header, stream}, {unchanged(rows[0]), unchanged(rows[1])}); }),
+              "the dictionary would be larger than 4 GiB");
+    std::vector<TextureRecord> positional(65536, one[0]);
+    for (TextureRecord& r : positional) r.chunks.reset();
+    EXPECT_EQ(errorText([&] { planLayout({positional, header, none}, {unchanged(positional[0]), unchanged(positional[1])}); }),
+              kTooLargeRefusal);
+
+    // The file: a stream of one 32-bit texture of kRaster bytes, the raster a hole.
+    TempDir dir;
+    const std::string path = dir.file("big.txd");
+    std::string head(140, '\0');
+    uint8_t* b = reinterpret_cast<uint8_t*>(head.data());
+    const int64_t total = 140 + kRaster + 24;
+    putU32(b, 0x16);
+    putU32(b + 4, static_cast<uint32_t>(total - 12));
+    putU32(b + 12, 1);
+    putU32(b + 16, 4);
+    putU16(b + 24, 1);
+    putU32(b + 28, 0x15);
+    putU32(b + 32, static_cast<uint32_t>(12 + 88 + kRaster + 12));
+    putU32(b + 40, 1);
+    putU32(b + 44, static_cast<uint32_t>(88 + kRaster));
+    putU32(b + 52, 8);  // PC
+    putU32(b + 16 + 108, 0x0500);
+    putU16(b + 16 + 116, 16384);
+    putU16(b + 16 + 118, 1);
+    b[16 + 120] = 32;
+    b[16 + 121] = 1;
+    std::string tail(24, '\0');
+    putU32(reinterpret_cast<uint8_t*>(tail.data()), 3);
+    putU32(reinterpret_cast<uint8_t*>(tail.data()) + 12, 3);
+    {
+        DictionaryFile f = DictionaryFile::create(path);
+        f.write(head.data(), head.size());
+        f.seek(140 + kRaster);
+        f.write(tail.data(), tail.size());
+        f.close();
+    }
+    Document d;
+    ASSERT_FALSE(d.open(path));
+    ASSERT_EQ(d.rowCount(), 1u);
+    ASSERT_TRUE(d.stream());
+    EXPECT_EQ(errorText([&] { d.duplicateTexture(0); }), kTooLargeRefusal);
+    EXPECT_EQ(std::filesystem::file_size(path), static_cast<uintmax_t>(total));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"big.txd"});
 }
 
 // More textures than a 16-bit count holds: the positional layout and its rewrite rule stay.

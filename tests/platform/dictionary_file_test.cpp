@@ -262,3 +262,16 @@ TEST(DictionaryFile, ARangeOfAReadOnlyFileRefusesWrites)
     EXPECT_EQ(errorText([&] { range.write("x", 1); }), "File access denied");
     EXPECT_EQ(readFile(dir.file("a")), Bytes(16, 7));
 }
+
+// Only regular files open as dictionaries: a FIFO in the file's place is refused at once, by every
+// kind of open, and no open waits for a writer or a reader at its other end.
+TEST(DictionaryFile, AFifoIsNoRegularFile)
+{
+    TempDir dir;
+    const std::string fifo = dir.file("t.txd");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string expected = fifo + " is not a regular file";
+    EXPECT_EQ(errorText([&] { DictionaryFile::openReadOnly(fifo); }), expected);
+    EXPECT_EQ(errorText([&] { DictionaryFile::open(fifo); }), expected);
+    EXPECT_EQ(errorText([&] { DictionaryFile::create(fifo); }), expected);
+}

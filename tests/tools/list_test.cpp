@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace pelvanox::test;
 
@@ -71,6 +72,21 @@ TEST(TxdtoolList, ACutFileReadsItsFirstRowAndRefusesEveryWrite)
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.err, damage);
         EXPECT_EQ(readFile(path), bytes);
+    }
+}
+
+// A FIFO in the dictionary's place: every command says so at once, none waits on it.
+TEST(Txdtool, AFifoIsRefusedWithoutWaiting)
+{
+    TempDir dir;
+    const std::string fifo = dir.file("t.txd");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+             {"list", fifo}, {"rename", fifo, "1", "x"}, {"trim", fifo}, {"new", fifo}}) {
+        SCOPED_TRACE(command[0]);
+        const ProcessResult r = txdtool(command);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, fifo + " is not a regular file\n");
     }
 }
 
