@@ -24,7 +24,8 @@ namespace pelvanox {
 
 namespace {
 
-constexpr const char* kPictureFilter = "PNG pictures (*.png)|*.png|BMP pictures (*.bmp)|*.bmp";
+constexpr const char* kPictureFilter =
+    "PNG pictures (*.png)|*.png|BMP pictures (*.bmp)|*.bmp|TGA pictures (*.tga)|*.tga|DDS textures (*.dds)|*.dds";
 constexpr const char* kNothingToExport = "nothing to export";
 
 }  // namespace

@@ -221,7 +221,8 @@ TEST_F(MainWindowTest, ExportPresetsTheTextureNameElseTheAlphaNameElseTheLastNam
         main->exportSelected();
         ASSERT_FALSE(dialogs.fileCalls.empty());
         EXPECT_TRUE(dialogs.fileCalls.back().save);
-        EXPECT_EQ(dialogs.fileCalls.back().filter, "PNG pictures (*.png)|*.png|BMP pictures (*.bmp)|*.bmp");
+        EXPECT_EQ(dialogs.fileCalls.back().filter, "PNG pictures (*.png)|*.png|BMP pictures (*.bmp)|*.bmp|"
+                                                   "TGA pictures (*.tga)|*.tga|DDS textures (*.dds)|*.dds");
         EXPECT_EQ(dialogs.fileCalls.back().presetName, preset) << "row " << row;
     }
 }
@@ -283,7 +284,8 @@ TEST_F(MainWindowTest, ImportRefusalKeepsAlphaChannelModeAndTheFile)
     main->alphaModeBox->setChecked(true);
     dialogs.fileAnswers = {bmp};
     main->importIntoSelected();
-    EXPECT_EQ(dialogs.fileCalls.back().filter, "PNG pictures (*.png)|*.png|BMP pictures (*.bmp)|*.bmp");
+    EXPECT_EQ(dialogs.fileCalls.back().filter, "PNG pictures (*.png)|*.png|BMP pictures (*.bmp)|*.bmp|"
+                                               "TGA pictures (*.tga)|*.tga|DDS textures (*.dds)|*.dds");
     EXPECT_FALSE(dialogs.fileCalls.back().save);
     EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"you need a 8 bit image..."}));
     EXPECT_TRUE(main->alphaModeBox->isChecked());

@@ -1,8 +1,11 @@
-// PNG and BMP pictures in the window's import and export, and the third import mode: the
+// PNG, BMP, TGA and DDS pictures in the window's import and export, and the third import mode: the
 // picture's colours and its alpha both.
 #include "app/picture_pane.h"
 #include "app/texture_list.h"
 #include "codecs/bmp.h"
+#include "codecs/dds.h"
+#include "codecs/tga.h"
+#include "editing/refusal.h"
 #include "kit/check_box.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/bmp_fixture.h"
@@ -18,7 +21,8 @@ using namespace pelvanox::test;
 
 namespace {
 
-constexpr const char* kPictureFilter = "PNG pictures (*.png)|*.png|BMP pictures (*.bmp)|*.bmp";
+constexpr const char* kPictureFilter =
+    "PNG pictures (*.png)|*.png|BMP pictures (*.bmp)|*.bmp|TGA pictures (*.tga)|*.tga|DDS textures (*.dds)|*.dds";
 
 Bytes pngSignature() { return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}; }
 
@@ -59,6 +63,34 @@ TEST_F(MainWindowTest, ExportToAPngNameWritesThePngTheTextureGives)
         EXPECT_EQ(head(png, 8), pngSignature());
         EXPECT_EQ(pngColourType(png), c.colourType);
     }
+}
+
+// A .dds name takes the texture's stored level, a .tga name the picture shown; the alpha view has
+// no DDS and is refused with nothing written.
+TEST_F(MainWindowTest, ExportToDdsAndTgaNames)
+{
+    const DictionarySpec spec = knownPixels();
+    start({write("dds.txd", spec)});
+    const Bytes pixels(spec.textures[1].raster.begin() + 4, spec.textures[1].raster.end());
+    TempDir out;
+    select(1);
+    dialogs.fileAnswers = {out.file("shot.dds"), out.file("shot.tga")};
+    main->exportSelected();
+    main->exportSelected();
+    ASSERT_EQ(out.entries(), (std::vector<std::string>{"shot.dds", "shot.tga"}));
+    const Bytes dds = readFile(out.file("shot.dds"));
+    const DdsTexture texture = decodeDds(std::string_view(reinterpret_cast<const char*>(dds.data()), dds.size()));
+    EXPECT_EQ(texture.format, DdsFormat::A8R8G8B8);
+    ASSERT_EQ(texture.levels.size(), 1u);
+    EXPECT_EQ(Bytes(texture.levels[0].begin(), texture.levels[0].end()), pixels);
+    const Bytes tga = readFile(out.file("shot.tga"));
+    const Bitmap back = decodeTga(std::string_view(reinterpret_cast<const char*>(tga.data()), tga.size()));
+    EXPECT_EQ(Bytes(back.bits(), back.bits() + back.byteCount()), pixels);
+
+    main->alphaModeBox->setChecked(true);
+    dialogs.fileAnswers = {out.file("alpha.dds")};
+    EXPECT_EQ(errorOf([&] { main->exportSelected(); }), kDdsAlphaRefusal);
+    EXPECT_FALSE(std::filesystem::exists(out.file("alpha.dds")));
 }
 
 // The replace question names the file export writes, PNG or BMP.
