@@ -237,7 +237,7 @@ DdsLayout readLayout(std::string_view bytes)
     const uint64_t held = bytes.size() - kDataOffset;
     if (needed > held)
         throw std::runtime_error("the DDS is cut short: its " + std::to_string(layout.levels) + " level" +
-                                 (layout.levels == 1 ? "" : "s") + " need " + std::to_string(needed) +
+                                 (layout.levels == 1 ? " needs " : "s need ") + std::to_string(needed) +
                                  " bytes, it holds " + std::to_string(held));
     return layout;
 }

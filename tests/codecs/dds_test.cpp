@@ -123,7 +123,7 @@ TEST(DdsRead, DamagedFilesGiveAClearError)
         {"a level cut short", Bytes(valid.begin(), valid.end() - 1),
          "the DDS is cut short: its 4 levels need 56 bytes, it holds 55"},
         {"a size far beyond the file", with([](DdsSpec& s) { s.width = 16384, s.height = 3900, s.mipCount = 0; }),
-         "the DDS is cut short: its 1 level need 31948800 bytes, it holds 56"},
+         "the DDS is cut short: its 1 level needs 31948800 bytes, it holds 56"},
         {"over the budget", with([](DdsSpec& s) { s.width = 20000, s.height = 20000; }),
          "the picture is 20000 x 20000: at most 16384 x 16384 and 64 million pixels"},
         {"width 2^32 - 1", with([](DdsSpec& s) { s.width = 0xFFFFFFFFu; }),
