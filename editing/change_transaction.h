@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +42,10 @@ public:
     // was.
     void replace(const StreamPlan& plan, const Progress& progress = {}, const std::vector<DictionaryFile*>& extra = {});
     bool replaced() const { return replaced_.isOpen(); }
+    // Undo without a copy (LockedStorage::keepContent): a token of the present content, or none.
+    std::optional<std::string> keepContent() { return locked_->keepContent(); }
+    // The content a token names becomes the dictionary's again, as replace would make it.
+    void restore(const std::string& token) { replaced_ = locked_->restoreContent(token); }
 
     // Ends the change: the lock goes, and the file that reads the dictionary as the change left it
     // is handed over.

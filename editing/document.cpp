@@ -316,16 +316,19 @@ void Document::rewrite(const LayoutBuild& build, const char* name, bool editorMa
         checkRewritable(source, stamp_ ? stamp_->size : change.file().size(), walkComplete_);
         const StreamPlan plan = planLayout(source, build(change.file()), editorMark);
         if (hooks_.beforeWrite) hooks_.beforeWrite();
-        // The file as it is now, kept for undo before the staged rename takes its name.
-        const std::string kept = history_ ? history_->keep(path_) : std::string();
+        // The file as it is now, kept for undo before the staged rename takes its name (or, where
+        // the storage keeps the old bytes itself, the token that names them).
+        const std::optional<std::string> token = history_ ? change.keepContent() : std::nullopt;
+        const std::string kept = token ? *token : history_ ? history_->keep(path_) : std::string();
         try {
             change.replace(plan, progress_);
         } catch (...) {
-            if (!kept.empty()) history_->forget(kept);
+            if (!kept.empty() && !token) history_->forget(kept);
             throw;
         }
         if (history_)
-            history_->done({.layout = true, .before = kept, .weight = static_cast<uint64_t>(plan.size()), .name = name});
+            history_->done({.layout = true, .before = kept, .weight = token ? 0 : static_cast<uint64_t>(plan.size()),
+                            .name = name, .token = token.has_value()});
     });
     if (history_) tell([](DocumentObserver& o) { o.historyChanged(); });
     // The change is in the file; a failure to read it again is still reported.

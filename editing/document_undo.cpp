@@ -60,7 +60,10 @@ void Document::undoOrRedo(bool undo)
             reload();
             throw Refusal(kUndoChangedRefusal);
         }
-        if (step.layout) {
+        if (step.layout && step.token) {
+            if (undo && step.after.empty()) step.after = change.keepContent().value_or(std::string());
+            change.restore(undo ? step.before : step.after);
+        } else if (step.layout) {
             if (undo && step.after.empty()) {
                 step.after = history_->keep(path_);
                 step.weight += static_cast<uint64_t>(stamp_->size);

@@ -1,5 +1,6 @@
 #include "editing/new_texture.h"
 
+#include "archive/entry_storage.h"
 #include "dictionary/layout.h"
 #include "dictionary/header_io.h"
 #include "platform/dictionary_file.h"
@@ -86,13 +87,21 @@ std::string createDictionary(const std::string& chosenPath)
 
 std::string writeNewDictionary(const std::string& chosenPath, const std::vector<TextureOut>& textures)
 {
-    const std::string path = changeFileExt(chosenPath, ".txd");
+    const std::optional<img::ArchiveEntryName> entry = img::splitArchiveEntry(chosenPath);
+    const std::string path = entry ? chosenPath : changeFileExt(chosenPath, ".txd");
     // An existing file must be one the user may write, as creating over it would require.
     if (fileExists(path)) DictionaryFile::open(path).close();
     const std::vector<TextureRecord> none;
     const DictionaryHeader header = DictionaryHeader::unpack(NewDictionaryTemplate.data());
     const std::optional<DictionaryStream> noStream;
     const StreamPlan plan = planLayout({none, header, noStream}, textures);
+    if (entry) {
+        // A new entry of the archive: the dictionary's bytes, then the entry added under the lock.
+        DictionaryFile bytes = DictionaryFile::openMemory({});
+        for (const StreamPlan::Piece& piece : plan.pieces()) bytes.write(piece.bytes.data(), piece.bytes.size());
+        img::addArchiveEntry(*entry, bytes, bytes.size());
+        return path;
+    }
     StagedReplacement staged(path, StagedReplacement::Start::Empty);
     DictionaryFile file = DictionaryFile::open(staged.path());
     for (const StreamPlan::Piece& piece : plan.pieces()) file.write(piece.bytes.data(), piece.bytes.size());

@@ -8,7 +8,7 @@
 
 namespace pelvanox {
 
-// A loose file for a path.
+// An entry of an IMG archive for ARCHIVE:NAME (img::splitArchiveEntry), a loose file for a path.
 std::unique_ptr<Storage> storageFor(const std::string& name);
 
 }  // namespace pelvanox

@@ -51,7 +51,7 @@ uint64_t UndoHistory::weight() const
 
 void UndoHistory::dropFiles(const Step& step)
 {
-    if (!step.layout) return;
+    if (!step.layout || step.token) return;
     if (!step.before.empty()) removeFile(step.before);
     if (!step.after.empty()) removeFile(step.after);
 }

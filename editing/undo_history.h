@@ -26,6 +26,7 @@ public:
         int64_t headerOffset = 0;
         uint64_t weight = 0;     // bytes the kept files hold
         std::string name;        // what the change was: "rename", "delete" ...
+        bool token = false;      // layout: before and after are the storage's tokens, not kept files
     };
 
     // `cacheFolder`: where copies go when a hard link can't be made (made when missing).

@@ -73,6 +73,8 @@ private:
 
 }  // namespace
 
+DictionaryFile LockedStorage::restoreContent(const std::string&) { throwErrno(ENOTSUP); }
+
 DictionaryFile LooseFileStorage::openForReading() { return DictionaryFile::openReadOnly(path_); }
 
 std::optional<StorageStamp> LooseFileStorage::stamp() const { return fileStamp(path_); }

@@ -62,6 +62,15 @@ public:
     virtual std::unique_ptr<StagedContent> beginReplacement() = 0;
     // Releases the lock and hands over file(), which goes on reading the same bytes.
     virtual DictionaryFile release() = 0;
+
+    // Undo without a copy, for a storage whose replacements leave the old bytes where they lay
+    // (an archive keeps an entry's old sectors until it is compacted): a token that names the
+    // present content, kept safe for as long as the Storage lives; none when the storage can't
+    // (a loose file: the undo history keeps a copy of it).
+    virtual std::optional<std::string> keepContent() { return std::nullopt; }
+    // Makes the content a token of keepContent names the dictionary's again, atomically and
+    // durably as a commit is, and returns the file that reads it.
+    virtual DictionaryFile restoreContent(const std::string& token);
 };
 
 class Storage {

@@ -3,6 +3,7 @@
 // old bytes or its new ones, every other entry its old ones, and the next change leaves the archive
 // as the independent reader takes it, with nothing left beside it.
 #include "archive/archive_writer.h"
+#include "editing/document.h"
 #include "platform/errors.h"
 #include "platform/faults.h"
 #include "tests/archive/archive_fixtures.h"
@@ -50,6 +51,17 @@ void replace(const std::string& img, const std::string& name, const Bytes& bytes
     img::ArchiveWriter(img).replace(name, source, 0, static_cast<int64_t>(bytes.size()));
 }
 
+// Four entries, b.txd a dictionary of two textures.
+std::vector<ImgFile> withDictionary()
+{
+    std::vector<ImgFile> files = fourEntries();
+    DictionarySpec spec;
+    spec.textures.push_back({.name = "body", .depth = 32, .width = 8, .height = 8});
+    spec.textures.push_back({.name = "glass", .depth = 32, .width = 4, .height = 4, .seed = 3});
+    files[1].content = buildDictionary(spec);
+    return files;
+}
+
 std::vector<Change> changes()
 {
     std::vector<Change> out;
@@ -60,6 +72,18 @@ std::vector<Change> changes()
                        [](const std::string& img) { add(img, "e.col", patternBytes(3000, 5)); }});
         out.push_back({"delete", version, fourEntries, "a.txd", "c.dff",
                        [](const std::string& img) { img::ArchiveWriter(img).remove("a.txd"); }});
+        out.push_back({"a dictionary edit through ARCHIVE:NAME", version, withDictionary, "b.txd", "c.dff",
+                       [](const std::string& img) {
+                           Document document;
+                           document.open(img + ":b.txd");
+                           document.deleteTexture(0);
+                       }});
+        out.push_back({"a dictionary edit in place through ARCHIVE:NAME", version, withDictionary, "b.txd", "c.dff",
+                       [](const std::string& img) {
+                           Document document;
+                           document.open(img + ":b.txd");
+                           document.rename(1, NameKind::Texture, "paint");
+                       }});
         out.push_back({"compact", version,
                        [] {
                            auto files = fourEntries();
@@ -161,7 +185,8 @@ TEST_P(InterruptedArchiveChange, AFailureAtEachCallLeavesTheOldEntryOrTheNew)
         faults::failCall(n);
         try {
             c.run(img);
-        } catch (const InOutError&) {
+        } catch (const std::exception&) {
+            // An injected failure, or what a document makes of it.
         }
         faults::reset();
         expectOldOrNew(c, img, o.before, o.after);
