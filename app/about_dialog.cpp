@@ -8,6 +8,7 @@
 #include "pelvanox/version.h"
 
 #include <QFile>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
@@ -47,41 +48,43 @@ std::vector<uint8_t> documentIcon()
 
 AboutDialog::AboutDialog(Dialogs& dialogs, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       places(desktop::placesFromEnvironment()),
       dialogs_(dialogs)
 {
     initAboutResources();
     setWindowTitle("about");
     setFont(kitFont("Tahoma"));
-    setFixedSize(440, 207);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
 
     emblem = new QLabel(this);
-    emblem->setGeometry(8, 9, 32, 32);
+    // The emblem's 32 x 32 picture one pixel below the credits' top.
+    emblem->setFixedSize(32, 33);
+    emblem->setContentsMargins(0, 1, 0, 0);
+    emblem->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     emblem->setPixmap(QPixmap(":/pictures/emblem.png"));
 
     credits = new QLabel(this);
-    credits->setGeometry(48, 8, 384, 169);
+    credits->setMinimumSize(382, 168);
     credits->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     credits->setWordWrap(true);
     credits->setText(kCredits);
 
     associateBox = new CheckBox(this);
-    associateBox->setGeometry(48, 176, 136, 23);
     QFont arial = kitFont("Arial");
     associateBox->setFont(arial);
     associateBox->setText("associate with txd files");
+    associateBox->setFixedSize(associateBox->sizeFor({136, 23}));
     associateBox->setFocusRectVisible(false);
     // Only the user's change acts on the association; readAssociation sets the box freely.
     connect(associateBox, &CheckBox::clicked, this, [this] { KitApplication::runReporting([this] { associationToggled(); }); },
             Qt::DirectConnection);
 
     okayButton = new PushButton(this);
-    okayButton->setGeometry(347, 176, 83, 23);
     okayButton->setFont(kitFont("Tahoma"));
     okayButton->setText("OKAY");
+    okayButton->setFixedSize(okayButton->sizeFor({83, 23}, 6));
     okayButton->setFaceColor(palette().color(QPalette::Button));
     okayButton->setLightColor(QColor(0xE8, 0xE8, 0xE8));
     okayButton->setShadowColor(QColor(0x8C, 0x8C, 0x8C));
@@ -90,6 +93,21 @@ AboutDialog::AboutDialog(Dialogs& dialogs, QWidget* parent)
     okayButton->setLowerEdgesHiddenWhenDown(true);
     okayButton->setFocusRectVisible(true);
     connect(okayButton, &PushButton::clicked, this, [this] { done(QDialog::Accepted); }, Qt::DirectConnection);
+
+    // The emblem at the left, the credits beside it, the box under them and the button at the
+    // bottom right: 440 x 207 at the kit's fonts, larger where a font needs it.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 8, 10, 8);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(0);
+    grid->addWidget(emblem, 0, 0, Qt::AlignTop);
+    grid->addWidget(credits, 0, 1, 1, 2);
+    grid->setRowStretch(0, 1);
+    grid->addWidget(associateBox, 1, 1, Qt::AlignLeft | Qt::AlignBottom);
+    grid->addWidget(okayButton, 1, 2, Qt::AlignRight | Qt::AlignBottom);
+    grid->setColumnStretch(1, 1);
+    resize(minimumSizeHint().expandedTo({440, 207}));
+    grid->activate();
 
     for (QWidget* w : {static_cast<QWidget*>(credits), static_cast<QWidget*>(associateBox),
                        static_cast<QWidget*>(okayButton)}) {

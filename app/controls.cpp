@@ -8,8 +8,6 @@
 #include <QAction>
 #include <QImage>
 
-#include <algorithm>
-
 namespace pelvanox {
 
 PushButton* toolButton(QWidget* parent, const QString& caption, const QString& glyph)
@@ -17,10 +15,7 @@ PushButton* toolButton(QWidget* parent, const QString& caption, const QString& g
     auto* button = new PushButton(parent);
     button->setText(caption);
     if (!glyph.isEmpty()) button->setGlyph(QImage(glyph));
-    const QSize hint = button->sizeHint();
-    const int textWidth = button->fontMetrics().horizontalAdvance(caption);
-    const int glyphWidth = button->glyph().isNull() ? 0 : button->glyph().width() + 4;
-    button->setFixedSize(std::max(hint.width(), textWidth + glyphWidth + 16), std::max(hint.height(), 23));
+    button->setFixedSize(button->sizeFor(button->sizeHint().expandedTo({0, 23})));
     return button;
 }
 
@@ -35,7 +30,7 @@ CheckBox* captionedBox(QWidget* parent, const QString& caption)
 {
     auto* box = new CheckBox(parent);
     box->setText(caption);
-    box->setFixedSize(17 + box->fontMetrics().horizontalAdvance(caption) + 2, std::max(box->sizeHint().height(), 13));
+    box->setFixedSize(box->sizeFor({0, box->sizeHint().height()}));
     return box;
 }
 

@@ -130,7 +130,10 @@ HeaderInfoWindow::HeaderInfoWindow(QWidget* parent)
     column->setSpacing(0);
     column->addWidget(grid, 1);
     column->addWidget(warning);
-    setFixedSize(183, 273);
+    // Two columns and seventeen rows fill the grid; the window is 183 x 273 at least.
+    grid->setMinimumSize(183, 273 - kLabelHeight);
+    resize(minimumSizeHint());
+    column->activate();
 }
 
 HeaderInfoWindow::~HeaderInfoWindow()

@@ -30,6 +30,11 @@ QSize CheckBox::sizeHint() const
     return {80, 13};
 }
 
+QSize CheckBox::sizeFor(QSize atLeast) const
+{
+    return atLeast.expandedTo({17 + fontMetrics().horizontalAdvance(text()) + 2, fontMetrics().height()});
+}
+
 void CheckBox::setFocusRectVisible(bool v)
 {
     focusRectVisible_ = v;

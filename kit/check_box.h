@@ -34,6 +34,8 @@ public:
     void setMarkColor(const QColor& color);
 
     QSize sizeHint() const override;
+    // `atLeast`, made larger where the box and its caption need more room in the box's font.
+    QSize sizeFor(QSize atLeast) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -4,6 +4,8 @@
 #include "kit/paint.h"
 
 #include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -101,22 +103,17 @@ void ErrorReporter::showError(const QString& text)
         const QString title = KitApplication::title();
         dialog->setWindowTitle(title);
         dialog->setFont(kitFont(QStringLiteral("Tahoma")));
-        dialog->setFixedSize(379, 193);
 
         auto* picture = new QLabel(dialog.get());
         picture->setObjectName(QStringLiteral("picture"));
         picture->setPixmap(exceptionGlyph());
-        picture->move(8, 8);
-        picture->adjustSize();
 
         auto* label = new QLabel(title + QStringLiteral(" reported Error : "), dialog.get());
         label->setObjectName(QStringLiteral("label"));
-        label->move(35, 8);
-        label->adjustSize();
 
         auto* box = new QPlainTextEdit(dialog.get());
         box->setObjectName(QStringLiteral("text"));
-        box->setGeometry(8, 35, 358, 100);
+        box->setMinimumSize(358, 100);
         box->setReadOnly(true);
         box->setFrameStyle(QFrame::Box | QFrame::Plain);
         box->setLineWidth(1);
@@ -126,24 +123,48 @@ void ErrorReporter::showError(const QString& text)
 
         auto* close = new PushButton(dialog.get());
         close->setObjectName(QStringLiteral("close"));
-        close->setGeometry(287, 142, 79, 22);
         close->setText(QStringLiteral("close"));
+        close->setFixedSize(close->sizeFor({79, 22}, 6));
         QDialog* run = dialog.get();
         QObject::connect(close, &PushButton::clicked, run, [run] { run->done(QDialog::Accepted); },
                          Qt::DirectConnection);
 
+        // The heading (the picture and the label) over the text, the buttons at the bottom right:
+        // at the kit's font the dialog is 379 x 193 with the text box 358 x 100 at 8, 35; a larger
+        // font makes it larger.
+        auto* heading = new QHBoxLayout;
+        heading->setSpacing(11);
+        heading->addWidget(picture, 0, Qt::AlignTop);
+        heading->addWidget(label, 0, Qt::AlignTop);
+        heading->addStretch(1);
+        auto* buttons = new QHBoxLayout;
+        buttons->setSpacing(7);
+        buttons->addStretch(1);
         if (terminateButtonShown_) {
             auto* terminate = new PushButton(dialog.get());
             terminate->setObjectName(QStringLiteral("terminate"));
-            terminate->setGeometry(170, 142, 110, 22);
             terminate->setText(QStringLiteral("terminate program"));
+            terminate->setFixedSize(terminate->sizeFor({110, 22}, 6));
             QObject::connect(
                 terminate, &PushButton::clicked, terminate,
                 [] {
                     if (terminateProcess) terminateProcess();
                 },
                 Qt::DirectConnection);
+            buttons->addWidget(terminate);
         }
+        buttons->addWidget(close);
+        auto* grid = new QGridLayout(dialog.get());
+        grid->setContentsMargins(8, 8, 13, 29);
+        grid->setSpacing(0);
+        grid->addLayout(heading, 0, 0, Qt::AlignTop);
+        grid->setRowMinimumHeight(0, 27);
+        grid->addWidget(box, 1, 0);
+        grid->setRowStretch(1, 1);
+        grid->setRowMinimumHeight(2, 7);
+        grid->addLayout(buttons, 3, 0);
+        dialog->resize(dialog->minimumSizeHint().expandedTo({379, 193}));
+        grid->activate();
         // Tab order follows creation; "close" is the control that has the focus.
         close->setFocus(Qt::OtherFocusReason);
 

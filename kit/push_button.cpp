@@ -57,6 +57,12 @@ QSize PushButton::sizeHint() const
     return {83, 23};
 }
 
+QSize PushButton::sizeFor(QSize atLeast, int margin) const
+{
+    const int glyphWidth = glyph_.isNull() ? 0 : glyph_.width() + 4;
+    return atLeast.expandedTo({fontMetrics().horizontalAdvance(text()) + glyphWidth + margin, fontMetrics().height() + 6});
+}
+
 void PushButton::setFocusRectInflation(int v)
 {
     focusRectInflation_ = v;

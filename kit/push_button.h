@@ -65,6 +65,9 @@ public:
     static std::function<void(QMenu& menu, const QPoint& globalPos)> menuRunner;
 
     QSize sizeHint() const override;
+    // `atLeast`, made larger where the caption and glyph, with `margin` pixels beside them, need
+    // more room in the button's font.
+    QSize sizeFor(QSize atLeast, int margin = 16) const;
 
 signals:
     // Every press and release of any mouse button on the enabled button, with the position in the button.

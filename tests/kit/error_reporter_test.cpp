@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -205,6 +206,29 @@ TEST_F(ErrorReporterTest, WithoutTerminateButtonOnlyCloseIsShownAtTheSamePlace)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_FALSE(shown[0].hasTerminate);
     EXPECT_EQ(shown[0].closeGeometry, QRect(287, 142, 79, 22));
+}
+
+// 379 x 193 is the dialog's smallest size; made larger, the text box takes the room and the
+// buttons stay at the bottom right.
+TEST_F(ErrorReporterTest, AWiderDialogWidensTheTextAndKeepsTheButtonsInTheCorner)
+{
+    ErrorReporter reporter;
+    reporter.setTerminateButtonShown(true);
+    QSize smallest;
+    during = [&](QDialog& d) {
+        smallest = d.minimumSize();
+        d.resize(500, 260);
+        d.layout()->setGeometry(d.rect());
+        shown.push_back(describe(d));
+    };
+    reporter.showError(QStringLiteral("e"));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(smallest, QSize(379, 193));
+    const Shown& wide = shown[1];
+    EXPECT_EQ(wide.textGeometry, QRect(8, 35, 500 - 21, 260 - 93));
+    EXPECT_EQ(wide.closeGeometry, QRect(500 - 13 - 79, 260 - 29 - 22, 79, 22));
+    EXPECT_EQ(wide.terminateGeometry, QRect(500 - 13 - 79 - 7 - 110, 260 - 29 - 22, 110, 22));
+    EXPECT_EQ(wide.labelGeometry.topLeft(), QPoint(35, 8));
 }
 
 TEST_F(ErrorReporterTest, ThePictureIsTheErrorSignOnATransparentBackground)
