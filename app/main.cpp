@@ -1,7 +1,8 @@
-// pelvanox [FILE]: the editor's start and end. Creates the four windows in their order and runs the
-// event loop; the main window opens FILE when it is shown.
+// pelvanox [--help | --version] [FILE]: the editor's start and end. Creates the four windows in
+// their order and runs the event loop; the main window opens FILE when it is shown.
 #include "app/about_dialog.h"
 #include "app/alpha_mix_window.h"
+#include "app/command_line.h"
 #include "app/header_info_window.h"
 #include "app/main_window.h"
 #include "app/qt_dialogs.h"
@@ -9,6 +10,7 @@
 #include "pelvanox/version.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,10 +49,26 @@ void startupMessages(QtMsgType type, const QMessageLogContext&, const QString& t
     }
 }
 
+void nameTheApplication()
+{
+    // The settings (recent files, folders, geometry) live under ~/.config/Pelvanox/.
+    QCoreApplication::setOrganizationName("Pelvanox");
+    QCoreApplication::setApplicationName("Pelvanox");
+    QCoreApplication::setApplicationVersion(PELVANOX_VERSION);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // --help and --version need no display.
+    if (const pelvanox::CommandLine early = pelvanox::readCommandLine({argv + 1, argv + argc});
+        early.help || early.version) {
+        QCoreApplication core(argc, argv);
+        nameTheApplication();
+        std::fputs((early.help ? pelvanox::commandLineHelp() : pelvanox::commandLineVersion()).c_str(), stdout);
+        return 0;
+    }
     if (!displayNamed(argc, argv)) {
         std::fputs("pelvanox: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set)\n", stderr);
         return 1;
@@ -58,16 +76,17 @@ int main(int argc, char** argv)
     qInstallMessageHandler(startupMessages);
     pelvanox::KitApplication app(argc, argv);
     qInstallMessageHandler(nullptr);
-    // The settings (recent files, folders, geometry) live under ~/.config/Pelvanox/.
-    pelvanox::KitApplication::setOrganizationName("Pelvanox");
-    pelvanox::KitApplication::setApplicationName("Pelvanox");
-    pelvanox::KitApplication::setApplicationVersion(PELVANOX_VERSION);
+    nameTheApplication();
 
     // Qt has taken its own options out of argv; what remains is ours.
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const pelvanox::CommandLine line = pelvanox::readCommandLine({argv + 1, argv + argc});
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "pelvanox: %s\n", line.error.c_str());
+        return 1;
+    }
     pelvanox::QtDialogs dialogs;
 
-    pelvanox::MainWindow mainWindow(dialogs, arguments);
+    pelvanox::MainWindow mainWindow(dialogs, line.files);
     dialogs.setParent(&mainWindow);
     pelvanox::HeaderInfoWindow headerInfo(&mainWindow);
     pelvanox::AboutDialog about(dialogs, &mainWindow);
