@@ -65,6 +65,8 @@ Kind kindOf(std::string_view bytes)
 
 }  // namespace
 
+bool isBmpFile(std::string_view bytes) { return kindOf(bytes) == Kind::Bmp; }
+
 PictureHeader readPictureHeader(std::string_view bytes)
 {
     switch (kindOf(bytes)) {

@@ -28,6 +28,8 @@ std::string readPictureFile(const std::string& path);
 void writePictureBytes(const std::string& path, const std::string& bytes, SaveMode mode);
 
 // Whether the bytes begin with the PNG signature.
+// Whether the bytes are read as a BMP file: those of no other kind the readers know.
+bool isBmpFile(std::string_view bytes);
 bool isPngFile(std::string_view bytes);
 // The header of a PNG, DDS (its level 0), TGA or BMP file, checked as the decoder checks it (the
 // picture budget included) without decoding a pixel; and the picture itself. PNG and DDS are known

@@ -6,6 +6,7 @@
 #include "codecs/picture_budget.h"
 #include "codecs/picture_file.h"
 #include "codecs/pixel_merge.h"
+#include "codecs/quantize.h"
 #include "codecs/raster_decode.h"
 #include "codecs/raster_encode.h"
 #include "editing/refusal.h"
@@ -45,6 +46,19 @@ bool isGrey(const Bitmap& picture)
             if (c.red != c.green || c.green != c.blue) return false;
         }
     return true;
+}
+
+// Each pixel's colour as its grey level (the luma of ITU-R BT.601), the alpha kept.
+void makeGrey(Bitmap& picture)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        uint8_t* line = picture.scanLine(y);
+        for (int x = 0; x < picture.width(); ++x) {
+            uint8_t* p = line + 4 * x;
+            const unsigned grey = (114u * p[0] + 587u * p[1] + 299u * p[2] + 500u) / 1000u;
+            p[0] = p[1] = p[2] = static_cast<uint8_t>(grey);
+        }
+    }
 }
 
 uint8_t alphaAt(const Bitmap& picture, int x, int y)
@@ -192,7 +206,11 @@ void checkImportHeader(const TextureRecord& row, const PictureHeader& header, Im
     const RasterFormat format = how.format;
     const bool eight = header.format == PixelFormat::Bits8;
     const bool thirtyTwo = header.format == PixelFormat::Bits32;
-    switch (format) {
+    if (mode.converts) {
+        // Any picture goes into any format; only an alpha the format can't hold is refused.
+        if (header.format == PixelFormat::Other) throw Refusal(kImportNeeds32Refusal);
+        if (mode.alpha && format == RasterFormat::Luminance8) throw Refusal(kImportNoAlphaRefusal);
+    } else switch (format) {
     case RasterFormat::Palette8:
         if (!eight) throw Refusal(kImportNeeds8Refusal);
         break;
@@ -217,10 +235,21 @@ void checkImportHeader(const TextureRecord& row, const PictureHeader& header, Im
 
 Bitmap importPictureOf(const TextureRecord& row, std::string_view bytes, ImportSettings mode)
 {
+    mode.converts = !isBmpFile(bytes);
     // Whatever the header alone can refuse is refused before a pixel is decoded.
     checkImportHeader(row, readImportHeader(bytes), mode);
     const RasterFormat format = rowFormat(row).format;
     Bitmap picture = decodePicture(bytes);
+    if (mode.converts) {
+        // A palette picture whose colours and alpha both go into a PAL8 texture keeps its palette
+        // and indices as they are, so that an exported texture comes back byte for byte.
+        if (format == RasterFormat::Palette8 && mode.colourAndAlpha && picture.pixelFormat() == PixelFormat::Bits8)
+            return picture;
+        // Blue, green, red and alpha (a palette entry's, else opaque), in the file's row order.
+        picture = bgraOf(picture, false, true);
+        if (format == RasterFormat::Luminance8) makeGrey(picture);
+        return picture;
+    }
     if (format == RasterFormat::Luminance8 && !isGrey(picture)) throw Refusal(kImportGreyRefusal);
     if (format == RasterFormat::Palette4) {
         try {
@@ -257,7 +286,20 @@ TextureOut importedTexture(DictionaryFile& file, const TextureRecord& row, const
     if (row.chunks) out.header.mip_count = static_cast<uint8_t>(levels);
 
     std::string raster;
-    if (format == RasterFormat::Palette8) {
+    if (mode.converts && picture.pixelFormat() == PixelFormat::Bits32 &&
+        (format == RasterFormat::Palette8 || format == RasterFormat::Palette4)) {
+        // The picture's colours and alpha over the texture's (each pixel's own, as the mode says),
+        // quantized into a palette made of those colour and alpha pairs.
+        const bool eight = format == RasterFormat::Palette8;
+        const Bitmap merged = mergedRgba(file, row, format, picture, mode);
+        const PaletteLevel level = palettize(merged, eight ? 256 : 16, eight ? 256 : 32);
+        raster.assign(reinterpret_cast<const char*>(level.palette.data()), level.palette.size());
+        appendLevel(raster, level.indices.data(), level.indices.size());
+        if (levels > 1) {
+            const Bitmap top = decodeRgbaLevel({format, picture.width(), picture.height(), level.palette, level.indices}).picture;
+            appendPaletteLevels(raster, top, level.palette.data(), eight ? 256 : 32, levels);
+        }
+    } else if (format == RasterFormat::Palette8) {
         raster = rasterPalette8(file, row, picture, mode, levels);
     } else if (format == RasterFormat::Palette4) {
         const PaletteLevel level = encodePalette4(bgraOf(picture, mode.flip, mode.colourAndAlpha));

@@ -30,6 +30,9 @@ struct ImportSettings {
     bool alpha = false;           // the picture goes into the alpha, the colours stay
     bool colourAndAlpha = false;  // the picture's colours and its alpha both go in
     bool flip = false;            // the picture's bottom row first
+    // The picture is converted to the texture's format (every file but a BMP, whose pixel format
+    // must be the texture's): quantized into a palette, expanded, made grey.
+    bool converts = false;
 };
 
 // The picture of a file's bytes (as decodePicture reads them) for an import into `row`, checked to

@@ -46,16 +46,20 @@ std::optional<RasterFormat> storedRasterFormat(DdsFormat format)
 ImportSource loadImportSource(const TextureRecord& row, const std::string& path, ImportSettings mode)
 {
     const std::string bytes = readPictureFile(path);
-    if (!looksLikeDds(bytes) || !mode.colourAndAlpha || mode.flip) return {importPictureOf(row, bytes, mode), std::nullopt};
+    const bool converts = !isBmpFile(bytes);
+    if (!looksLikeDds(bytes) || !mode.colourAndAlpha || mode.flip)
+        return {importPictureOf(row, bytes, mode), std::nullopt, converts};
+    mode.converts = converts;
     checkImportHeader(row, readImportHeader(bytes), mode);
     DdsTexture dds = decodeDds(bytes);
-    if (storedDdsFormat(row) != dds.format) return {importPictureOf(row, bytes, mode), std::nullopt};
-    return {Bitmap(), std::move(dds)};
+    if (storedDdsFormat(row) != dds.format) return {importPictureOf(row, bytes, mode), std::nullopt, converts};
+    return {Bitmap(), std::move(dds), converts};
 }
 
 TextureOut importedTexture(DictionaryFile& file, const TextureRecord& row, const ImportSource& source,
                            ImportSettings mode)
 {
+    mode.converts = source.converted;
     if (!source.stored) return importedTexture(file, row, source.picture, mode);
     const DdsTexture& dds = *source.stored;
     TextureOut out = unchanged(row);

@@ -19,6 +19,7 @@ namespace pelvanox {
 struct ImportSource {
     Bitmap picture;                    // the picture, when `stored` is empty
     std::optional<DdsTexture> stored;  // a DDS whose levels go in as they are
+    bool converted = false;            // the picture is converted to the texture's format (no BMP)
 };
 
 // Reads the picture file once. A DDS in the texture's own stored format goes in as it stands when

@@ -5,6 +5,7 @@
 #include "editing/document.h"
 #include "editing/import.h"
 #include "tests/editing/editing_fixtures.h"
+#include "tests/support/png_fixture.h"
 #include "tests/support/strict_reader.h"
 
 #include <cmath>
@@ -176,4 +177,123 @@ TEST(ImportFormats, AlphaModeKeepsTheColours)
             EXPECT_EQ(colourAfter.colorAt(x, y), colourBefore.colorAt(x, y));
             EXPECT_EQ(alphaAfter.colorAt(x, y).red, 17 * ((x + y) % 16));
         }
+}
+
+namespace {
+
+// The pixels of a row as blue, green, red and alpha: the colour picture with the alpha picture's grey.
+std::vector<std::array<int, 4>> shownPixels(Document& d, size_t row)
+{
+    Bitmap colour, alpha;
+    EXPECT_TRUE(d.picture(row, PictureMode::Colour, colour));
+    EXPECT_TRUE(d.picture(row, PictureMode::Alpha, alpha));
+    std::vector<std::array<int, 4>> pixels;
+    for (int y = 0; y < colour.height(); ++y)
+        for (int x = 0; x < colour.width(); ++x) {
+            const Rgb c = colour.colorAt(x, y);
+            pixels.push_back({c.blue, c.green, c.red, alpha.colorAt(x, y).red});
+        }
+    return pixels;
+}
+
+}  // namespace
+
+// A PNG of any kind goes into a texture of any format, converted to it: quantized into a palette
+// (a picture of no more colours than the palette holds kept exactly), expanded into 32 bits, made
+// grey for LUM8. A colour-only import keeps each pixel's own alpha, a palette texture's too.
+TEST(ImportFormats, APngOfAnyKindGoesIntoEveryFormat)
+{
+    constexpr int kSide = 8;
+    // RGBA samples of `colours` distinct colours and alpha values (0: every pixel its own).
+    const auto rgba = [](int colours) {
+        PngSpec png{.width = kSide, .height = kSide, .colorType = 6};
+        for (int i = 0; i < kSide * kSide; ++i) {
+            const int v = colours ? i % colours : i;
+            png.samples.insert(png.samples.end(), {uint16_t(20 + 3 * v), uint16_t(200 - 2 * v), uint16_t(7 * v % 256),
+                                                   uint16_t(255 - 3 * v)});
+        }
+        return png;
+    };
+    PngSpec palette{.width = kSide, .height = kSide, .colorType = 3};
+    for (int i = 0; i < 4; ++i) palette.palette.insert(palette.palette.end(), {uint8_t(60 * i), uint8_t(200 - 40 * i), 9});
+    PngSpec grey{.width = kSide, .height = kSide, .colorType = 0};
+    for (int i = 0; i < kSide * kSide; ++i) {
+        palette.samples.push_back(uint16_t(i % 4));
+        grey.samples.push_back(uint16_t(3 * i));
+    }
+    // What each pixel of the picture is, blue, green, red, alpha (255 where it has none).
+    const auto pixelsOf = [](const PngSpec& png) {
+        std::vector<std::array<int, 4>> pixels;
+        for (size_t i = 0; i < size_t(kSide * kSide); ++i) {
+            const uint16_t* s = png.samples.data() + i * size_t(pngChannels(png.colorType));
+            if (png.colorType == 6) pixels.push_back({s[2], s[1], s[0], s[3]});
+            if (png.colorType == 0) pixels.push_back({s[0], s[0], s[0], 255});
+            if (png.colorType == 3) {
+                const uint8_t* e = png.palette.data() + 3 * s[0];
+                pixels.push_back({e[2], e[1], e[0], 255});
+            }
+        }
+        return pixels;
+    };
+    const struct {
+        const char* what;
+        PcFormat format;
+        PngSpec png;
+        ImportMode mode;
+        int tolerance;  // of the colours; the alpha is the picture's, or with a colour-only import the texture's
+    } cases[] = {
+        {"RGBA of 200 colours into PAL8", PcFormat::Pal8, rgba(0), ImportMode::ColourAndAlpha, 0},
+        {"RGBA into PAL8, its colours only", PcFormat::Pal8, rgba(0), ImportMode::Colour, 0},
+        {"RGBA of 12 colours into PAL4", PcFormat::Pal4, rgba(12), ImportMode::ColourAndAlpha, 0},
+        {"RGBA of 64 colours into PAL4, quantized", PcFormat::Pal4, rgba(0), ImportMode::ColourAndAlpha, 40},
+        {"a palette PNG into 8888", PcFormat::R8888, palette, ImportMode::Colour, 0},
+        {"a grey PNG into 8888", PcFormat::R8888, grey, ImportMode::Colour, 0},
+        {"a grey PNG into LUM8", PcFormat::Lum8, grey, ImportMode::Colour, 0},
+        {"a palette PNG into 565", PcFormat::R565, palette, ImportMode::Colour, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DictionarySpec spec;
+        spec.textures = {pcTexture(c.format, "it", kSide, kSide), pcTexture(PcFormat::R8888, "other", 2, 2)};
+        TempDir dir;
+        const Bytes original = buildDictionary(spec);
+        writeFile(dir.file("t.txd"), original);
+        writeFile(dir.file("in.png"), buildPng(c.png));
+        Document d;
+        d.open(dir.file("t.txd"));
+        const auto before = shownPixels(d, 0);
+        d.importPicture(0, dir.file("in.png"), {.mode = c.mode});
+        EXPECT_NO_THROW(readStrict(readFile(dir.file("t.txd"))));
+        const auto after = shownPixels(d, 0);
+        const auto wanted = pixelsOf(c.png);
+        ASSERT_EQ(after.size(), wanted.size());
+        int worst = 0;
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(after[i][k] - wanted[i][k]));
+            const bool ownAlpha = c.format != PcFormat::R565 && c.format != PcFormat::Lum8;
+            if (ownAlpha && c.tolerance == 0) {
+                EXPECT_EQ(after[i][3], c.mode == ImportMode::Colour ? before[i][3] : wanted[i][3]) << i;
+            }
+        }
+        EXPECT_LE(worst, c.tolerance);
+        Bitmap other;
+        EXPECT_TRUE(d.picture(1, PictureMode::Colour, other));
+    }
+}
+
+// A coloured PNG into LUM8 is made grey: each pixel its luma.
+TEST(ImportFormats, AColouredPngBecomesGreyInLum8)
+{
+    DictionarySpec spec;
+    spec.textures = {pcTexture(PcFormat::Lum8, "it", 2, 1)};
+    TempDir dir;
+    writeFile(dir.file("t.txd"), buildDictionary(spec));
+    writeFile(dir.file("in.png"), buildPng({.width = 2, .height = 1, .colorType = 2, .samples = {255, 0, 0, 0, 0, 255}}));
+    Document d;
+    d.open(dir.file("t.txd"));
+    d.importPicture(0, dir.file("in.png"), {});
+    Bitmap shown;
+    ASSERT_TRUE(d.picture(0, PictureMode::Colour, shown));
+    EXPECT_EQ(shown.colorAt(0, 0).green, 76);  // 0.299 of red
+    EXPECT_EQ(shown.colorAt(1, 0).green, 29);  // 0.114 of blue
 }

@@ -279,7 +279,10 @@ TEST(Import, TheHeaderAloneSettlesWhatItCan)
     } cases[] = {
         {"a 1-bit bomb as an alpha", buildBlankPng(20000, 20000, 3, 1), 0, ImportMode::Alpha,
          "the picture is 20000 x 20000: at most 16384 x 16384 and 64 million pixels"},
-        {"a palette over 32 bits", brokenPalette, 1, ImportMode::Colour, kImportNeeds32Refusal},
+        {"a BMP palette over 32 bits", buildBmp({.width = 4, .height = 2, .bpp = 8}), 1, ImportMode::Colour,
+         kImportNeeds32Refusal},
+        // a PNG of any kind is converted to the texture's format: its pixels are read
+        {"a PNG palette over 32 bits", brokenPalette, 1, ImportMode::Colour, "PNG image is not valid"},
         {"32 bits over a palette", headerOnly(4, 2), 0, ImportMode::Colour, kImportNeeds8Refusal},
         {"too wide", headerOnly(4097, 1), 1, ImportMode::Colour, kImportTooBigRefusal},
         {"an alpha of another size", headerOnly(4, 3), 1, ImportMode::Alpha, kImportAlphaSizeRefusal},
