@@ -18,6 +18,7 @@
 #include "kit/spacer.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -227,6 +228,16 @@ void MainWindow::buildFormatMenu()
                 [this, format] { KitApplication::runReporting([&] { convertSelected(format); }); });
         convertActions.emplace_back(format, action);
     }
+    dxtQualityMenu = imageMenu->addMenu("DXT quality");
+    auto* qualities = new QActionGroup(this);
+    for (DxtQuality quality : {DxtQuality::Fast, DxtQuality::Normal, DxtQuality::Best}) {
+        QAction* action = dxtQualityMenu->addAction(latin1(dxtQualityName(quality)));
+        action->setCheckable(true);
+        action->setChecked(quality == settings_.dxtQuality());
+        qualities->addAction(action);
+        connect(action, &QAction::triggered, this, [this, quality] { settings_.setDxtQuality(quality); });
+        dxtQualityActions.emplace_back(quality, action);
+    }
     makeMipsAction = imageMenu->addAction("Make mip chain");
     clearMipsAction = imageMenu->addAction("Clear mip chain");
     resizeAction = imageMenu->addAction("Resize...");
@@ -360,8 +371,9 @@ void MainWindow::buildStatusBar()
     levelsLabel = new QLabel(this);
     fileSizeLabel = new QLabel(this);
     zoomLabel = new QLabel(this);
+    qualityLabel = new QLabel(this);
     warningLabel = new QLabel(this);
-    for (QLabel* label : {formatLabel, sizeLabel, levelsLabel, fileSizeLabel, warningLabel})
+    for (QLabel* label : {formatLabel, sizeLabel, levelsLabel, fileSizeLabel, qualityLabel, warningLabel})
         statusBar()->addWidget(label);
     statusBar()->addPermanentWidget(zoomLabel);
     showZoom();

@@ -148,6 +148,8 @@ public:
     QAction* deleteAction;
     QAction* duplicateAction;
     std::vector<std::pair<RasterFormat, QAction*>> convertActions;
+    QMenu* dxtQualityMenu;  // fast, normal, best: checkable, one checked, remembered
+    std::vector<std::pair<DxtQuality, QAction*>> dxtQualityActions;
     QAction* makeMipsAction;
     QAction* clearMipsAction;
     QAction* resizeAction;
@@ -182,6 +184,7 @@ public:
     QLabel* levelsLabel;
     QLabel* fileSizeLabel;
     QLabel* zoomLabel;
+    QLabel* qualityLabel;  // how far the last conversion came out
     QLabel* warningLabel;  // what the last reading of the rows found that can't be real
     QLabel* banner;        // the same above the list: the damage, a dictionary of no textures
 

@@ -4,7 +4,10 @@
 
 #include "app/command_helpers.h"
 #include "app/header_info_window.h"
+#include "app/latin1.h"
 #include "editing/row_texts.h"
+
+#include <QLabel>
 
 #include <cctype>
 #include <optional>
@@ -67,7 +70,9 @@ void MainWindow::convertSelected(RasterFormat format)
         const std::string_view name = rasterFormatName(format);
         if (!dialogs_.confirm("the texture's alpha is lost in " + std::string(name) + ": convert it?")) return;
     }
-    runCommand([&] { document_.convertTexture(*row, format); });
+    std::optional<ConversionQuality> quality;
+    if (runCommand([&] { quality = document_.convertTexture(*row, format, settings_.dxtQuality()); }) && quality)
+        qualityLabel->setText(latin1(qualityText(*quality)));
 }
 
 void MainWindow::setMipChainOfSelected(bool on)

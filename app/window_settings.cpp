@@ -11,6 +11,7 @@ namespace pelvanox {
 namespace {
 
 constexpr const char* kRecentKey = "recentFiles";
+constexpr const char* kDxtQualityKey = "dxtQuality";
 
 void storeRecent(const std::vector<std::string>& paths)
 {
@@ -48,6 +49,18 @@ void WindowSettings::removeRecentFile(const std::string& path)
     std::vector<std::string> paths = recentFiles();
     std::erase(paths, path);
     storeRecent(paths);
+}
+
+DxtQuality WindowSettings::dxtQuality() const
+{
+    const std::string name = QSettings().value(kDxtQualityKey).toString().toStdString();
+    return dxtQualityFromName(name).value_or(DxtQuality::Normal);
+}
+
+void WindowSettings::setDxtQuality(DxtQuality quality)
+{
+    QSettings().setValue(kDxtQualityKey, QString::fromLatin1(dxtQualityName(quality).data(),
+                                                             static_cast<qsizetype>(dxtQualityName(quality).size())));
 }
 
 std::string WindowSettings::lastFolder(const QString& dialog) const

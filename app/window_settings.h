@@ -1,8 +1,10 @@
 // What the window remembers from one run to the next, in the application's settings (QSettings
 // under the organisation and application names): the recent files, the folder each file dialog
-// was last used in, and the window's geometry and splitter state. Paths are kept as the file
+// was last used in, the DXT quality conversions take, and the window's geometry and splitter state. Paths are kept as the file
 // system's bytes, so a name that is not UTF-8 is remembered as it is.
 #pragma once
+
+#include "codecs/dxt_encode.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,6 +28,10 @@ public:
     // dialog ("importFolder", "exportFolder") was last used in; empty when it never was.
     std::string lastFolder(const QString& dialog) const;
     void setLastFolder(const QString& dialog, const std::string& folder);
+
+    // Normal until another is chosen.
+    DxtQuality dxtQuality() const;
+    void setDxtQuality(DxtQuality quality);
 
     QByteArray windowGeometry() const;
     void setWindowGeometry(const QByteArray& geometry);

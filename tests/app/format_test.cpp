@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QMenu>
 
+#include <regex>
+
 using namespace pelvanox;
 using namespace pelvanox::test;
 
@@ -185,3 +187,55 @@ TEST_F(FormatTest, FormatChangesAreDisabledWithoutAWritableFile)
 }
 
 }  // namespace
+
+// The Image menu's DXT quality: normal at first, one of three checked, remembered at the next
+// start; a conversion takes the quality checked (its bytes are the document's at that quality)
+// and the status bar shows how far it came out.
+TEST_F(FormatTest, DxtQualityIsRememberedAndTakenByTheConversion)
+{
+    DictionarySpec spec = knownPixels();
+    spec.textures.push_back(pcTexture(PcFormat::R8888, "square", 8, 8, 1, 5));
+    const std::string path = write("quality.txd", spec);
+    const Bytes original = readFile(path);
+    start({path});
+    const auto checked = [this] {
+        std::vector<std::string> texts;
+        for (const auto& [quality, action] : main->dxtQualityActions)
+            if (action->isChecked()) texts.push_back(action->text().toStdString());
+        return texts;
+    };
+    std::vector<std::string> texts;
+    for (QAction* a : main->dxtQualityMenu->actions()) texts.push_back(a->text().toStdString());
+    EXPECT_EQ(texts, (std::vector<std::string>{"fast", "normal", "best"}));
+    EXPECT_TRUE(main->imageMenu->actions().contains(main->dxtQualityMenu->menuAction()));
+    EXPECT_EQ(checked(), std::vector<std::string>{"normal"});
+
+    std::vector<Bytes> converted;
+    for (const DxtQuality quality : {DxtQuality::Fast, DxtQuality::Best}) {
+        SCOPED_TRACE(dxtQualityName(quality));
+        for (const auto& [q, action] : main->dxtQualityActions)
+            if (q == quality) action->trigger();
+        EXPECT_EQ(checked(), std::vector<std::string>{std::string(dxtQualityName(quality))});
+        select(3);
+        dialogs.confirmAnswers = {true};
+        convertTo("DXT1")->trigger();
+        EXPECT_EQ(text(3, kFormatColumn), "DXT1");
+        EXPECT_TRUE(std::regex_match(main->qualityLabel->text().toStdString(),
+                                     std::regex("PSNR [0-9]+\\.[0-9]{2} dB, alpha [0-9]+\\.[0-9]{2} dB")))
+            << main->qualityLabel->text().toStdString();
+        // The same conversion by the document alone, at that quality.
+        const std::string copy = dir.file("copy.txd");
+        writeFile(copy, original);
+        Document d;
+        ASSERT_FALSE(d.open(copy));
+        d.convertTexture(3, RasterFormat::Dxt1, quality);
+        EXPECT_EQ(readFile(path), readFile(copy));
+        converted.push_back(readFile(path));
+        main->undo();
+        EXPECT_EQ(readFile(path), original);
+    }
+    EXPECT_NE(converted[0], converted[1]);  // the two qualities give different blocks here
+    closeWindows();
+    start();
+    EXPECT_EQ(checked(), std::vector<std::string>{"best"});
+}
