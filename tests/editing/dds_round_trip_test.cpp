@@ -7,7 +7,9 @@
 #include "tests/support/txd_builder.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 
 using namespace pelvanox;
 using namespace pelvanox::test;
@@ -80,4 +82,62 @@ TEST(DdsRoundTrip, EveryStoredFormatOfTheFixturesComesBackByteForByte)
     }
     // The fixtures hold every DXT and uncompressed PC format; none of them slipped past the filter.
     EXPECT_GE(tried, 10u);
+}
+
+// A DDS of a D3D9 texture decodes to the independent writer's pixels. Textures of the consoles have
+// no DDS format of their own: a DDS of one the window shows holds its level 0 in A8R8G8B8, the
+// writer's pixels too (PS2 alpha widened apart by 1).
+TEST(DdsRoundTrip, ExportsDecodeToTheIndependentWritersPixels)
+{
+    SKIP_WITHOUT_INDEPENDENT_FIXTURES();
+    const std::filesystem::path platforms = std::filesystem::path(independentFixturesDir()).parent_path() / "platforms";
+    std::ifstream manifest(platforms / "manifest.tsv");
+    ASSERT_TRUE(manifest);
+    std::string line;
+    std::getline(manifest, line);  // the column names
+    TempDir dir;
+    while (std::getline(manifest, line)) {
+        std::istringstream fields(line);
+        std::string file, row, name, mask, platform, format, width, height, levels, rgba;
+        std::getline(fields, file, '\t');
+        std::getline(fields, row, '\t');
+        std::getline(fields, name, '\t');
+        std::getline(fields, mask, '\t');
+        std::getline(fields, platform, '\t');
+        for (std::string* f : {&format, &width, &height, &levels}) std::getline(fields, *f, '\t');
+        std::getline(fields, rgba, '\t');
+        if (rgba == "-") continue;
+        const bool console = platform == "PS2" || platform == "XBOX";
+        SCOPED_TRACE(file + " row " + row + " " + name);
+        Document d;
+        ASSERT_FALSE(d.open((platforms / file).string()));
+        std::filesystem::remove(dir.file("x.dds"));
+        Bitmap shown;
+        // A texture the window does not show has nothing to export, and nothing is written.
+        if (!d.picture(std::stoul(row) - 1, PictureMode::Colour, shown)) {
+            EXPECT_FALSE(d.exportRow(std::stoul(row) - 1, PictureMode::Colour, dir.file("x.dds")));
+            EXPECT_FALSE(std::filesystem::exists(dir.file("x.dds")));
+            continue;
+        }
+        ASSERT_TRUE(d.exportRow(std::stoul(row) - 1, PictureMode::Colour, dir.file("x.dds")));
+        const Bytes dds = readFile(dir.file("x.dds"));
+        const DdsTexture texture = decodeDds(std::string_view(reinterpret_cast<const char*>(dds.data()), dds.size()));
+        EXPECT_EQ(texture.width, std::stoul(width));
+        EXPECT_EQ(texture.height, std::stoul(height));
+        if (console) {
+            EXPECT_EQ(texture.format, DdsFormat::A8R8G8B8);
+            EXPECT_EQ(texture.levels.size(), 1u);
+        }
+        const Bytes want = readFile((platforms / rgba).string());
+        const Bitmap top = ddsLevelPicture(texture, 0);
+        const Bytes got(top.bits(), top.bits() + top.byteCount());
+        ASSERT_EQ(got.size(), want.size());
+        int worst = 0, worstAlpha = 0;
+        for (size_t i = 0; i < got.size(); i += 4) {
+            for (size_t c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int{got[i + 2 - c]} - int{want[i + c]}));
+            worstAlpha = std::max(worstAlpha, std::abs(int{got[i + 3]} - int{want[i + 3]}));
+        }
+        EXPECT_EQ(worst, 0);
+        EXPECT_LE(worstAlpha, platform == "PS2" ? 1 : 0);
+    }
 }
