@@ -6,6 +6,7 @@
 #include "codecs/tga.h"
 #include "editing/document.h"
 #include "editing/import.h"
+#include "editing/refusal.h"
 #include "tests/editing/editing_fixtures.h"
 #include "tests/support/dds_fixture.h"
 #include "tests/support/pc_format.h"
@@ -145,8 +146,16 @@ TEST(DdsImport, DamagedOrForeignFilesChangeNothing)
         const char* what;
         Bytes file;
         std::string message;
+        std::string name = "in.dds";
     };
     const Case cases[] = {
+        {"a TGA run past the picture's end",
+         buildTga({.type = 10, .width = 2, .height = 1, .bits = 24, .descriptor = 0, .data = {0x82, 1, 2, 3}}),
+         kInvalidTgaText, "in.tga"},
+        {"a TGA colour map past the file's end",
+         buildTga({.type = 1, .width = 1, .height = 1, .bits = 8, .descriptor = 0, .mapType = 1, .mapLength = 200,
+                   .mapBits = 24, .map = pattern(30, 1), .data = {0}}),
+         kInvalidTgaText, "in.tga"},
         {"a cube map", buildDds({.fourCc = "DXT1", .caps2 = dds::CubeMap, .data = pattern(48, 1)}), "this DDS holds a cube map"},
         {"a DX10 header", buildDds({.fourCc = "DX10", .data = pattern(200, 1)}), "this DDS holds a DX10 header"},
         {"ATI2 blocks", ati2, "this DDS holds the format ATI2"},
@@ -161,18 +170,39 @@ TEST(DdsImport, DamagedOrForeignFilesChangeNothing)
             TempDir dir;
             writeFile(dir.file("t.txd"), buildDictionary(dxtAndRgba()));
             const Bytes before = readFile(dir.file("t.txd"));
-            writeFile(dir.file("in.dds"), c.file);
+            writeFile(dir.file(c.name), c.file);
             Document d;
             ASSERT_FALSE(d.open(dir.file("t.txd")));
             try {
-                d.importPicture(0, dir.file("in.dds"), {.mode = mode});
+                d.importPicture(0, dir.file(c.name), {.mode = mode});
                 ADD_FAILURE() << "imported";
             } catch (const std::exception& e) {
                 EXPECT_EQ(e.what(), c.message);
             }
             EXPECT_EQ(readFile(dir.file("t.txd")), before);
-            EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.dds", "t.txd"}));
+            EXPECT_EQ(dir.entries(), (std::vector<std::string>{c.name, "t.txd"}));
         }
+        // A build refuses the file as an import does, with nothing written; a DXT texture of a side
+        // no DXT texture takes is built from its decoded pixels instead.
+        SCOPED_TRACE(std::string(c.what) + ", build");
+        TempDir dir;
+        std::filesystem::create_directory(dir.file("in"));
+        writeFile(dir.file("in/" + c.name), c.file);
+        if (c.message == kImportDxtSizeRefusal) {
+            const BuildReport built = Document::buildDictionary(dir.file("built"), dir.file("in"));
+            const StrictDictionary strict = readStrict(readFile(built.path));
+            ASSERT_EQ(strict.textures.size(), 1u);
+            EXPECT_EQ(strict.textures[0].width, 6);
+            EXPECT_NE(strict.textures[0].format, PcFormat::Dxt1);
+            continue;
+        }
+        try {
+            Document::buildDictionary(dir.file("built"), dir.file("in"));
+            ADD_FAILURE() << "built";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"in"});
     }
 }
 
