@@ -1,7 +1,9 @@
 # Installs the build into a fresh prefix and checks that the desktop finds what it needs there:
-# both programs, the menu entry, the icons, the .txd MIME type and the AppStream record. Run by CTest as
-#   cmake -DBUILD_DIR=<build> -DWORK_DIR=<scratch> -DBINDIR=bin -DDATADIR=share -DDATAROOTDIR=share -P check_install.cmake
-# (BINDIR, DATADIR and DATAROOTDIR relative to the prefix, as GNUInstallDirs gives them).
+# both programs, the menu entry, the icons, the .txd MIME type, the AppStream record, and txdtool's
+# manual page and bash completion. Run by CTest as
+#   cmake -DBUILD_DIR=<build> -DWORK_DIR=<scratch> -DBINDIR=bin -DDATADIR=share -DDATAROOTDIR=share
+#         -DMANDIR=share/man -P check_install.cmake
+# (BINDIR, DATADIR, DATAROOTDIR and MANDIR relative to the prefix, as GNUInstallDirs gives them).
 set(prefix "${WORK_DIR}/prefix")
 file(REMOVE_RECURSE "${prefix}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
@@ -18,7 +20,9 @@ foreach(piece
     ${DATADIR}/icons/hicolor/256x256/apps/pelvanox.png
     ${DATADIR}/icons/hicolor/48x48/mimetypes/application-x-txd.png
     ${DATADIR}/mime/packages/pelvanox-txd.xml
-    ${DATAROOTDIR}/metainfo/io.github.pelvanox.Pelvanox.metainfo.xml)
+    ${DATAROOTDIR}/metainfo/io.github.pelvanox.Pelvanox.metainfo.xml
+    ${MANDIR}/man1/txdtool.1
+    ${DATADIR}/bash-completion/completions/txdtool)
   if(NOT EXISTS "${prefix}/${piece}")
     message(FATAL_ERROR "not installed: ${piece}")
   endif()

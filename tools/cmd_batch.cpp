@@ -1,5 +1,6 @@
 // txdtool import-all and build: a folder of pictures into the textures they match, and a new
 // dictionary from a folder of pictures.
+#include "tools/command_table.h"
 #include "tools/commands.h"
 
 #include <iostream>
@@ -8,7 +9,7 @@ namespace pelvanox::tool {
 
 int cmdImportAll(const Args& args)
 {
-    const std::string usage = "usage: txdtool import-all FILE DIR [--alpha|--with-alpha]";
+    const std::string usage = usageOf("import-all");
     const SplitArgs split = splitArgs(args, 2, {"--alpha", "--with-alpha"}, usage);
     const ImportMode mode = importModeOf(split, usage);
     Document document;
@@ -31,7 +32,7 @@ int cmdImportAll(const Args& args)
 
 int cmdBuild(const Args& args)
 {
-    const std::string usage = "usage: txdtool build OUT DIR";
+    const std::string usage = usageOf("build");
     if (args.size() != 2) throw UsageError(usage);
     const BuildReport report = Document::buildDictionary(args[0], args[1], terminalProgress("read"));
     for (const std::string& warning : report.warnings) std::cerr << "warning: " << warning << '\n';

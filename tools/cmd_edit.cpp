@@ -1,5 +1,7 @@
 // txdtool commands that change a dictionary: each runs the document command the window runs.
+#include "tools/command_table.h"
 #include "tools/commands.h"
+#include "tools/json_text.h"
 
 #include <iostream>
 
@@ -25,7 +27,7 @@ SelectedRow rowOnly(const Args& args, const std::string& usage)
 
 int cmdImport(const Args& args)
 {
-    const std::string usage = "usage: txdtool import FILE ROW IN [--alpha|--with-alpha] [--flip]";
+    const std::string usage = usageOf("import");
     const SplitArgs split = splitArgs(args, 3, {"--alpha", "--with-alpha", "--flip"}, usage);
     SelectedRow s = selectRow(split.plain[0], split.plain[1], usage);
     s.document.importPicture(s.row, split.plain[2], {.mode = importModeOf(split, usage), .flip = split.has("--flip")});
@@ -34,33 +36,33 @@ int cmdImport(const Args& args)
 
 int cmdAlphaUsed(const Args& args)
 {
-    return onOffCommand(args, "usage: txdtool alpha-used FILE ROW on|off", &Document::setAlphaUsed);
+    return onOffCommand(args, usageOf("alpha-used"), &Document::setAlphaUsed);
 }
 
-int cmdRename(const Args& args) { return rename(args, NameKind::Texture, "usage: txdtool rename FILE ROW NAME"); }
+int cmdRename(const Args& args) { return rename(args, NameKind::Texture, usageOf("rename")); }
 
 int cmdRenameAlpha(const Args& args)
 {
-    return rename(args, NameKind::Alpha, "usage: txdtool rename-alpha FILE ROW NAME");
+    return rename(args, NameKind::Alpha, usageOf("rename-alpha"));
 }
 
 int cmdDelete(const Args& args)
 {
-    SelectedRow s = rowOnly(args, "usage: txdtool delete FILE ROW");
+    SelectedRow s = rowOnly(args, usageOf("delete"));
     s.document.deleteTexture(s.row);
     return 0;
 }
 
 int cmdDuplicate(const Args& args)
 {
-    SelectedRow s = rowOnly(args, "usage: txdtool duplicate FILE ROW");
+    SelectedRow s = rowOnly(args, usageOf("duplicate"));
     s.document.duplicateTexture(s.row);
     return 0;
 }
 
 int cmdNewImage(const Args& args)
 {
-    if (args.size() != 1) throw UsageError("usage: txdtool new-image FILE");
+    if (args.size() != 1) throw UsageError(usageOf("new-image"));
     Document document;
     document.open(args[0]);
     document.appendNewImage();
@@ -69,21 +71,23 @@ int cmdNewImage(const Args& args)
 
 int cmdNew(const Args& args)
 {
-    if (args.size() != 1) throw UsageError("usage: txdtool new FILE");
+    if (args.size() != 1) throw UsageError(usageOf("new"));
     std::cout << Document::createDictionary(args[0]) << '\n';
     return 0;
 }
 
 int cmdHeader(const Args& args)
 {
-    const std::string usage = "usage: txdtool header FILE ROW [FIELD=TEXT ...] [--force]";
+    const std::string usage = usageOf("header");
     Args plain;
-    bool force = false;
+    bool json = false, force = false;
     for (const std::string& a : args) {
-        if (a == "--force") force = true;
+        if (a == "--json") json = true;
+        else if (a == "--force") force = true;
+        else if (a.rfind("--", 0) == 0) throw UsageError(usage);
         else plain.push_back(a);
     }
-    if (plain.size() < 2) throw UsageError(usage);
+    if (plain.size() < 2 || (json && plain.size() > 2)) throw UsageError(usage);
     // Check the edits before touching the file.
     std::vector<std::pair<size_t, std::string>> edits;
     for (size_t i = 2; i < plain.size(); ++i) {
@@ -98,6 +102,17 @@ int cmdHeader(const Args& args)
     }
     SelectedRow s = selectRow(plain[0], plain[1], usage);
     auto cells = s.document.headerTexts(s.row);
+    if (json) {
+        tellDamage(s.document);
+        // The values as numbers, from the header the document just read.
+        const std::array<uint32_t, kInfoFieldCount> values = infoValues(s.document.rows()[s.row].header);
+        std::cout << "{\"fields\": [";
+        for (size_t f = 0; f < kInfoFieldCount; ++f)
+            std::cout << (f ? ", " : "") << "{\"key\": " << jsonString(kInfoFields[f].key)
+                      << ", \"label\": " << jsonString(kInfoFields[f].label) << ", \"value\": " << values[f] << '}';
+        std::cout << "]}\n";
+        return 0;
+    }
     if (edits.empty()) {
         tellDamage(s.document);
         for (size_t f = 0; f < kInfoFieldCount; ++f) std::cout << kInfoFields[f].label << '\t' << cells[f] << '\n';

@@ -1,6 +1,7 @@
 // txdtool export and export-all: the picture that the window shows for a row, saved as a BMP,
 // PNG or TGA file, or the texture's levels as a DDS file, for one row or for every row of a
 // dictionary.
+#include "tools/command_table.h"
 #include "tools/commands.h"
 
 #include <iostream>
@@ -15,7 +16,7 @@ PictureMode modeOf(const SplitArgs& split) { return split.has("--alpha") ? Pictu
 
 int cmdExport(const Args& args)
 {
-    const std::string usage = "usage: txdtool export FILE ROW OUT [--alpha] [--level0]";
+    const std::string usage = usageOf("export");
     const SplitArgs o = splitArgs(args, 3, {"--alpha", "--level0"}, usage);
     const SelectedRow s = selectRow(o.plain[0], o.plain[1], usage);
     tellDamage(s.document);
@@ -28,7 +29,7 @@ int cmdExport(const Args& args)
 
 int cmdExportAll(const Args& args)
 {
-    const std::string usage = "usage: txdtool export-all FILE DIR [--alpha] [--png|--tga|--dds] [--level0]";
+    const std::string usage = usageOf("export-all");
     const SplitArgs o = splitArgs(args, 2, {"--alpha", "--png", "--tga", "--dds", "--level0"}, usage);
     if (o.has("--png") + o.has("--tga") + o.has("--dds") > 1) throw UsageError(usage);
     const PictureFile format = o.has("--png")   ? PictureFile::Png

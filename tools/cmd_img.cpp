@@ -1,6 +1,7 @@
 // txdtool img: the IMG archive commands (list, extract, extract-all, add, replace, delete, rename,
 // compact, new).
 #include "editing/archive_commands.h"
+#include "tools/command_table.h"
 #include "tools/commands.h"
 #include "tools/json_text.h"
 
@@ -11,10 +12,7 @@ namespace pelvanox::tool {
 
 namespace {
 
-const char* const kImgUsage =
-    "usage: txdtool img list [--json] ARCHIVE | extract ARCHIVE NAME OUT | extract-all ARCHIVE DIR | "
-    "add ARCHIVE FILE [NAME] | replace ARCHIVE NAME FILE | delete ARCHIVE NAME | rename ARCHIVE NAME NEW | "
-    "compact ARCHIVE | new ARCHIVE --version 1|2";
+const std::string kImgUsage = usageOfWord("img");
 
 Args plainArgs(const Args& args, size_t count)
 {

@@ -1,5 +1,7 @@
 // txdtool list and trim, and the argument helpers every command shares.
+#include "tools/command_table.h"
 #include "tools/commands.h"
+#include "tools/json_text.h"
 
 #include "editing/desktop.h"
 #include "editing/row_texts.h"
@@ -108,16 +110,33 @@ void tellDamage(const Document& document)
     for (const std::string& warning : document.warnings()) std::cerr << warning << '\n';
 }
 
+static void printRows(const std::vector<TextureRecord>& rows, bool longForm);
+static void printRowsAsJson(const std::vector<TextureRecord>& rows);
+
 int cmdList(const Args& args)
 {
-    const std::string usage = "usage: txdtool list [--long] FILE";
-    const SplitArgs split = splitArgs(args, 1, {"--long"}, usage);
+    const std::string usage = usageOf("list");
+    const SplitArgs split = splitArgs(args, 1, {"--long", "--json"}, usage);
     const bool longForm = split.has("--long");
     Document document;
     const std::exception_ptr walkError = document.open(split.plain[0], [](int64_t) { return false; });
+    if (split.has("--json"))
+        printRowsAsJson(document.rows());
+    else
+        printRows(document.rows(), longForm);
+    std::cout.flush();
+    tellDamage(document);
+    if (auto bytes = document.trailingBytes())
+        std::cerr << "this file contains " << *bytes << " unneeded bytes after end\n";
+    if (walkError) std::rethrow_exception(walkError);
+    return 0;
+}
+
+static void printRows(const std::vector<TextureRecord>& rows, bool longForm)
+{
     std::cout << "name\talpha name\tbpp\twidth\theight\tstart\tsize\tend" << (longForm ? "\tformat\tlevels\tplatform" : "")
               << '\n';
-    for (const TextureRecord& row : document.rows()) {
+    for (const TextureRecord& row : rows) {
         const auto texts = rowTexts(row);
         std::cout << escapeName(texts[kNameColumn]) << '\t' << escapeName(texts[kAlphaNameColumn]);
         for (size_t c = kDepthColumn; c < kRowColumnCount; ++c) std::cout << '\t' << texts[c];
@@ -127,17 +146,34 @@ int cmdList(const Args& args)
         }
         std::cout << '\n';
     }
-    std::cout.flush();
-    tellDamage(document);
-    if (auto bytes = document.trailingBytes())
-        std::cerr << "this file contains " << *bytes << " unneeded bytes after end\n";
-    if (walkError) std::rethrow_exception(walkError);
-    return 0;
+}
+
+static void printRowsAsJson(const std::vector<TextureRecord>& rows)
+{
+    // The same data as the text form, typed: what a PS2 struct does not hold is null.
+    std::cout << "{\"rows\": [";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const TextureRecord& row = rows[i];
+        const TextureHeader& h = row.header;
+        const bool ps2 = row.platform() == TexturePlatform::PS2;
+        const RowKind kind = rowKind(row);
+        const auto number = [ps2](auto value) { return ps2 ? std::string("null") : std::to_string(value); };
+        std::cout << (i ? ", " : "") << "{\"row\": " << i + 1
+                  << ", \"name\": " << (ps2 ? "null" : jsonString(rowText(row, kNameColumn)))
+                  << ", \"alpha_name\": " << (ps2 ? "null" : jsonString(rowText(row, kAlphaNameColumn)))
+                  << ", \"bpp\": " << number(h.depth) << ", \"width\": " << number(h.width)
+                  << ", \"height\": " << number(h.height) << ", \"start\": " << row.rasterOffset
+                  << ", \"size\": " << (row.rasterLength ? std::to_string(*row.rasterLength) : "null")
+                  << ", \"end\": " << (row.rasterLength ? std::to_string(row.end()) : "null")
+                  << ", \"format\": " << jsonString(kind.format) << ", \"levels\": " << number(h.mip_count)
+                  << ", \"platform\": " << jsonString(kind.platform) << '}';
+    }
+    std::cout << "]}\n";
 }
 
 int cmdTrim(const Args& args)
 {
-    const std::string usage = "usage: txdtool trim FILE";
+    const std::string usage = usageOf("trim");
     if (args.size() != 1) throw UsageError(usage);
     Document document;
     if (const std::exception_ptr walkError = document.open(args[0], [](int64_t) { return true; }))

@@ -1,4 +1,5 @@
 // txdtool commands that change a texture's format, size and mip chain.
+#include "tools/command_table.h"
 #include "tools/commands.h"
 
 #include "editing/transform.h"
@@ -49,9 +50,7 @@ std::string rowLabel(const Document& document, size_t row)
 
 int cmdConvert(const Args& args)
 {
-    const std::string usage =
-        "usage: txdtool convert FILE ROW|all 8888|888|1555|565|4444|555|LUM8|PAL8|PAL4|DXT1|DXT3|DXT5 "
-        "[--quality fast|normal|best] [--jobs N] [--strict]";
+    const std::string usage = usageOf("convert");
     const ConvertFlags flags = convertFlags(args, usage);
     const SplitArgs split = splitArgs(flags.rest, 3, {"--strict"}, usage);
     const std::optional<RasterFormat> format = rasterFormatNamed(split.plain[2]);
@@ -106,12 +105,12 @@ int cmdConvert(const Args& args)
 
 int cmdMips(const Args& args)
 {
-    return onOffCommand(args, "usage: txdtool mips FILE ROW on|off", &Document::setMipChain);
+    return onOffCommand(args, usageOf("mips"), &Document::setMipChain);
 }
 
 int cmdResize(const Args& args)
 {
-    const std::string usage = "usage: txdtool resize FILE ROW WIDTH HEIGHT";
+    const std::string usage = usageOf("resize");
     if (args.size() != 4) throw UsageError(usage);
     // The document refuses the sides that lie outside its range.
     const int width = parseDigits(args[2], usage), height = parseDigits(args[3], usage);

@@ -12,6 +12,7 @@
 namespace pelvanox::tool {
 
 using Args = std::vector<std::string>;  // the arguments after the command name
+using Command = int (*)(const Args&);
 
 // A usage error: the command line itself is wrong. Its text is the usage line.
 class UsageError : public std::runtime_error {

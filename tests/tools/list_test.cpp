@@ -174,7 +174,7 @@ TEST(Txdtool, UsageAndFailureExitCodes)
     } cases[] = {
         {{}, 2, ""},
         {{"frobnicate", "x"}, 2, ""},
-        {{"list"}, 2, "usage: txdtool list [--long] FILE\n"},
+        {{"list"}, 2, "usage: txdtool list [--long] [--json] FILE\n"},
         {{"list", dir.file("missing.txd")}, 1, "File not found\n"},
         {{"trim", dir.file("missing.txd")}, 1, "File not found\n"},
     };
