@@ -202,10 +202,18 @@ TEST(ImageMagickFiles, ExportedTgaAndDdsReadAsThePngExport)
         const ProcessResult r = txdtool({"export-all", dir.file("t.txd"), dir.file(kind + 2), kind});
         ASSERT_EQ(r.exitCode, 0) << r.err;
     }
+    // The alpha view too, as grey pictures.
+    for (const char* kind : {"--png", "--tga"}) {
+        const std::string folder = dir.file(std::string("alpha_") + (kind + 2));
+        const ProcessResult r = txdtool({"export-all", dir.file("t.txd"), folder, kind, "--alpha"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
     for (const TextureSpec& t : spec.textures) {
         SCOPED_TRACE(t.name);
         const Bytes png = magickRgba(dir.file("png/" + t.name + ".png"));
         EXPECT_EQ(magickRgba(dir.file("tga/" + t.name + ".tga")), png);
+        EXPECT_EQ(magickRgba(dir.file("alpha_tga/" + t.name + ".tga")),
+                  magickRgba(dir.file("alpha_png/" + t.name + ".png")));
         // DXT colours decoded by ImageMagick round apart from ours by a little.
         const bool dxt = t.name.rfind("dxt", 0) == 0;
         EXPECT_LE(worstDifference(magickRgba(dir.file("dds/" + t.name + ".dds")), png), dxt ? 3 : 0);
