@@ -5,6 +5,7 @@
 #include "editing/transform.h"
 
 #include <algorithm>
+#include <csignal>
 #include <iostream>
 
 namespace pelvanox::tool {
@@ -41,12 +42,26 @@ ConvertFlags convertFlags(const Args& args, const std::string& usage)
     return flags;
 }
 
+volatile std::sig_atomic_t interruptSeen = 0;
+
+extern "C" void noteInterrupt(int) { interruptSeen = 1; }
+
 std::string rowLabel(const Document& document, size_t row)
 {
     return "row " + std::to_string(row + 1) + " (" + escapeName(document.exportName(row, "texture")) + ")";
 }
 
 }  // namespace
+
+Progress interruptible(Progress progress)
+{
+    interruptSeen = 0;
+    std::signal(SIGINT, noteInterrupt);
+    return [progress = std::move(progress)](size_t done, size_t total) {
+        if (interruptSeen) return false;
+        return !progress || progress(done, total);
+    };
+}
 
 int cmdConvert(const Args& args)
 {
@@ -77,9 +92,12 @@ int cmdConvert(const Args& args)
             // A texture that can't be read is skipped by the conversion, which says why.
         }
     }
+    // Ctrl+C stops the batch after the textures being encoded, or the write of the file, and
+    // nothing is written.
+    document.setProgress(interruptible({}));
     const ConvertReport report = document.convertRows(
         rows, *format, {.quality = flags.quality, .jobs = flags.jobs, .strict = split.has("--strict")},
-        terminalProgress("converted"));
+        interruptible(terminalProgress("converted")));
     // One line a row in row order: why it was skipped, or its warning and how far it came out.
     std::vector<std::pair<size_t, std::string>> lines;
     for (const auto& item : report.skipped) lines.emplace_back(item.row, item.text);

@@ -53,6 +53,9 @@ void tellDamage(const Document& document);
 
 // Shows a long command's progress as a one-line counter on standard error when it is a terminal.
 Progress terminalProgress(const std::string& what);
+// `progress`, which from now on also says stop once the process has been sent SIGINT (Ctrl+C),
+// so that the command cancels and writes nothing.
+Progress interruptible(Progress progress);
 
 // A name as list prints it: bytes below 0x20, the backslash and bytes 0x7F and above as \xHH.
 std::string escapeName(const std::string& name);

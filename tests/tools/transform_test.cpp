@@ -7,9 +7,11 @@
 #include "editing/transform.h"
 #include "tests/support/txd_builder.h"
 #include "tests/tools/txdtool_runner.h"
+#include "tools/commands.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <regex>
 #include <sstream>
 
@@ -234,4 +236,18 @@ TEST(TxdtoolTransform, EveryJobCountWritesTheSameBytes)
             EXPECT_EQ(readFile(path), first);
         }
     }
+}
+
+// Ctrl+C makes a batch's progress say stop (the batch then writes nothing, as a cancel does); the
+// next command starts without it.
+TEST(TxdtoolTransform, AnInterruptStopsTheProgress)
+{
+    size_t told = 0;
+    const Progress progress = tool::interruptible([&](size_t, size_t) { return ++told, true; });
+    EXPECT_TRUE(progress(0, 2));
+    std::raise(SIGINT);
+    EXPECT_FALSE(progress(1, 2));
+    EXPECT_EQ(told, 1u);
+    EXPECT_TRUE(tool::interruptible({})(0, 1));
+    std::signal(SIGINT, SIG_DFL);
 }
