@@ -1,5 +1,6 @@
 #include "codecs/display.h"
 
+#include "codecs/native_d3d.h"
 #include "codecs/pixel_rows.h"
 #include "codecs/raster_decode.h"
 #include "dictionary/header_io.h"
@@ -91,28 +92,41 @@ void readDirect(DictionaryFile& file, int64_t at, size_t held, DirectPass pass, 
     passOver(pass, bits + 4 * passed, pixels - passed);
 }
 
-}  // namespace
-
-RasterFormat d3d9Format(const TextureRecord& row)
+// A palette picture's flags carry its entries' alpha, as a picture read from a PNG does.
+void carryPaletteAlpha(const std::vector<uint8_t>& palette, Bitmap& picture)
 {
-    // A D3D9 struct names its format by the Direct3D code where a PC struct keeps has_alpha; its
-    // palette textures are left out.
-    const TextureHeader& h = row.header;
-    if (h.raster_format & (kFlagPalette8 | kFlagPalette4)) return RasterFormat::Unknown;
-    switch (h.has_alpha) {
-    case 21: return RasterFormat::Rgba8888;
-    case 22: return RasterFormat::Rgb888;
-    case 23: return RasterFormat::Rgb565;
-    case 24: return RasterFormat::Rgb555;
-    case 25: return RasterFormat::Rgba1555;
-    case 26: return RasterFormat::Rgba4444;
-    case 50: return RasterFormat::Luminance8;
-    case 0x31545844: return RasterFormat::Dxt1;  // "DXT1"
-    case 0x33545844: return RasterFormat::Dxt3;
-    case 0x35545844: return RasterFormat::Dxt5;
-    default: return RasterFormat::Unknown;
-    }
+    for (size_t i = 0; i < palette.size() / 4; ++i) picture.palette()[i].flags = palette[4 * i + 3];
 }
+
+// What the alpha-used box shows: D3D8's has_alpha when it is 0 or 1, D3D9's flag; nothing for a
+// PS2 texture, whose struct holds no such field.
+std::optional<bool> alphaUsedOf(const TextureRecord& row, const TextureHeader& header)
+{
+    switch (row.platform()) {
+    case TexturePlatform::D3D9: return (header.compression & d3d9flag::HasAlpha) != 0;
+    case TexturePlatform::PS2: return std::nullopt;
+    default: break;
+    }
+    if (header.has_alpha == 0) return false;
+    if (header.has_alpha == 1) return true;
+    return std::nullopt;
+}
+
+// Level 0 of a texture read through its platform's codec, in the picture every PC format gives.
+Bitmap nativeLevelZero(DictionaryFile& file, const TextureRecord& row, bool alphaMode)
+{
+    const PlatformCodec& codec = *platformCodec(row.platform());
+    const NativeTexture native = codec.describe(row);
+    const std::vector<uint8_t> palette = codec.readPalette(file, row, native);
+    const NativeLevel level = codec.readLevel(file, row, native, 0);
+    const LevelBytes bytes{native.format, static_cast<int>(level.width), static_cast<int>(level.height), palette,
+                           level.pixels};
+    DecodedLevel decoded = alphaMode ? decodeAlphaLevel(bytes) : decodeColorLevel(bytes);
+    if (!alphaMode && isPaletteFormat(native.format)) carryPaletteAlpha(palette, decoded.picture);
+    return std::move(decoded.picture);
+}
+
+}  // namespace
 
 RowFormat rowFormat(const TextureRecord& row)
 {
@@ -121,6 +135,11 @@ RowFormat rowFormat(const TextureRecord& row)
         const RasterFormat format = d3d9Format(row);
         if (format == RasterFormat::Unknown) return {};
         return {Decode::Format, format};
+    }
+    if (isConsolePlatform(row.platform())) {
+        const NativeTexture native = describeNative(row);
+        if (!native.readable()) return {};
+        return {Decode::Native, native.format};
     }
     if (row.platform() != TexturePlatform::PC) return {};
     const RasterFormat named = rasterFormatOf(h.raster_format, h.depth, h.compression);
@@ -133,6 +152,12 @@ RowFormat rowFormat(const TextureRecord& row)
         return {Decode::Grey16, RasterFormat::Unknown};
     default: return {};
     }
+}
+
+std::string noPictureReason(const TextureRecord& row)
+{
+    if (rowFormat(row).decode != Decode::None || row.platform() == TexturePlatform::PC) return {};
+    return describeNative(row).refusal;
 }
 
 bool alphaInColourPicture(const RowFormat& how)
@@ -157,14 +182,20 @@ bool displayTexture(DictionaryFile& file, const TextureRecord& listRow, bool alp
     HeaderInfo info;
     info.header = readTextureHeader(file, row.headerOffset);
     if (hooks.onHeader) {
-        if (info.header.has_alpha == 0) info.alphaUsed = false;
-        if (info.header.has_alpha == 1) info.alphaUsed = true;
-        info.texts = infoTexts(info.header);
+        info.alphaUsed = alphaUsedOf(row, info.header);
+        HeaderFields fields = headerFields(row, info.header);
+        info.labels = std::move(fields.labels);
+        info.texts = std::move(fields.texts);
+        info.editable = fields.editable;
         hooks.onHeader(info);
     }
 
     const RowFormat how = rowFormat(row);
     if (how.decode == Decode::None) return false;
+    if (how.decode == Decode::Native) {
+        picture = nativeLevelZero(file, row, alphaMode);
+        return true;
+    }
     const int width = row.header.width;
     const int height = row.header.height;
     const bool indexed = isPaletteFormat(how.format);
@@ -213,9 +244,7 @@ bool displayTexture(DictionaryFile& file, const TextureRecord& listRow, bool alp
         file.read(bytes.data(), bytes.size());
         const LevelBytes level{how.format, width, height, paletteBytes, bytes};
         DecodedLevel decoded = alphaMode ? decodeAlphaLevel(level) : decodeColorLevel(level);
-        // A palette picture's flags carry its entries' alpha, as a picture read from a PNG does.
-        if (!alphaMode && indexed)
-            for (size_t i = 0; i < paletteBytes.size() / 4; ++i) decoded.picture.palette()[i].flags = paletteBytes[4 * i + 3];
+        if (!alphaMode && indexed) carryPaletteAlpha(paletteBytes, decoded.picture);
         picture = std::move(decoded.picture);
     }
     if (!complete) {

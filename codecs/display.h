@@ -5,7 +5,7 @@
 
 #include "codecs/bitmap.h"
 #include "codecs/raster_format.h"
-#include "dictionary/info_fields.h"
+#include "codecs/header_fields.h"
 #include "dictionary/layout.h"
 
 #include <array>
@@ -19,8 +19,10 @@ class DictionaryFile;
 
 struct HeaderInfo {
     TextureHeader header;
-    std::optional<bool> alphaUsed;                   // has_alpha 0 -> false, 1 -> true, other -> nullopt
-    std::array<std::string, kInfoFieldCount> texts;  // the info grid's values
+    std::optional<bool> alphaUsed;                    // D3D8 has_alpha 0 -> false, 1 -> true, other -> nullopt
+    std::array<std::string, kInfoFieldCount> labels;  // the info grid's labels, by the row's platform
+    std::array<std::string, kInfoFieldCount> texts;   // the info grid's values
+    bool editable = true;                             // false for the fields of a PS2 raster header
 };
 
 struct DisplayHooks {
@@ -32,16 +34,18 @@ struct DisplayHooks {
 // of the positional walk, and a chunked row of 8 or 32 bits whose header names no format, is read
 // as the layout models its depth: 8 bits a palette and indices, 32 bits 8888 (888 where the code
 // says so). Sixteen bits of no known format are shown as grey levels; D3D9 textures (of the
-// later games) show by their Direct3D format; textures of other platforms and other depths have no
-// picture.
-enum class Decode { None, Grey16, Format };
+// later games) show by their Direct3D format; Xbox and PS2 textures through their platform's codec
+// (Native), brought into a PC texture's layout first; textures of other platforms and other depths
+// have no picture.
+enum class Decode { None, Grey16, Format, Native };
 struct RowFormat {
     Decode decode = Decode::None;
     RasterFormat format = RasterFormat::Unknown;
 };
 RowFormat rowFormat(const TextureRecord& row);
-// The format a D3D9 texture's Direct3D code names (Unknown for one the editor does not show).
-RasterFormat d3d9Format(const TextureRecord& row);
+// Why a row has no picture, when its codec can say ("PS2 texture of an unknown layout"); empty
+// for a row that has one and for a PC row of a depth no codec reads.
+std::string noPictureReason(const TextureRecord& row);
 
 // Whether a row's alpha picture is the grey levels of its colour picture's fourth byte: 8888 and
 // 888 levels (888's fourth byte shows as opaque in both), read straight from the file.

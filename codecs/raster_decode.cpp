@@ -245,6 +245,13 @@ DecodedLevel decodeBgra(const LevelBytes& level)
     case RasterFormat::Luminance8:
         rows = decodePixels<V, 1>(level, picture, [](const uint8_t* p) { return pack({p[0], p[0], p[0], 255}); });
         break;
+    case RasterFormat::Alpha8:
+        // Sampled as black with the texel's alpha.
+        rows = decodePixels<V, 1>(level, picture, [](const uint8_t* p) { return uint32_t{p[0]} << 24; });
+        break;
+    case RasterFormat::LumAlpha8:
+        rows = decodePixels<V, 2>(level, picture, [](const uint8_t* p) { return pack({p[0], p[0], p[0], p[1]}); });
+        break;
     case RasterFormat::Palette8:
     case RasterFormat::Palette4: {
         std::array<uint32_t, 256> entries{};

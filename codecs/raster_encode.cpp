@@ -46,6 +46,9 @@ std::vector<uint8_t> encodeLevel(RasterFormat format, const Bitmap& picture, boo
     case RasterFormat::Rgba4444: return encodePixels<2>(picture, [](uint8_t* o, Bgra c) { putU16(o, to4444(c)); });
     case RasterFormat::Rgb555: return encodePixels<2>(picture, [](uint8_t* o, Bgra c) { putU16(o, to555(c)); });
     case RasterFormat::Luminance8: return encodePixels<1>(picture, [](uint8_t* o, Bgra c) { o[0] = lumaOf(c); });
+    case RasterFormat::Alpha8: return encodePixels<1>(picture, [](uint8_t* o, Bgra c) { o[0] = c.a; });
+    case RasterFormat::LumAlpha8:
+        return encodePixels<2>(picture, [](uint8_t* o, Bgra c) { o[0] = lumaOf(c), o[1] = c.a; });
     case RasterFormat::Dxt1:
     case RasterFormat::Dxt3:
     case RasterFormat::Dxt5: return encodeDxt(format, picture, {quality, format == RasterFormat::Dxt1 && dxt1Alpha});

@@ -19,22 +19,26 @@ struct FormatFields {
     uint32_t paletteBytes;
     uint32_t bytesPerPixel;  // 0: 4 x 4 blocks of blockBytes
     uint32_t blockBytes;
+    bool pc;  // a D3D8 texture can hold it
 };
 
 // One row per format, in the order of RasterFormat.
-constexpr std::array<FormatFields, 12> kFormats{{
-    {RasterFormat::Rgba8888, "8888", 0x0500, 0x0500, 32, 0, true, 0, 4, 0},
-    {RasterFormat::Rgb888, "888", 0x0600, 0x0600, 32, 0, false, 0, 4, 0},
-    {RasterFormat::Rgba1555, "1555", 0x0100, 0x0100, 16, 0, true, 0, 2, 0},
-    {RasterFormat::Rgb565, "565", 0x0200, 0x0200, 16, 0, false, 0, 2, 0},
-    {RasterFormat::Rgba4444, "4444", 0x0300, 0x0300, 16, 0, true, 0, 2, 0},
-    {RasterFormat::Rgb555, "555", 0x0A00, 0x0A00, 16, 0, false, 0, 2, 0},
-    {RasterFormat::Luminance8, "LUM8", 0x0400, 0x0400, 8, 0, false, 0, 1, 0},
-    {RasterFormat::Palette8, "PAL8", kFlagPalette8 | 0x0600, kFlagPalette8 | 0x0500, 8, 0, true, 1024, 1, 0},
-    {RasterFormat::Palette4, "PAL4", kFlagPalette4 | 0x0600, kFlagPalette4 | 0x0500, 4, 0, true, 128, 1, 0},
-    {RasterFormat::Dxt1, "DXT1", 0x0200, 0x0100, 16, 1, true, 0, 0, 8},
-    {RasterFormat::Dxt3, "DXT3", 0x0300, 0x0300, 16, 3, true, 0, 0, 16},
-    {RasterFormat::Dxt5, "DXT5", 0x0300, 0x0300, 16, 5, true, 0, 0, 16},
+constexpr std::array<FormatFields, 14> kFormats{{
+    {RasterFormat::Rgba8888, "8888", 0x0500, 0x0500, 32, 0, true, 0, 4, 0, true},
+    {RasterFormat::Rgb888, "888", 0x0600, 0x0600, 32, 0, false, 0, 4, 0, true},
+    {RasterFormat::Rgba1555, "1555", 0x0100, 0x0100, 16, 0, true, 0, 2, 0, true},
+    {RasterFormat::Rgb565, "565", 0x0200, 0x0200, 16, 0, false, 0, 2, 0, true},
+    {RasterFormat::Rgba4444, "4444", 0x0300, 0x0300, 16, 0, true, 0, 2, 0, true},
+    {RasterFormat::Rgb555, "555", 0x0A00, 0x0A00, 16, 0, false, 0, 2, 0, true},
+    {RasterFormat::Luminance8, "LUM8", 0x0400, 0x0400, 8, 0, false, 0, 1, 0, true},
+    {RasterFormat::Palette8, "PAL8", kFlagPalette8 | 0x0600, kFlagPalette8 | 0x0500, 8, 0, true, 1024, 1, 0, true},
+    {RasterFormat::Palette4, "PAL4", kFlagPalette4 | 0x0600, kFlagPalette4 | 0x0500, 4, 0, true, 128, 1, 0, true},
+    {RasterFormat::Dxt1, "DXT1", 0x0200, 0x0100, 16, 1, true, 0, 0, 8, true},
+    {RasterFormat::Dxt3, "DXT3", 0x0300, 0x0300, 16, 3, true, 0, 0, 16, true},
+    {RasterFormat::Dxt5, "DXT5", 0x0300, 0x0300, 16, 5, true, 0, 0, 16, true},
+    // No raster format names them: a D3D9 struct gives their Direct3D code.
+    {RasterFormat::Alpha8, "A8", 0, 0, 8, 0, true, 0, 1, 0, false},
+    {RasterFormat::LumAlpha8, "A8L8", 0, 0, 16, 0, true, 0, 2, 0, false},
 }};
 
 const FormatFields& fieldsOf(RasterFormat format)
@@ -76,7 +80,7 @@ RasterFormat rasterFormatOf(uint32_t rasterFormat, uint8_t depth, uint8_t compre
         return depth == 4 ? RasterFormat::Palette4 : RasterFormat::Unknown;
     }
     for (const FormatFields& f : kFormats) {
-        if (f.paletteBytes == 0 && f.compression == 0 && f.opaqueCode == code && f.depth == depth)
+        if (f.pc && f.paletteBytes == 0 && f.compression == 0 && f.opaqueCode == code && f.depth == depth)
             return f.format;
     }
     return RasterFormat::Unknown;
@@ -92,6 +96,8 @@ uint32_t rasterFormatCode(RasterFormat format, bool alpha)
     const FormatFields& f = fieldsOf(format);
     return alpha ? f.alphaCode : f.opaqueCode;
 }
+
+bool isPcFormat(RasterFormat format) { return format != RasterFormat::Unknown && fieldsOf(format).pc; }
 
 uint8_t rasterDepth(RasterFormat format) { return fieldsOf(format).depth; }
 uint8_t rasterCompression(RasterFormat format) { return fieldsOf(format).compression; }

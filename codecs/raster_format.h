@@ -20,6 +20,8 @@ enum class RasterFormat {
     Dxt1,
     Dxt3,
     Dxt5,
+    Alpha8,      // D3D9 only: one alpha byte a pixel, no colour
+    LumAlpha8,   // D3D9 only: a luminance byte, then an alpha byte
     Unknown,
 };
 
@@ -34,13 +36,16 @@ constexpr uint32_t kFlagPalette4 = 0x4000;
 // the caller's comparison with the bytes left fails as for any other oversized raster.
 constexpr uint64_t kSizeOverflow = UINT64_MAX;
 
-// The format the header fields name; a combination no PC writer makes gives Unknown. The mip
-// flags and the bits outside the code and palette flags do not take part.
+// The format the header fields of a PC (D3D8) texture name; a combination no PC writer makes gives
+// Unknown. The mip flags and the bits outside the code and palette flags do not take part.
 RasterFormat rasterFormatOf(uint32_t rasterFormat, uint8_t depth, uint8_t compression);
 
-// "8888", "888", "1555", "565", "4444", "555", "LUM8", "PAL8", "PAL4", "DXT1", "DXT3", "DXT5";
-// empty for Unknown, whose text the caller makes from the raw fields.
+// "8888", "888", "1555", "565", "4444", "555", "LUM8", "PAL8", "PAL4", "DXT1", "DXT3", "DXT5",
+// "A8", "A8L8"; empty for Unknown, whose text the caller makes from the raw fields.
 std::string_view rasterFormatName(RasterFormat format);
+
+// Whether a PC (D3D8) texture can hold the format: all but A8 and A8L8, which only D3D9 names.
+bool isPcFormat(RasterFormat format);
 
 // The header fields a format is written with. The raster_format code includes the palette flag
 // and, where the format has an alpha and an opaque code (PAL8, PAL4, DXT1), depends on `alpha`;

@@ -2,6 +2,8 @@
 
 #include "dictionary/window_reader.h"
 
+#include <algorithm>
+
 namespace pelvanox {
 
 namespace {
@@ -26,6 +28,46 @@ std::optional<ChunkHeader> readChunk(WindowReader& reader, int64_t offset, int64
     const ChunkHeader header = chunkAt(reader.at(offset, kChunkHeaderSize), offset);
     if (header.end() > limit) return std::nullopt;
     return header;
+}
+
+constexpr uint32_t kStringChunk = 2;
+
+NameField nameOf(WindowReader& reader, const ChunkHeader& string)
+{
+    NameField field{};
+    const size_t n = std::min<size_t>(string.size, kNameSize);
+    if (n == 0) return field;
+    const uint8_t* b = reader.at(string.offset + static_cast<int64_t>(kChunkHeaderSize), n);
+    std::copy(b, std::find(b, b + n, uint8_t{0}), field.begin());
+    return field;
+}
+
+// What a PS2 native's children in [from, end) say, when they are exactly the console's: a String,
+// a String and a Struct holding a 64-byte Struct and a Struct that fills the rest; none for anything
+// else. Reads at most 32 bytes of a string.
+std::optional<Ps2Native> readPs2Native(WindowReader& reader, int64_t from, int64_t end)
+{
+    const int64_t head = static_cast<int64_t>(kChunkHeaderSize);
+    const auto name = readChunk(reader, from, end);
+    if (!name || name->type != kStringChunk) return std::nullopt;
+    const auto mask = readChunk(reader, name->end(), end);
+    if (!mask || mask->type != kStringChunk) return std::nullopt;
+    const auto raster = readChunk(reader, mask->end(), end);
+    if (!raster || raster->type != chunk::Struct || raster->end() != end) return std::nullopt;
+    const auto header = readChunk(reader, raster->offset + head, raster->end());
+    if (!header || header->type != chunk::Struct || header->size != 64) return std::nullopt;
+    const auto data = readChunk(reader, header->end(), raster->end());
+    if (!data || data->type != chunk::Struct || data->end() != raster->end()) return std::nullopt;
+
+    Ps2Native native;
+    native.name = nameOf(reader, *name);
+    native.mask = nameOf(reader, *mask);
+    const uint8_t* h = reader.at(header->offset + head, 64);
+    std::copy(h, h + 64, native.rasterHeader.begin());
+    native.rasterStamp = header->version;
+    native.data = data->offset + head;
+    native.dataSize = data->size;
+    return native;
 }
 
 // What a texture's chunks are found to be when they are not a texture's.
@@ -75,6 +117,7 @@ std::optional<TextureRecord> readTexture(WindowReader& reader, int64_t offset, i
     }
     if (!last || last->type != chunk::Extension || (!ps2 && children != 2)) return fail(Fault::NotATexture);
     row.chunks = TextureChunks{native->offset, native->size, last->offset, last->size};
+    if (ps2) row.ps2 = readPs2Native(reader, structChunk->end(), last->offset);
     return row;
 }
 

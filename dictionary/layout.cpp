@@ -112,6 +112,12 @@ NameField nameField(std::string_view answer)
     return f;
 }
 
+uint32_t rwVersionOf(uint32_t stamp)
+{
+    if ((stamp & 0xFFFF0000u) == 0) return stamp << 8;
+    return 0x30000u + ((stamp >> 14) & 0x3FF00u) + ((stamp >> 16) & 0x3Fu);
+}
+
 TexturePlatform platformOf(const TextureHeader& header)
 {
     switch (header.platform_id) {

@@ -95,9 +95,24 @@ NameField nameField(std::string_view answer);
 // taken in 32 bits (so they wrap), the sum not; any other depth is not modelled (nullopt).
 std::optional<uint64_t> rasterLength(uint8_t depth, uint16_t width, uint16_t height);
 
+// The RenderWare version a chunk's stamp packs (3.1.0.0 is 0x31000); old stamps (no build) are the
+// version shifted right by 8.
+uint32_t rwVersionOf(uint32_t stamp);
+
 // The platform a texture's struct was written for, by its platform field.
 enum class TexturePlatform { PC, D3D9, Xbox, PS2, Other };
 TexturePlatform platformOf(const TextureHeader& header);
+
+// What a PS2 texture's native chunk holds beside its 8-byte struct, when its children are the ones
+// the console writes: two strings, a raster struct of a 64-byte header and the pixel data, the extension.
+struct Ps2Native {
+    NameField name{};  // the strings' bytes up to their NUL, cut at 32 bytes
+    NameField mask{};
+    std::array<uint8_t, 64> rasterHeader{};
+    uint32_t rasterStamp = 0;  // the version stamp of the raster header's chunk
+    int64_t data = 0;          // the first byte of the pixel data struct's data
+    uint32_t dataSize = 0;
+};
 
 // Where a texture's chunks lie in a file read by its chunks.
 struct TextureChunks {
@@ -117,6 +132,7 @@ struct TextureRecord {
     std::optional<int64_t> rasterLength;  // none for a depth the layout does not model
     TextureHeader header;
     std::optional<TextureChunks> chunks;  // set when the file was read by its chunks
+    std::optional<Ps2Native> ps2;         // set for a PS2 texture whose chunks the walk could read
 
     // Just behind the raster; the raster offset itself when the length is not modelled.
     int64_t end() const { return rasterOffset + rasterLength.value_or(0); }

@@ -1,5 +1,7 @@
 #include "editing/document.h"
 
+#include "codecs/header_fields.h"
+#include "codecs/native.h"
 #include "dictionary/opening.h"
 #include "dictionary/header_io.h"
 #include "editing/alpha_used.h"
@@ -26,18 +28,6 @@ const char* const kChangedOnDiskRefusal =
     "been read again";
 
 namespace {
-
-std::string platformName(TexturePlatform platform, uint32_t id)
-{
-    switch (platform) {
-    case TexturePlatform::PC: return "PC";
-    case TexturePlatform::D3D9: return "D3D9";
-    case TexturePlatform::Xbox: return "Xbox";
-    case TexturePlatform::PS2: return "PS2";
-    case TexturePlatform::Other: break;
-    }
-    return "platform " + std::to_string(id);
-}
 
 bool sameRecord(const TextureRecord& a, const TextureRecord& b)
 {
@@ -304,7 +294,7 @@ void Document::checkEditable(const TextureRecord& row) const
 {
     const TexturePlatform platform = row.platform();
     if (platform == TexturePlatform::PC) return;
-    throw Refusal("this is a " + platformName(platform, row.header.platform_id) +
+    throw Refusal("this is a " + platformName(row) +
                   " texture: only PC textures can be changed here, this one can be deleted or duplicated");
 }
 
@@ -444,6 +434,8 @@ std::array<std::string, kInfoFieldCount> Document::headerTexts(size_t index) con
 {
     return readInfoTexts(reader_, row(index));
 }
+
+std::array<std::string, kInfoFieldCount> Document::headerLabels(size_t index) const { return pelvanox::headerLabels(row(index)); }
 
 void Document::writeHeaderFields(size_t index, const std::array<std::string, kInfoFieldCount>& texts, bool force)
 {

@@ -32,8 +32,10 @@ namespace pelvanox {
 
 // What the display learns from a row's header before it reads any pixel.
 struct RowHeaderInfo {
-    std::optional<bool> alphaUsed;                   // has_alpha 0 -> false, 1 -> true, other -> none
-    std::array<std::string, kInfoFieldCount> texts;  // the info grid's values
+    std::optional<bool> alphaUsed;                    // has_alpha 0 -> false, 1 -> true, other -> none
+    std::array<std::string, kInfoFieldCount> texts;   // the info grid's values
+    std::array<std::string, kInfoFieldCount> labels;  // and their labels, by the row's platform
+    bool editable = true;                             // false for a PS2 raster header's fields
 };
 
 struct PictureHooks {
@@ -186,8 +188,11 @@ public:
     // no picture (the picture is left as it was). A raster that runs past the end of the file
     // leaves the rows read in the picture and throws "Read beyond end of file".
     bool picture(size_t row, PictureMode mode, Bitmap& picture, const PictureHooks& hooks = {}) const;
-    // Whether the row has a picture at all: a PC texture of a format or depth the editor decodes.
+    // Whether the row has a picture at all: a texture of a format or depth the editor decodes.
     bool hasPicture(size_t row) const;
+    // What export says of a row without a picture: "nothing to export", with the reason where the
+    // row's codec gives one ("nothing to export: PS2 texture of an unknown layout").
+    std::string nothingToExport(size_t row) const;
     // Whether the row's format stores an alpha of its own (else its alpha picture is opaque, or,
     // for grey levels of no known format, the same grey).
     bool hasOwnAlpha(size_t row) const;
@@ -236,6 +241,8 @@ public:
     void appendNewImage();
     // The sixteen header fields as the info grid shows them, read from the file.
     std::array<std::string, kInfoFieldCount> headerTexts(size_t row) const;
+    // Their labels, by the row's platform (a PS2 texture's are its raster header's fields).
+    std::array<std::string, kInfoFieldCount> headerLabels(size_t row) const;
     // Converts the texts that differ from the fields' own and writes the header; a text that does
     // not convert throws ConvertError with nothing written. The rows are read again after the
     // write: the fields may change how the file reads, and stream() tells whether it still reads as

@@ -20,17 +20,25 @@ bool Document::picture(size_t index, PictureMode mode, Bitmap& picture, const Pi
     const TextureRecord row = this->row(index);
     DisplayHooks display;
     if (hooks.onHeader)
-        display.onHeader = [&](const HeaderInfo& info) { hooks.onHeader(RowHeaderInfo{info.alphaUsed, info.texts}); };
+        display.onHeader = [&](const HeaderInfo& info) {
+            hooks.onHeader(RowHeaderInfo{info.alphaUsed, info.texts, info.labels, info.editable});
+        };
     display.setViewVisible = hooks.setViewVisible;
     return displayTexture(reader_, row, mode == PictureMode::Alpha, picture, display);
 }
 
 bool Document::hasPicture(size_t index) const { return rowFormat(row(index)).decode != Decode::None; }
 
+std::string Document::nothingToExport(size_t index) const
+{
+    const std::string reason = noPictureReason(row(index));
+    return reason.empty() ? "nothing to export" : "nothing to export: " + reason;
+}
+
 bool Document::hasOwnAlpha(size_t index) const
 {
     const RowFormat how = rowFormat(row(index));
-    return how.decode == Decode::Format && formatHasAlpha(how.format);
+    return (how.decode == Decode::Format || how.decode == Decode::Native) && formatHasAlpha(how.format);
 }
 
 bool Document::mixPicture(size_t index, int colourWeight, int alphaWeight, Bitmap& mixed) const
@@ -127,7 +135,7 @@ ExportAllReport Document::exportRows(const std::vector<size_t>& rows, const std:
         const std::string shown = exportName(i, "texture");
         try {
             if (!stems.at(i)) {
-                report.notes.push_back({i, shown, "nothing to export", false});
+                report.notes.push_back({i, shown, nothingToExport(i), false});
                 continue;
             }
             std::optional<std::string> bytes;
@@ -136,7 +144,7 @@ ExportAllReport Document::exportRows(const std::vector<size_t>& rows, const std:
             else if (displayTexture(reader_, rows_.at(i), mode == PictureMode::Alpha, picture))
                 bytes = encodePicture(picture, format, mode == PictureMode::Alpha);
             if (!bytes) {
-                report.notes.push_back({i, shown, "nothing to export", false});
+                report.notes.push_back({i, shown, nothingToExport(i), false});
                 continue;
             }
             const std::string target = (dir / (*stems[i] + extension)).string();

@@ -1,5 +1,6 @@
 #include "editing/header_edit.h"
 
+#include "codecs/header_fields.h"
 #include "dictionary/header_io.h"
 #include "dictionary/opening.h"
 #include "platform/dictionary_file.h"
@@ -10,7 +11,7 @@ namespace pelvanox {
 
 std::array<std::string, kInfoFieldCount> readInfoTexts(DictionaryFile& file, const TextureRecord& row)
 {
-    return infoTexts(readTextureHeader(file, row.headerOffset));
+    return headerFields(row, readTextureHeader(file, row.headerOffset)).texts;
 }
 
 TextureHeader writeInfoFields(DictionaryFile& file, const TextureRecord& row,

@@ -70,8 +70,10 @@ std::string encodedRaster(RasterFormat format, const Bitmap& top, unsigned level
 
 std::optional<RasterFormat> rasterFormatNamed(std::string_view name)
 {
-    for (int i = 0; i < static_cast<int>(RasterFormat::Unknown); ++i)
-        if (rasterFormatName(static_cast<RasterFormat>(i)) == name) return static_cast<RasterFormat>(i);
+    for (int i = 0; i < static_cast<int>(RasterFormat::Unknown); ++i) {
+        const auto format = static_cast<RasterFormat>(i);
+        if (isPcFormat(format) && rasterFormatName(format) == name) return format;
+    }
     return std::nullopt;
 }
 

@@ -200,7 +200,8 @@ TEST(Document, InPlaceWritesRefuseAFileChangedByAnotherProgram)
 }
 
 // Textures of other platforms list and move with their chunks; every other edit is refused with a
-// message that names the platform, and they have no picture.
+// message that names the platform. The Xbox struct (an 8888 level behind its total size) shows; the
+// PS2 one, whose chunks are not the console's, has no picture.
 TEST(Document, TexturesOfOtherPlatformsOnlyMove)
 {
     DictionarySpec spec;
@@ -231,8 +232,9 @@ TEST(Document, TexturesOfOtherPlatformsOnlyMove)
             EXPECT_EQ(readFile(o.path), before);
         }
         Bitmap picture;
-        EXPECT_FALSE(o.document.picture(row, PictureMode::Colour, picture));
+        EXPECT_EQ(o.document.picture(row, PictureMode::Colour, picture), row == 1);
     }
+    EXPECT_EQ(o.document.nothingToExport(2), "nothing to export: PS2 texture of an unknown layout");
     EXPECT_EQ(rowText(o.document.row(2), kNameColumn), "(PS2 texture)");
     EXPECT_EQ(rowText(o.document.row(1), kNameColumn), "xbox");
     o.document.duplicateTexture(2);

@@ -163,6 +163,13 @@ Bytes buildDictionary(const DictionarySpec& spec)
             const TextureSpec& previous = spec.textures[i - 1];
             extensionChunk(b, previous.extension, extensionVersionOf(spec, previous));
         }
+        if (t.nativeChildren) {
+            const Bytes& children = *t.nativeChildren;
+            header(b, 0x15, static_cast<uint32_t>(children.size()) + 12 + static_cast<uint32_t>(t.extension.size()),
+                   nativeVersionOf(spec, t));
+            b.insert(b.end(), children.begin(), children.end());
+            continue;
+        }
         Bytes raster = rasterOf(t);
         const uint32_t structSize = 88 + static_cast<uint32_t>(raster.size());
         header(b, 0x15, 12 + structSize + 12 + static_cast<uint32_t>(t.extension.size()), nativeVersionOf(spec, t));
@@ -210,7 +217,9 @@ int64_t nativeOffset(const DictionarySpec& spec, size_t index)
     int64_t pos = 28;
     for (size_t i = 0; i < index; ++i) {
         const TextureSpec& t = spec.textures[i];
-        pos += 12 + 12 + 88 + static_cast<int64_t>(rasterOf(t).size()) + 12 + static_cast<int64_t>(t.extension.size());
+        const int64_t body = t.nativeChildren ? static_cast<int64_t>(t.nativeChildren->size())
+                                              : 12 + 88 + static_cast<int64_t>(rasterOf(t).size());
+        pos += 12 + body + 12 + static_cast<int64_t>(t.extension.size());
     }
     return pos;
 }

@@ -44,6 +44,9 @@ struct TextureSpec {
     Bytes palette;
     std::vector<LevelSpec> levels;
     Bytes extension;                           // data of the texture's extension chunk (plugin chunks)
+    // The native chunk's children before its extension, written in place of the struct the fields
+    // above make: how a PS2 native is built.
+    std::optional<Bytes> nativeChildren;
     uint32_t platformId = 8;
     std::optional<uint32_t> nativeVersion;     // stamps of the texture's chunks; default: the dictionary's
     std::optional<uint32_t> structVersion;
