@@ -144,7 +144,16 @@ HeaderInfoWindow::~HeaderInfoWindow()
     blockSignals(true);
 }
 
-void HeaderInfoWindow::fill(const RowHeaderInfo& headerInfo) { fillTexts(headerInfo.texts); }
+void HeaderInfoWindow::fill(const RowHeaderInfo& headerInfo)
+{
+    for (int i = 0; i < kInfoFieldCount; ++i) {
+        const std::string& label = headerInfo.labels[static_cast<size_t>(i)];
+        grid->item(i + 1, 0)->setText(QString::fromLatin1(label.data(), static_cast<qsizetype>(label.size())));
+    }
+    fillTexts(headerInfo.texts);
+    rowEditable_ = headerInfo.editable;
+    applyEditable();
+}
 
 void HeaderInfoWindow::fillTexts(const std::array<std::string, kInfoFieldCount>& texts)
 {
@@ -154,6 +163,13 @@ void HeaderInfoWindow::fillTexts(const std::array<std::string, kInfoFieldCount>&
 
 void HeaderInfoWindow::setEditable(bool editable)
 {
+    dictionaryEditable_ = editable;
+    applyEditable();
+}
+
+void HeaderInfoWindow::applyEditable()
+{
+    const bool editable = dictionaryEditable_ && rowEditable_;
     grid->setEditTriggers(editable ? kEditTriggers : QAbstractItemView::NoEditTriggers);
     const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | (editable ? Qt::ItemIsEditable : Qt::NoItemFlags);
     for (int r = 1; r < kRows; ++r) grid->item(r, 1)->setFlags(flags);

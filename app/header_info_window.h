@@ -24,7 +24,8 @@ public:
     explicit HeaderInfoWindow(QWidget* parent = nullptr);
     ~HeaderInfoWindow() override;
 
-    // The sixteen values of the header go into rows 1 to 16 of column 1, beside their labels.
+    // The sixteen values of the header go into rows 1 to 16 of column 1, beside their labels (by the
+    // row's platform); a PS2 row's fields can't be edited.
     void fill(const RowHeaderInfo& info);
     void fillTexts(const std::array<std::string, kInfoFieldCount>& texts);
     // Whether the value cells can be edited (not in a read-only dictionary).
@@ -43,6 +44,11 @@ signals:
     // from the event loop once the editor has gone, so a slot may show a modal box; the slot
     // reports what it throws.
     void valuesEdited();
+
+private:
+    void applyEditable();
+    bool dictionaryEditable_ = true;
+    bool rowEditable_ = true;
 };
 
 }  // namespace pelvanox

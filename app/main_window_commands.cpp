@@ -26,7 +26,6 @@ namespace {
 
 constexpr const char* kPictureFilter =
     "PNG pictures (*.png)|*.png|BMP pictures (*.bmp)|*.bmp|TGA pictures (*.tga)|*.tga|DDS textures (*.dds)|*.dds";
-constexpr const char* kNothingToExport = "nothing to export";
 
 }  // namespace
 
@@ -72,7 +71,7 @@ void MainWindow::exportSelected()
     const auto row = selectedRow();
     if (!row) return;
     if (!document_.hasPicture(*row)) {
-        dialogs_.message(kNothingToExport);
+        dialogs_.message(document_.nothingToExport(*row));
         return;
     }
     // The row's names are Latin-1 text; the dialog takes names as the file system's bytes.

@@ -1,6 +1,7 @@
 #include "editing/row_texts.h"
 
-#include "codecs/display.h"
+#include "codecs/native.h"
+#include "codecs/native_ps2.h"
 #include "codecs/raster_format.h"
 
 #include <cstdio>
@@ -12,9 +13,19 @@ const std::array<const char*, kRowColumnCount> kRowColumnCaptions = {"Name",   "
 
 std::string rowText(const TextureRecord& row, RowColumn column)
 {
-    // A PS2 struct holds neither the names nor the sizes where a PC struct does.
-    if (row.platform() == TexturePlatform::PS2 && column <= kHeightColumn)
-        return column == kNameColumn ? "(PS2 texture)" : "";
+    // A PS2 struct holds neither the names nor the sizes where a PC struct does: its strings and
+    // raster header do.
+    if (row.platform() == TexturePlatform::PS2 && column <= kHeightColumn) {
+        if (!row.ps2) return column == kNameColumn ? "(PS2 texture)" : "";
+        const Ps2RasterHeader h = Ps2RasterHeader::unpack(row.ps2->rasterHeader);
+        switch (column) {
+        case kNameColumn: return nameText(row.ps2->name);
+        case kAlphaNameColumn: return nameText(row.ps2->mask);
+        case kDepthColumn: return std::to_string(h.depth);
+        case kWidthColumn: return std::to_string(h.width);
+        default: return std::to_string(h.height);
+        }
+    }
     switch (column) {
     case kNameColumn: return nameText(row.header.texture_name);
     case kAlphaNameColumn: return nameText(row.header.alpha_name);
@@ -33,25 +44,36 @@ RowKind rowKind(const TextureRecord& row)
 {
     const TextureHeader& h = row.header;
     RowKind kind;
+    uint32_t rasterFormat = h.raster_format;
     std::string_view name;
-    if (row.platform() == TexturePlatform::PC) name = rasterFormatName(rasterFormatOf(h.raster_format, h.depth, h.compression));
-    if (row.platform() == TexturePlatform::D3D9) name = rasterFormatName(d3d9Format(row));
+    if (row.platform() == TexturePlatform::PC) {
+        name = rasterFormatName(rasterFormatOf(h.raster_format, h.depth, h.compression));
+        kind.levels = std::to_string(h.mip_count);
+    } else if (platformCodec(row.platform())) {
+        name = rasterFormatName(describeNative(row).format);
+        kind.levels = std::to_string(h.mip_count);
+    }
+    if (row.platform() == TexturePlatform::PS2) {
+        kind.levels.clear();
+        if (row.ps2) {
+            const Ps2RasterHeader ps2 = Ps2RasterHeader::unpack(row.ps2->rasterHeader);
+            rasterFormat = ps2.rasterFormat;
+            kind.levels = std::to_string(ps2.levels());
+        }
+    }
     if (!name.empty()) {
         kind.format = std::string(name);
     } else {
         char code[16];
-        std::snprintf(code, sizeof code, "0x%04X", h.raster_format);
+        std::snprintf(code, sizeof code, "0x%04X", rasterFormat);
         kind.format = code;
     }
-    kind.levels = std::to_string(h.mip_count);
-    switch (row.platform()) {
-    case TexturePlatform::PC: kind.platform = "PC"; break;
-    case TexturePlatform::PS2: kind.platform = "PS2"; break;
-    case TexturePlatform::Xbox: kind.platform = "Xbox"; break;
-    case TexturePlatform::D3D9: kind.platform = "D3D9"; break;
-    case TexturePlatform::Other: kind.platform = std::to_string(h.platform_id); break;
+    if (row.platform() == TexturePlatform::Other) {
+        kind.levels = std::to_string(h.mip_count);
+        kind.platform = std::to_string(h.platform_id);
+    } else {
+        kind.platform = platformName(row);
     }
-    if (row.platform() == TexturePlatform::PS2) kind.levels.clear();
     return kind;
 }
 

@@ -115,7 +115,9 @@ int cmdHeader(const Args& args)
     }
     if (edits.empty()) {
         tellDamage(s.document);
-        for (size_t f = 0; f < kInfoFieldCount; ++f) std::cout << kInfoFields[f].label << '\t' << cells[f] << '\n';
+        const auto labels = s.document.headerLabels(s.row);
+        for (size_t f = 0; f < kInfoFieldCount; ++f)
+            if (!labels[f].empty()) std::cout << labels[f] << '\t' << cells[f] << '\n';
         return 0;
     }
     for (const auto& [field, text] : edits) cells[field] = text;

@@ -21,7 +21,7 @@ int cmdExport(const Args& args)
     const SelectedRow s = selectRow(o.plain[0], o.plain[1], usage);
     tellDamage(s.document);
     if (!s.document.exportRow(s.row, modeOf(o), o.plain[2], o.has("--level0"))) {
-        std::cerr << "nothing to export\n";
+        std::cerr << s.document.nothingToExport(s.row) << '\n';
         return 1;
     }
     return 0;

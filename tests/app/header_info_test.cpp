@@ -3,6 +3,7 @@
 #include "app/header_info_window.h"
 #include "kit/error_reporter.h"
 #include "tests/app/main_window_fixture.h"
+#include "tests/support/console_natives.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -189,3 +190,24 @@ TEST_F(HeaderInfoTest, AWriteThatBreaksTheStreamIsSaidOnTheWarningLine)
 }
 
 }  // namespace
+
+// A PS2 texture's row shows its raster header's fields, which can't be edited; the next PC row has
+// its own labels and editable cells again.
+TEST_F(HeaderInfoTest, APs2RowShowsItsRasterHeaderReadOnly)
+{
+    DictionarySpec spec = knownPixels();
+    spec.textures.insert(spec.textures.begin() + 1,
+                         ps2Texture({.texels = Ps2Texels::Rgba8888, .width = 8, .height = 4, .name = "ps2"}).native);
+    start({write("mixed.txd", spec)});
+    main->toggleHeaderInfo();
+    select(1);
+    EXPECT_EQ(info->grid->item(1, 0)->text(), "width");
+    EXPECT_EQ(info->grid->item(1, 1)->text(), "8");
+    EXPECT_EQ(info->grid->item(4, 0)->text(), "raster format");
+    EXPECT_EQ(info->grid->item(4, 1)->text(), "0x0504");
+    EXPECT_EQ(info->grid->item(1, 1)->flags() & Qt::ItemIsEditable, Qt::ItemFlags());
+    EXPECT_EQ(editValue(1, 1), nullptr);
+    select(2);
+    EXPECT_EQ(info->grid->item(13, 0)->text(), "uses alpha?");
+    EXPECT_NE(info->grid->item(13, 1)->flags() & Qt::ItemIsEditable, Qt::ItemFlags());
+}

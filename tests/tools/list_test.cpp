@@ -229,7 +229,7 @@ TEST(TxdtoolList, LongListSaysFormatLevelsAndPlatform)
         for (int k = 0; k < 3; ++k) at = line.rfind('\t', at - 1);
         tails.push_back(line.substr(0, end) + line.substr(at));
     }
-    EXPECT_EQ(tails, (std::vector<std::string>{"pc\tDXT1\t1\tPC", "xbox\t0x0500\t1\tXbox", "(PS2 texture)\t0x0500\t\tPS2",
+    EXPECT_EQ(tails, (std::vector<std::string>{"pc\tDXT1\t1\tPC", "xbox\t8888\t1\tXbox", "(PS2 texture)\t0x0500\t\tPS2",
                                                "odd\t0x1234\t1\t77"}));
 }
 
