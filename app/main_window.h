@@ -238,6 +238,8 @@ private:
     void rowsReloaded();
     void showStatus(std::optional<size_t> row);
     void showZoom();
+    // Whether a rename to a texture name another row holds goes ahead (asked, default No).
+    bool confirmUniqueName(size_t row, const std::string& name);
     void renameByDialog(NameKind which, const char* prompt);
     // Asks a file dialog, starting in its remembered name (or, the first time, the folder it was
     // last used in), and remembers the choice and its folder.

@@ -128,13 +128,25 @@ void MainWindow::renameByDialog(NameKind which, const char* prompt)
     if (!row || !writable()) return;
     const FocusBack focusBack{this};
     const std::string answer = dialogs_.inputQuery("rename", prompt, document_.storedName(*row, which));
+    if (which == NameKind::Texture && !confirmUniqueName(*row, answer)) return;
     runCommand([&] { document_.rename(*row, which, answer); });
 }
 
 void MainWindow::renameInList(size_t row, const std::string& name)
 {
     if (row >= document_.rowCount()) return;
+    if (!confirmUniqueName(row, name)) {
+        textureList->rows()->rowChanged(row);
+        return;
+    }
     runCommand([&] { document_.rename(row, NameKind::Texture, name); });
+}
+
+bool MainWindow::confirmUniqueName(size_t row, const std::string& name)
+{
+    // The game takes the first texture of a name: a second one is asked about first.
+    if (name == document_.storedName(row, NameKind::Texture) || !document_.otherRowNamed(row, name)) return true;
+    return dialogs_.warn(Document::duplicateNameWarning(name) + "\rrename it all the same?");
 }
 
 void MainWindow::setAlphaUsedOfSelected(bool used)

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace pelvanox {
 
@@ -358,6 +359,40 @@ std::string Document::storedName(size_t index, NameKind which) const
 {
     const TextureHeader& h = row(index).header;
     return pelvanox::storedName(which == NameKind::Texture ? h.texture_name : h.alpha_name);
+}
+
+std::optional<size_t> Document::otherRowNamed(size_t index, const std::string& name) const
+{
+    const std::string text = name.substr(0, name.find('\0'));
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (i != index && nameText(rows_[i].header.texture_name) == text) return i;
+    return std::nullopt;
+}
+
+std::string Document::duplicateNameWarning(const std::string& name)
+{
+    return "another texture is named " + name.substr(0, name.find('\0')) + ": the game takes the first";
+}
+
+std::vector<std::string> Document::duplicateNames() const
+{
+    std::map<std::string, std::vector<size_t>> rowsOf;
+    std::vector<std::string> order;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        auto& rows = rowsOf[nameText(rows_[i].header.texture_name)];
+        if (rows.size() == 1) order.push_back(nameText(rows_[i].header.texture_name));
+        rows.push_back(i + 1);
+    }
+    std::vector<std::string> lines;
+    for (const std::string& name : order) {
+        const std::vector<size_t>& rows = rowsOf[name];
+        std::string list;
+        for (size_t k = 0; k < rows.size(); ++k)
+            list += (k == 0 ? "" : k + 1 == rows.size() ? " and " : ", ") + std::to_string(rows[k]);
+        lines.push_back("rows " + list + " are " + (rows.size() == 2 ? "both" : "all") + " named " + name +
+                        ": the game takes the first");
+    }
+    return lines;
 }
 
 bool Document::rename(size_t index, NameKind which, const std::string& name)

@@ -120,7 +120,8 @@ struct ConvertReport {
 
 struct BuildReport {
     std::string path;                   // the dictionary written
-    std::vector<std::string> warnings;  // names that were cut
+    std::vector<std::string> warnings;
+    std::vector<std::string> skipped;   // "FILE: reason" of each picture left out
     size_t textures = 0;
 };
 
@@ -232,7 +233,15 @@ public:
     // The name field's 32 stored bytes, NULs included.
     std::string storedName(size_t row, NameKind which) const;
     // Writes the name when it differs from the stored field as a whole; returns whether it wrote.
+    // A name of more than 31 bytes is refused (kNameTooLongRefusal).
     bool rename(size_t row, NameKind which, const std::string& name);
+    // Another row whose texture name is `name` (up to its NUL), the first of them, if any.
+    std::optional<size_t> otherRowNamed(size_t row, const std::string& name) const;
+    // The warning of a texture name another texture holds: the game takes the first.
+    static std::string duplicateNameWarning(const std::string& name);
+    // One line for each texture name more than one row holds ("rows 3 and 7 are both named NAME:
+    // the game takes the first"), the rows 1-based, in the order of their first rows.
+    std::vector<std::string> duplicateNames() const;
     void setAlphaUsed(size_t row, bool used);
     void deleteTexture(size_t row);
     // Whether delete would go ahead: a dictionary keeps at least one texture.

@@ -179,10 +179,10 @@ BuildReport Document::buildDictionary(const std::string& chosenPath, const std::
     for (size_t n = 0; n < files.size(); ++n) {
         if (progress && !progress(n, files.size())) throw Cancelled();
         const std::string bytes = readPictureFile((std::filesystem::path(folder) / files[n].name).string());
-        std::string name = textureNameOfFile(files[n].stem);
-        if (name.size() > kNameSize) {
-            report.warnings.push_back(files[n].name + ": the name is longer than 32 bytes and was cut");
-            name.resize(kNameSize);
+        const std::string name = textureNameOfFile(files[n].stem);
+        if (name.size() > kMaxNameBytes) {
+            report.skipped.push_back(files[n].name + ": " + kNameTooLongRefusal);
+            continue;
         }
         // A DDS keeps its format and levels where a PC raster format stores them as they are.
         if (looksLikeDds(bytes)) {

@@ -13,9 +13,14 @@ namespace pelvanox {
 
 enum class NameKind { Texture, Alpha };
 
+// What a rename says of a name longer than the game reads: 31 bytes and the NUL behind them.
+extern const char* const kNameTooLongRefusal;  // "names hold at most 31 bytes"
+constexpr size_t kMaxNameBytes = 31;
+
 // Reads the row's header from the dictionary (open for writing) and calls `ask` with the field's stored string (all 32 bytes, NULs
 // included); the answer is compared with it as a whole string. When they differ the field gets
-// the answer's first 32 bytes over 32 NULs and the header is written back with one call; the
+// the answer over 32 NULs and the header is written back with one call (an answer of more than
+// 31 bytes is refused, Refusal(kNameTooLongRefusal), with nothing written); the
 // answer is returned as given, for the row to show. When they are equal nothing is written and
 // std::nullopt is returned.
 std::optional<std::string> renameTexture(DictionaryFile& file, const TextureRecord& row, NameKind which,

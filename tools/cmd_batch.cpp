@@ -36,8 +36,9 @@ int cmdBuild(const Args& args)
     if (args.size() != 2) throw UsageError(usage);
     const BuildReport report = Document::buildDictionary(args[0], args[1], terminalProgress("read"));
     for (const std::string& warning : report.warnings) std::cerr << "warning: " << warning << '\n';
+    for (const std::string& skipped : report.skipped) std::cerr << skipped << '\n';
     std::cout << report.path << '\n';
-    return 0;
+    return report.skipped.empty() ? 0 : 3;
 }
 
 }  // namespace pelvanox::tool

@@ -14,6 +14,8 @@ int rename(const Args& args, NameKind which, const std::string& usage)
     if (args.size() != 3) throw UsageError(usage);
     SelectedRow s = selectRow(args[0], args[1], usage);
     s.document.rename(s.row, which, args[2]);
+    if (which == NameKind::Texture && s.document.otherRowNamed(s.row, args[2]))
+        std::cerr << Document::duplicateNameWarning(args[2]) << '\n';
     return 0;
 }
 

@@ -126,6 +126,7 @@ int cmdList(const Args& args)
         printRows(document.rows(), longForm);
     std::cout.flush();
     tellDamage(document);
+    for (const std::string& line : document.duplicateNames()) std::cerr << line << '\n';
     if (auto bytes = document.trailingBytes())
         std::cerr << "this file contains " << *bytes << " unneeded bytes after end\n";
     if (walkError) std::rethrow_exception(walkError);

@@ -87,18 +87,43 @@ TEST_F(MainWindowTest, RenameShortcutsWorkFromTheList)
     EXPECT_EQ(dialogs.inputs[1].initial, std::string("pal8a") + std::string(27, '\0'));
 }
 
-// The row shows what the file now holds: the first 32 bytes of a longer answer.
-TEST_F(MainWindowTest, RenameShowsTheStoredPartOfAFortyCharacterAnswer)
+// A name longer than the game reads is refused with its reason and nothing written; 31 bytes go in
+// with the NUL behind them.
+TEST_F(MainWindowTest, RenameRefusesAFortyCharacterAnswer)
 {
     const std::string path = write("known.txd", knownPixels());
+    const Bytes original = readFile(path);
     start({path});
     dialogs.inputAnswers = {std::string(40, 'n')};
     main->renameAction->trigger();
-    EXPECT_EQ(text(0, kNameColumn), std::string(32, 'n'));
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"names hold at most 31 bytes"});
+    EXPECT_EQ(readFile(path), original);
+    EXPECT_EQ(text(0, kNameColumn), "pal8");
+    dialogs.inputAnswers = {std::string(31, 'n')};
+    main->renameAction->trigger();
+    EXPECT_EQ(text(0, kNameColumn), std::string(31, 'n'));
     const Bytes after = readFile(path);
     const int64_t name = rasterStart(knownPixels(), 0) - 80;
-    EXPECT_EQ(std::string(after.begin() + name, after.begin() + name + 32), std::string(32, 'n'));
-    EXPECT_EQ(after[static_cast<size_t>(name + 32)], 'p');  // the alpha name that follows is untouched
+    EXPECT_EQ(std::string(after.begin() + name, after.begin() + name + 32), std::string(31, 'n') + '\0');
+}
+
+// A rename to a name another texture holds is asked about first, No the default: the game takes
+// the first texture of a name.
+TEST_F(MainWindowTest, RenameToANameAnotherTextureHoldsAsksFirst)
+{
+    const std::string path = write("known.txd", knownPixels());
+    const Bytes original = readFile(path);
+    start({path});
+    dialogs.inputAnswers = {"argb"};
+    dialogs.confirmAnswers = {false};
+    main->renameAction->trigger();
+    EXPECT_EQ(dialogs.confirms,
+              std::vector<std::string>{"another texture is named argb: the game takes the first\rrename it all the same?"});
+    EXPECT_EQ(readFile(path), original);
+    dialogs.inputAnswers = {"argb"};
+    dialogs.confirmAnswers = {true};
+    main->renameAction->trigger();
+    EXPECT_EQ(text(0, kNameColumn), "argb");
 }
 
 TEST_F(MainWindowTest, F2EditsTheNameWhicheverCellOfTheRowIsCurrent)

@@ -95,7 +95,8 @@ TEST(BatchImport, SummaryAndAllOrNothing)
 }
 
 // A dictionary from a folder: byte order of the names, palette pictures as PAL8, every other as
-// 8888 with its alpha, names from the files (Latin-1 back from UTF-8), cut to 32 bytes with a warning.
+// 8888 with its alpha, names from the files (Latin-1 back from UTF-8); a picture whose name is longer
+// than a name holds is skipped with the reason.
 TEST(BuildDictionary, FromAFolderOfPictures)
 {
     TempDir dir;
@@ -111,11 +112,12 @@ TEST(BuildDictionary, FromAFolderOfPictures)
         return Bytes(png.begin(), png.end());
     }());
     saveBmp(rgba, dir.file("in/caf\xc3\xa9.bmp"));
-    saveBmp(rgba, dir.file("in/" + std::string(40, 'n') + ".bmp"));
+    saveBmp(rgba, dir.file("in/" + std::string(31, 'n') + ".bmp"));
+    saveBmp(rgba, dir.file("in/" + std::string(32, 'n') + ".bmp"));
     const BuildReport report = Document::buildDictionary(dir.file("built"), dir.file("in"));
     EXPECT_EQ(report.path, dir.file("built.txd"));
     EXPECT_EQ(report.textures, 4u);
-    ASSERT_EQ(report.warnings.size(), 1u);
+    EXPECT_EQ(report.skipped, std::vector<std::string>{std::string(32, 'n') + ".bmp: names hold at most 31 bytes"});
     const StrictDictionary strict = readStrict(readFile(report.path));
     ASSERT_EQ(strict.textures.size(), 4u);
     EXPECT_EQ(strict.textures[0].name, "a_rgba");
@@ -124,7 +126,7 @@ TEST(BuildDictionary, FromAFolderOfPictures)
     EXPECT_EQ(strict.textures[1].name, "b_pal");
     EXPECT_EQ(strict.textures[1].format, PcFormat::Pal8);
     EXPECT_EQ(strict.textures[2].name, "caf\xe9");
-    EXPECT_EQ(strict.textures[3].name, std::string(32, 'n'));
+    EXPECT_EQ(strict.textures[3].name, std::string(31, 'n'));
 }
 
 // Pictures a build takes as an import takes them: a run-length encoded BMP as the picture its runs

@@ -53,10 +53,37 @@ Bytes field(const std::string& bytes)
 
 }  // namespace
 
+// The game reads a name up to its NUL: 31 bytes are the most a name holds. A longer answer is
+// refused with nothing written, of a texture name and of an alpha name alike.
+TEST(Rename, NamesHoldAtMost31Bytes)
+{
+    for (NameKind kind : {NameKind::Texture, NameKind::Alpha}) {
+        for (size_t length : {size_t(31), size_t(32), size_t(33), size_t(40)}) {
+            SCOPED_TRACE(std::to_string(length) + (kind == NameKind::Texture ? " texture" : " alpha"));
+            Fixture fx(threeTextures());
+            const std::string answer(length, 'w');
+            const size_t offset = kind == NameKind::Texture ? 44 : 76;
+            const auto rename = [&] {
+                renameTexture(Opened(fx.path), fx.rows[1], kind, [&](const std::string&) { return answer; });
+            };
+            if (length <= 31) {
+                rename();
+                const Bytes after = readFile(fx.path);
+                EXPECT_EQ(after, fx.with(1, offset, field(answer)));
+                EXPECT_EQ(after[static_cast<size_t>(rasterStart(fx.spec, 1) - 124) + offset + 31], 0);
+            } else {
+                EXPECT_EQ(errorText(rename), kNameTooLongRefusal);
+                EXPECT_EQ(readFile(fx.path), fx.original);
+            }
+        }
+    }
+    EXPECT_STREQ(kNameTooLongRefusal, "names hold at most 31 bytes");
+}
+
 TEST(Rename, AnswersAndTheBytesTheyLeave)
 {
     const std::string stored32(32, 'q');
-    const std::string forty = std::string(32, 'k') + "EIGHTMOR";
+    const std::string thirtyOne(31, 'k');
     const struct {
         const char* what;
         std::string storedName;  // the field as the fixture writes it
@@ -68,7 +95,7 @@ TEST(Rename, AnswersAndTheBytesTheyLeave)
         {"cancel", "road", NameKind::Texture, "=", false, {}},
         {"32 characters confirmed unchanged", stored32, NameKind::Texture, stored32, false, {}},
         {"shown part confirmed", std::string("abc\0xyz", 7), NameKind::Texture, "abc", true, field("abc")},
-        {"40 characters", "road", NameKind::Texture, forty, true, field(forty)},
+        {"31 characters and the NUL", "road", NameKind::Texture, thirtyOne, true, field(thirtyOne)},
         {"empty", "road", NameKind::Texture, "", true, field("")},
         {"alpha name", "road", NameKind::Alpha, "maskname", true, field("maskname")},
         {"latin-1 bytes", "road", NameKind::Texture, "\xe9t\xe9", true, field("\xe9t\xe9")},

@@ -104,6 +104,29 @@ TEST(TxdtoolEdit, HeaderPrintsTheGridAndEditsNamedCells)
     EXPECT_EQ(readFile(path), held);
 }
 
+// A rename to a name another texture holds goes ahead with a warning; list says which rows share a
+// name; a name longer than 31 bytes is refused with the file as it was.
+TEST(TxdtoolEdit, NamesTheGameReads)
+{
+    TempDir dir;
+    const std::string path = dir.file("t.txd");
+    DictionarySpec spec;
+    spec.textures = {{.name = "wall"}, {.name = "sky"}, {.name = "road"}, {.name = "sky"}};
+    writeFile(path, buildDictionary(spec));
+    ProcessResult r = txdtool({"rename", path, "3", "wall"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "another texture is named wall: the game takes the first\n");
+    r = txdtool({"list", path});
+    EXPECT_EQ(r.err, "rows 1 and 3 are both named wall: the game takes the first\n"
+                     "rows 2 and 4 are both named sky: the game takes the first\n");
+    const Bytes held = readFile(path);
+    r = txdtool({"rename", path, "1", std::string(32, 'x')});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "names hold at most 31 bytes\n");
+    EXPECT_EQ(readFile(path), held);
+    EXPECT_EQ(txdtool({"rename", path, "1", std::string(31, 'x')}).err, "");
+}
+
 TEST(TxdtoolEdit, FailuresAndUsage)
 {
     TempDir dir;
