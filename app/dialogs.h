@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pelvanox {
 
@@ -27,6 +28,13 @@ public:
     // replaced by the choice when the user confirms. nullopt: cancelled (so too in a binding that
     // has no folder dialog).
     virtual std::optional<std::string> chooseFolder(const std::string& /*caption*/, std::string& /*folder*/)
+    {
+        return std::nullopt;
+    }
+    // The dialog that lists an archive's dictionaries (`names`, in directory order) with a filter
+    // by name; the name chosen, or nullopt when cancelled (so too in a binding without it).
+    virtual std::optional<std::string> chooseArchiveEntry(const std::string& /*archive*/,
+                                                          const std::vector<std::string>& /*names*/)
     {
         return std::nullopt;
     }

@@ -141,6 +141,7 @@ void MainWindow::buildMenus()
     fileMenu = menuBar()->addMenu("File");
     openAction = fileMenu->addAction("Open TXD");
     openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    openArchiveAction = fileMenu->addAction("Open from archive...");
     recentMenu = fileMenu->addMenu("Recent files");
     createAction = fileMenu->addAction("Create new TXD");
     createAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -188,6 +189,7 @@ void MainWindow::buildMenus()
     headerInfoAction = new QAction("toggle image info", this);
 
     onSignal(openAction, &QAction::triggered, this, &MainWindow::openWithDialog);
+    onSignal(openArchiveAction, &QAction::triggered, this, &MainWindow::openFromArchive);
     onSignal(createAction, &QAction::triggered, this, &MainWindow::createDictionary);
     onSignal(closeAction, &QAction::triggered, this, &MainWindow::closeDictionary);
     connect(quitAction, &QAction::triggered, this, &QWidget::close);

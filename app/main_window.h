@@ -70,6 +70,10 @@ public:
     // --- opening and closing ---
     void openFromArguments();
     void openWithDialog();
+    // "Open from archive...": an archive chosen in the file dialog, then one of its dictionaries
+    // in the archive dialog, opened as ARCHIVE:NAME (main_window_archive.cpp).
+    void openFromArchive();
+    void openArchive(const std::string& archive);
     // Opens the first of the dropped files (their paths as the file system's bytes).
     void openDropped(const QList<QByteArray>& paths);
     // Opens `path` (bytes as the file system has them) in this window, asking about trailing
@@ -132,6 +136,7 @@ public:
     QMenu* convertMenu;
     QMenu* viewMenu;
     QAction* openAction;
+    QAction* openArchiveAction;
     QAction* createAction;
     QAction* closeAction;
     QAction* quitAction;

@@ -3,11 +3,14 @@
 #include "app/main_window.h"
 
 #include "app/alpha_mix_window.h"
+#include "app/archive_dialog.h"
 #include "app/command_helpers.h"
 #include "app/header_info_window.h"
 #include "app/local_paths.h"
 #include "app/picture_pane.h"
 #include "app/texture_list.h"
+#include "archive/archive.h"
+#include "archive/entry_storage.h"
 #include "editing/refusal.h"
 #include "kit/application.h"
 #include "kit/check_box.h"
@@ -68,8 +71,13 @@ void MainWindow::openFromArguments()
 {
     if (arguments_.empty()) return;
     std::error_code error;
-    // The argument's bytes as they came: a name that is not UTF-8 is still the file it names.
-    if (std::filesystem::is_regular_file(std::filesystem::path(arguments_.front()), error)) open(arguments_.front());
+    // The argument's bytes as they came: a name that is not UTF-8 is still the file it names. An
+    // archive opens its dialog; ARCHIVE:NAME the entry.
+    const std::string& argument = arguments_.front();
+    if (std::filesystem::is_regular_file(std::filesystem::path(argument), error))
+        img::isArchive(argument) ? openArchive(argument) : open(argument);
+    else if (img::splitArchiveEntry(argument))
+        open(argument);
 }
 
 void MainWindow::openWithDialog()
@@ -84,8 +92,7 @@ void MainWindow::openDropped(const QList<QByteArray>& paths)
 
 void MainWindow::openRecent(const std::string& path)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(std::filesystem::path(path), error)) {
+    if (!stillThere(path)) {
         settings_.removeRecentFile(path);
         rebuildRecentMenu();
         return;
@@ -108,9 +115,7 @@ void MainWindow::open(const std::string& path)
         failure = std::current_exception();
     }
     // A file that exists is remembered, also one that is refused: it is the one the user chose.
-    std::error_code error;
-    if (std::filesystem::exists(std::filesystem::path(path), error))
-        rememberRecent(std::filesystem::absolute(std::filesystem::path(path), error).native());
+    if (const std::optional<std::string> remembered = recentNameOf(path)) rememberRecent(*remembered);
     textureList->setUpdatesEnabled(true);
     textureList->selectRow(0);
     focusList();
@@ -149,7 +154,7 @@ void MainWindow::updateCaption()
         setWindowTitle(kTitle);
         return;
     }
-    setWindowTitle(QString(kTitle) + ": " + shownFileName(document_.path()) +
+    setWindowTitle(QString(kTitle) + ": " + captionName(document_.path()) +
                    (document_.readOnly() ? " (read-only)" : ""));
 }
 

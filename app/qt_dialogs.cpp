@@ -1,5 +1,6 @@
 #include "app/qt_dialogs.h"
 
+#include "app/archive_dialog.h"
 #include "app/local_paths.h"
 
 #include <QApplication>
@@ -212,6 +213,14 @@ bool progressStep(QProgressDialog& dialog, size_t done, size_t total)
     if (dialog.maximum() != maximum) dialog.setMaximum(maximum);
     dialog.setValue(std::min(value, maximum));
     return !dialog.wasCanceled();
+}
+
+std::optional<std::string> QtDialogs::chooseArchiveEntry(const std::string& archive,
+                                                         const std::vector<std::string>& names)
+{
+    ArchiveDialog dialog(archive, names, parent_);
+    dialog.exec();
+    return dialog.chosen();
 }
 
 Dialogs::Progress QtDialogs::progress(const std::string& text)

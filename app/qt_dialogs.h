@@ -25,6 +25,8 @@ public:
     std::optional<std::string> openFile(const std::string& filter, std::string& name) override;
     std::optional<std::string> saveFile(const std::string& filter, std::string& name) override;
     std::optional<std::string> chooseFolder(const std::string& caption, std::string& folder) override;
+    std::optional<std::string> chooseArchiveEntry(const std::string& archive,
+                                                  const std::vector<std::string>& names) override;
     void message(const std::string& text) override;
     bool confirm(const std::string& text) override;
     bool warn(const std::string& text) override;

@@ -146,20 +146,20 @@ void ArchiveWriter::removeSlot(size_t slot)
         reread();
         return;
     }
-    const size_t slots = directory_.slots;
+    const size_t slotCount = directory_.slotCount;
     // The later records move up in one write: until the count is lowered the last of them is
     // listed twice, with the same bytes.
-    if (slot + 1 < slots) {
+    if (slot + 1 < slotCount) {
         std::string block;
-        for (size_t s = slot + 1; s < slots; ++s)
+        for (size_t s = slot + 1; s < slotCount; ++s)
             block.append(reinterpret_cast<const char*>(directory_.entries[s].stored.data()), kEntrySize);
         data_.seek(recordOffset(slot));
         data_.write(block.data(), block.size());
         data_.sync();
     }
-    writeCount(static_cast<uint32_t>(slots - 1));
+    writeCount(static_cast<uint32_t>(slotCount - 1));
     const EntryBytes zeros{};
-    data_.seek(recordOffset(slots - 1));
+    data_.seek(recordOffset(slotCount - 1));
     data_.write(zeros.data(), zeros.size());
     data_.sync();
     reread();
@@ -170,9 +170,9 @@ void ArchiveWriter::repairRepeats()
     while (!directory_.repeats.empty()) removeSlot(directory_.entries[directory_.repeats.back()].slot);
 }
 
-void ArchiveWriter::makeRoomForRecords(size_t slots)
+void ArchiveWriter::makeRoomForRecords(size_t slotCount)
 {
-    const int64_t end = recordOffset(slots);
+    const int64_t end = recordOffset(slotCount);
     if (intersects(reserved_.ranges, 0, sectorsOf(end))) throw ArchiveError(kReservedArchiveText);
     std::vector<Entry> inTheWay;
     for (const Entry& e : directory_.entries)
@@ -214,7 +214,7 @@ void ArchiveWriter::add(std::string_view name, DictionaryFile& source, int64_t o
     const uint32_t sectors = sectorsFor(files_.version, length, name);
     guarded([&] {
         repairRepeats();
-        if (files_.version == Version::Two) makeRoomForRecords(directory_.slots + 1);
+        if (files_.version == Version::Two) makeRoomForRecords(directory_.slotCount + 1);
         const uint32_t start = append(source, offset, length, name);
         data_.sync();
         const EntryBytes added = record(name, start, sectors);
@@ -225,7 +225,7 @@ void ArchiveWriter::add(std::string_view name, DictionaryFile& source, int64_t o
             return;
         }
         // The record first, beyond the count where no reader looks; the count last.
-        const size_t slot = directory_.slots;
+        const size_t slot = directory_.slotCount;
         data_.seek(recordOffset(slot));
         data_.write(added.data(), added.size());
         data_.sync();

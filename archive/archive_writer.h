@@ -78,8 +78,8 @@ private:
     std::vector<EntryBytes> records() const;
     void writeCount(uint32_t count);
     void removeSlot(size_t slot);
-    // Moves the entries in the way of a version 2 directory of `slots` records to the end.
-    void makeRoomForRecords(size_t slots);
+    // Moves the entries in the way of a version 2 directory of `slotCount` records to the end.
+    void makeRoomForRecords(size_t slotCount);
 
     ArchiveFiles files_;
     DictionaryLock dataLock_;

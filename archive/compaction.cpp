@@ -51,7 +51,7 @@ int64_t ArchiveWriter::compact()
         const int64_t first = sectorsOf(recordOffset(kept.size()));
         const std::vector<uint32_t> offsets = packedOffsets(kept, first);
         const int64_t end = packedEnd(kept, first);
-        bool packed = kept.size() == directory_.slots && oldSize == end * kSectorSize;
+        bool packed = kept.size() == directory_.slotCount && oldSize == end * kSectorSize;
         for (size_t i = 0; packed && i < kept.size(); ++i) packed = kept[i].size == 0 || kept[i].offset == offsets[i];
         if (packed) return 0;
 

@@ -93,8 +93,8 @@ void keepSoundEntries(Directory& d, std::string_view records)
     const int64_t directoryEnd = d.directoryEnd();
     TakenSectors taken;
     Problems problems(d.problems);
-    d.entries.reserve(d.slots);
-    for (size_t slot = 0; slot < d.slots; ++slot) {
+    d.entries.reserve(d.slotCount);
+    for (size_t slot = 0; slot < d.slotCount; ++slot) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(records.data()) + slot * kEntrySize;
         std::optional<Entry> entry = unpackEntry(d.version, bytes, slot);
         if (!entry) {
@@ -180,7 +180,7 @@ int64_t sectorsOf(int64_t bytes) { return (bytes + kSectorSize - 1) / kSectorSiz
 
 int64_t Directory::directoryEnd() const
 {
-    return version == Version::One ? 0 : recordOffset(slots);
+    return version == Version::One ? 0 : recordOffset(slotCount);
 }
 
 const Entry* Directory::find(std::string_view name) const
@@ -198,8 +198,8 @@ Directory readVersion1(std::string_view dir, int64_t dataSize)
     if (dir.size() % kEntrySize != 0)
         d.problems.push_back("the directory's length, " + std::to_string(dir.size()) +
                              " bytes, is not a multiple of 32");
-    d.slots = std::min(dir.size() / kEntrySize, kMaxEntries);
-    if (d.slots < dir.size() / kEntrySize)
+    d.slotCount = std::min(dir.size() / kEntrySize, kMaxEntries);
+    if (d.slotCount < dir.size() / kEntrySize)
         d.problems.push_back("the directory holds more than " + std::to_string(kMaxEntries) + " entries");
     keepSoundEntries(d, dir);
     return d;
@@ -229,10 +229,10 @@ Directory readVersion2(std::string_view head, int64_t fileSize)
     const int64_t available = std::min<int64_t>(static_cast<int64_t>(head.size()), fileSize);
     const auto room = static_cast<size_t>((available - static_cast<int64_t>(kVersion2HeaderSize)) /
                                           static_cast<int64_t>(kEntrySize));
-    d.slots = std::min<size_t>({count, room, kMaxEntries});
-    if (d.slots < count) {
+    d.slotCount = std::min<size_t>({count, room, kMaxEntries});
+    if (d.slotCount < count) {
         d.problems.push_back("the directory counts " + std::to_string(count) + " entries, but " +
-                             (d.slots == kMaxEntries ? "at most " + std::to_string(kMaxEntries) + " are read"
+                             (d.slotCount == kMaxEntries ? "at most " + std::to_string(kMaxEntries) + " are read"
                                                      : "the file has room for " + std::to_string(room)));
     }
     keepSoundEntries(d, head.substr(kVersion2HeaderSize));

@@ -21,7 +21,7 @@ inline constexpr size_t kMaxEntries = size_t{1} << 20;
 struct Directory {
     Version version = Version::Two;
     std::vector<Entry> entries;          // the sound ones, in directory order
-    size_t slots = 0;                    // the records read (version 2: the count, as far as it holds)
+    size_t slotCount = 0;                // the records read (version 2: the count, as far as it holds)
     int64_t dataSize = 0;                // bytes of the data file (version 1's .img, version 2's one file)
     std::vector<std::string> problems;   // what was passed over and why, in directory order
     // Entries (indexes into `entries`) that repeat an earlier entry byte for byte: what an

@@ -21,7 +21,7 @@ void check(const img::Directory& d)
     std::vector<std::pair<int64_t, int64_t>> spans;
     for (size_t i = 0; i < d.entries.size(); ++i) {
         const img::Entry& e = d.entries[i];
-        if (e.name.empty() || e.name.size() > img::kMaxNameLength || e.slot >= d.slots) std::abort();
+        if (e.name.empty() || e.name.size() > img::kMaxNameLength || e.slot >= d.slotCount) std::abort();
         if (e.size == 0) continue;
         if (e.endSector() > sectors || e.offsetBytes() < d.directoryEnd()) std::abort();
         if (std::find(d.repeats.begin(), d.repeats.end(), i) == d.repeats.end()) spans.emplace_back(e.offset, e.endSector());

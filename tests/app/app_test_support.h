@@ -27,6 +27,11 @@ struct InputCall {
     std::string caption, prompt, initial;
 };
 
+struct ArchiveEntryCall {
+    std::string archive;
+    std::vector<std::string> names;
+};
+
 struct FolderCall {
     std::string caption;
     std::string presetFolder;
@@ -45,11 +50,13 @@ public:
     std::deque<std::optional<std::string>> inputAnswers;  // nullopt: Cancel
     std::deque<std::optional<std::string>> folderAnswers;  // nullopt: Cancel
     std::deque<std::optional<bool>> askAnswers;            // nullopt: Cancel
+    std::deque<std::optional<std::string>> entryAnswers;   // nullopt: Cancel
     // The progress box is cancelled at the report of this many done (none: never).
     std::optional<size_t> cancelAt;
 
     std::vector<FileDialogCall> fileCalls;
     std::vector<FolderCall> folderCalls;
+    std::vector<ArchiveEntryCall> entryCalls;
     std::vector<std::string> messages;
     std::vector<std::string> confirms;
     std::vector<std::string> asks;
@@ -77,6 +84,18 @@ public:
         std::optional<std::string> answer = folderAnswers.front();
         folderAnswers.pop_front();
         if (answer) folder = *answer;
+        return answer;
+    }
+    std::optional<std::string> chooseArchiveEntry(const std::string& archive,
+                                                  const std::vector<std::string>& names) override
+    {
+        entryCalls.push_back({archive, names});
+        if (entryAnswers.empty()) {
+            ADD_FAILURE() << "unexpected archive dialog: " << archive;
+            return std::nullopt;
+        }
+        std::optional<std::string> answer = entryAnswers.front();
+        entryAnswers.pop_front();
         return answer;
     }
     void message(const std::string& text) override
