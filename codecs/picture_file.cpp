@@ -17,6 +17,12 @@ namespace pelvanox {
 
 std::string readPictureFile(const std::string& path)
 {
+    // A pipe is read to its end, into memory: it has no size to check beforehand.
+    constexpr size_t kMaxStreamedBytes = size_t{256} << 20;
+    if (std::optional<std::string> streamed = readStreamFile(path, kMaxStreamedBytes)) {
+        if (streamed->size() > kMaxStreamedBytes) throw std::length_error("the picture from the pipe is larger than 256 MiB");
+        return std::move(*streamed);
+    }
     DictionaryFile file = DictionaryFile::openReadOnly(path);
     const int64_t size = file.size();
     if (static_cast<uint64_t>(size) > kMaxBitmapBytes) throw std::length_error("the picture file is too large");

@@ -15,6 +15,8 @@ std::string programPath() { return ownExecutablePath(); }
 
 bool errorsGoToTerminal() { return standardErrorIsTerminal(); }
 
+bool outputGoesToTerminal() { return standardOutputIsTerminal(); }
+
 Places placesFromEnvironment()
 {
     const association::Locations where = association::Locations::fromEnvironment();

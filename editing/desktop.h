@@ -12,6 +12,8 @@ namespace pelvanox::desktop {
 std::string programPath();
 // Whether standard error goes to a terminal, where a command may show its progress.
 bool errorsGoToTerminal();
+// Whether standard output goes to a terminal, where picture bytes have no place.
+bool outputGoesToTerminal();
 
 // Where the association's pieces live: $XDG_DATA_HOME and $XDG_CONFIG_HOME (or their defaults).
 struct Places {

@@ -108,6 +108,26 @@ std::optional<std::string> readWholeFile(const std::string& path, size_t limit)
     return out;
 }
 
+std::optional<std::string> readStreamFile(const std::string& path, size_t limit)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) throwErrno(errno);
+    if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode) && !S_ISSOCK(st.st_mode)) return std::nullopt;
+    const UniqueFd f = openFd(path, O_RDONLY);
+    std::string out;
+    char buf[65536];
+    while (out.size() <= limit) {
+        const ssize_t got = ::read(f.get(), buf, std::min(sizeof buf, limit + 1 - out.size()));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throwErrno(errno);
+        }
+        if (got == 0) break;
+        out.append(buf, static_cast<size_t>(got));
+    }
+    return out;
+}
+
 void makeFolders(const std::string& path)
 {
     size_t at = 0;

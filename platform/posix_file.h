@@ -50,6 +50,11 @@ void writeAt(int fd, const void* buf, size_t n, int64_t offset);
 // other failure throws.
 std::optional<std::string> readWholeFile(const std::string& path, size_t limit);
 
+// When `path` names a pipe, a FIFO or a character device (such as /dev/stdin on a pipe or a
+// terminal), what it gives until its end, but never more than limit + 1 bytes: a caller sees that
+// it went over by the length. Nullopt for a regular file or anything else one can seek in.
+std::optional<std::string> readStreamFile(const std::string& path, size_t limit);
+
 // Creates the folder and its missing parents (mode 0755 before the umask).
 void makeFolders(const std::string& path);
 

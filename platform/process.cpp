@@ -56,4 +56,6 @@ int runProcess(const std::vector<std::string>& argv)
 
 bool standardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
+bool standardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
 }  // namespace pelvanox

@@ -18,5 +18,7 @@ std::string programPathFromLink(const std::string& link);
 int runProcess(const std::vector<std::string>& argv);
 // Whether standard error goes to a terminal, where a progress line can be redrawn.
 bool standardErrorIsTerminal();
+// Whether standard output is a terminal.
+bool standardOutputIsTerminal();
 
 }  // namespace pelvanox

@@ -32,7 +32,9 @@ int cmdImport(const Args& args)
     const std::string usage = usageOf("import");
     const SplitArgs split = splitArgs(args, 3, {"--alpha", "--with-alpha", "--flip"}, usage);
     SelectedRow s = selectRow(split.plain[0], split.plain[1], usage);
-    s.document.importPicture(s.row, split.plain[2], {.mode = importModeOf(split, usage), .flip = split.has("--flip")});
+    // "-" is standard input, read to its end as any pipe is.
+    const std::string picture = split.plain[2] == "-" ? "/dev/stdin" : split.plain[2];
+    s.document.importPicture(s.row, picture, {.mode = importModeOf(split, usage), .flip = split.has("--flip")});
     return 0;
 }
 

@@ -150,7 +150,7 @@ TEST(TxdtoolCompletion, OffersCommandsOptionsRowsAndFiles)
         {{"export", ""}, "roads.txd\n"},
         {{"export", "roads.txd", ""}, "1\n2\n3\n"},
         {{"export", "--alpha", "roads.txd", ""}, "1\n2\n3\n"},
-        {{"export", "roads.txd", "2", "--"}, "--alpha\n--help\n--level0\n"},
+        {{"export", "roads.txd", "2", "--"}, "--alpha\n--bmp\n--help\n--level0\n"},
         {{"export", "roads.txd", "2", "n"}, "notes.txt\n"},
         {{"mips", "roads.txd", "1", ""}, "off\non\n"},
         {{"convert", "roads.txd", "1", "DX"}, "DXT1\nDXT3\nDXT5\n"},
