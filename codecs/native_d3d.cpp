@@ -9,6 +9,8 @@ namespace pelvanox {
 
 namespace {
 
+constexpr uint32_t kD3d9PlatformId = 9;
+
 struct D3dCode {
     uint32_t code;
     RasterFormat format;
@@ -78,6 +80,71 @@ uint32_t d3d9Code(RasterFormat format)
     for (const D3dCode& c : kD3dCodes)
         if (c.format == format) return c.code;
     throw std::invalid_argument("this raster format has no Direct3D code");
+}
+
+bool headerSaysAlpha(const TextureHeader& header)
+{
+    if (header.platform_id == kD3d9PlatformId) return (header.compression & d3d9flag::HasAlpha) != 0;
+    return header.has_alpha == 1;
+}
+
+bool alwaysHasAlpha(RasterFormat format)
+{
+    switch (format) {
+    case RasterFormat::Rgba1555:
+    case RasterFormat::Rgba4444:
+    case RasterFormat::Dxt3:
+    case RasterFormat::Dxt5:
+    case RasterFormat::Alpha8:
+    case RasterFormat::LumAlpha8: return true;
+    default: return false;
+    }
+}
+
+RasterFormat d3d9Written(RasterFormat format, bool alpha)
+{
+    if (format == RasterFormat::Palette4) return RasterFormat::Palette8;
+    if (format == RasterFormat::Rgba8888 && !alpha) return RasterFormat::Rgb888;
+    return format;
+}
+
+void syncD3d9MipFlag(TextureHeader& header)
+{
+    const uint32_t both = kFlagMipChain | kFlagAutoMips;
+    const bool automatic = (header.raster_format & both) == both;
+    header.compression = static_cast<uint8_t>((header.compression & ~d3d9flag::AutoMips) | (automatic ? d3d9flag::AutoMips : 0));
+}
+
+void setFormatFields(TextureHeader& header, RasterFormat format, bool alpha)
+{
+    const uint32_t kept = header.raster_format & ~(kFormatCodeMask | kFlagPalette8 | kFlagPalette4);
+    if (header.platform_id != kD3d9PlatformId) {
+        header.raster_format = kept | rasterFormatCode(format, alpha);
+        header.depth = rasterDepth(format);
+        header.compression = rasterCompression(format);
+        header.has_alpha = alpha ? 1 : 0;
+        return;
+    }
+    const bool used = alwaysHasAlpha(format) || (formatHasAlpha(format) && alpha);
+    bool codeOnly = false;
+    for (const D3dCode& c : kD3dCodes)
+        if (c.format == format) codeOnly = c.codeOnly;
+    header.raster_format = kept | (isPcFormat(format) ? rasterFormatCode(format, used) : 0);
+    header.depth = rasterDepth(format);
+    header.has_alpha = d3d9Code(format);
+    header.compression = static_cast<uint8_t>((used ? d3d9flag::HasAlpha : 0) | (codeOnly ? d3d9flag::Compressed : 0));
+    syncD3d9MipFlag(header);
+}
+
+void asD3d9(TextureHeader& header)
+{
+    const RasterFormat format = rasterFormatOf(header.raster_format, header.depth, header.compression);
+    // A PAL4 raster's palette and indices are not a P8 one's.
+    if (format == RasterFormat::Unknown || format == RasterFormat::Palette4)
+        throw std::invalid_argument("this D3D8 texture's texels are not a D3D9 one's");
+    const bool alpha = header.has_alpha == 1;
+    header.platform_id = kD3d9PlatformId;
+    setFormatFields(header, d3d9Written(format, alpha), alpha);
 }
 
 NativeTexture describeD3d8(const TextureRecord& row)

@@ -29,6 +29,34 @@ RasterFormat d3d9Format(const TextureRecord& row);
 // The Direct3D code of a format in a D3D9 struct (P8 for both palette formats).
 uint32_t d3d9Code(RasterFormat format);
 
+// Whether a PC-family header says its texture uses its alpha: D3D8's has_alpha of 1, D3D9's flag.
+bool headerSaysAlpha(const TextureHeader& header);
+
+// Whether a format holds an alpha whatever the texture uses (1555, 4444, DXT3, DXT5, A8, A8L8): a
+// D3D9 struct of it always sets its alpha flag.
+bool alwaysHasAlpha(RasterFormat format);
+
+// The format a D3D9 texture is written in for `format`: PAL4 goes in as P8 (Direct3D 9 has no 4-bit
+// format), 8888 without its alpha as X8R8G8B8.
+RasterFormat d3d9Written(RasterFormat format, bool alpha);
+
+// Sets the fields of a header that name its format, for the header's platform, leaving its mip
+// bits: D3D8's raster format code, depth, compression and has_alpha; D3D9's raster format code,
+// depth, Direct3D code and flags (alpha, "compressed" for what no raster format names, automatic
+// mips when the raster format has both mip bits). `format` is what the texels are; for D3D9 it is
+// given as d3d9Written gives it.
+void setFormatFields(TextureHeader& header, RasterFormat format, bool alpha);
+
+// The stamp San Andreas writes on every chunk (3.6.0.3).
+constexpr uint32_t kSanAndreasStamp = 0x1803FFFF;
+
+// A D3D8 header made the D3D9 header of the same texels: platform 9, its format's Direct3D code
+// and flags. Not for PAL4, whose palette and indices a P8 texture holds otherwise.
+void asD3d9(TextureHeader& header);
+
+// A D3D9 header's automatic-mips flag made to follow its raster format's mip bits.
+void syncD3d9MipFlag(TextureHeader& header);
+
 NativeTexture describeD3d8(const TextureRecord& row);
 NativeTexture describeD3d9(const TextureRecord& row);
 std::vector<uint8_t> readPcPalette(DictionaryFile& file, const TextureRecord& row, const NativeTexture& native);

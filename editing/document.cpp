@@ -2,6 +2,7 @@
 
 #include "codecs/header_fields.h"
 #include "codecs/native.h"
+#include "codecs/native_d3d.h"
 #include "dictionary/opening.h"
 #include "dictionary/header_io.h"
 #include "editing/alpha_used.h"
@@ -293,8 +294,9 @@ void Document::noteOwnWrite(bool stampWasCurrent)
 
 void Document::checkEditable(const TextureRecord& row) const
 {
+    // San Andreas's D3D9 textures take every edit a D3D8 one does.
     const TexturePlatform platform = row.platform();
-    if (platform == TexturePlatform::PC) return;
+    if (platform == TexturePlatform::PC || platform == TexturePlatform::D3D9) return;
     throw Refusal("this is a " + platformName(row) +
                   " texture: only PC textures can be changed here, this one can be deleted or duplicated");
 }
@@ -459,8 +461,17 @@ void Document::appendNewImage()
         // Chunks the write makes carry the dictionary chunk's stamp; the positional layout takes
         // the template as it stands.
         const LayoutSource source{rows_, header_, stream_};
-        textures.push_back(placeholderTexture(keepsPositionalLayout(source) ? std::nullopt
-                                                                            : std::optional(header_.dict_version)));
+        TextureOut added = placeholderTexture(keepsPositionalLayout(source) ? std::nullopt
+                                                                            : std::optional(header_.dict_version));
+        // A San Andreas dictionary (stamped 3.6, or whose first PC texture is D3D9) takes a D3D9 one.
+        bool d3d9 = header_.dict_version == kSanAndreasStamp;
+        for (const TextureRecord& r : rows_) {
+            if (r.platform() != TexturePlatform::PC && r.platform() != TexturePlatform::D3D9) continue;
+            d3d9 = d3d9 || r.platform() == TexturePlatform::D3D9;
+            break;
+        }
+        if (d3d9) asD3d9(added.header);
+        textures.push_back(std::move(added));
         return textures;
     }, "new image");
 }

@@ -30,7 +30,8 @@ void Document::checkConversion(size_t index, RasterFormat format) const
     const TextureRecord& target = row(index);
     checkEditable(target);
     transformableFormat(target);
-    if (format == RasterFormat::Unknown) throw Refusal(kConvertFormatRefusal);
+    // A8 and A8L8 are converted from, never to.
+    if (!isPcFormat(format)) throw Refusal(kConvertFormatRefusal);
     if (isDxtFormat(format) && !dxtSizeFits(target.header.width, target.header.height)) throw Refusal(kImportDxtSizeRefusal);
 }
 
@@ -52,7 +53,7 @@ ConvertReport Document::convertRows(const std::vector<size_t>& rows, RasterForma
                                     const Progress& progress)
 {
     checkWritable();
-    if (format == RasterFormat::Unknown) throw Refusal(kConvertFormatRefusal);
+    if (!isPcFormat(format)) throw Refusal(kConvertFormatRefusal);
     ConvertReport report;
     std::vector<size_t> todo;
     for (const size_t index : rows) {

@@ -2,6 +2,7 @@
 
 #include "codecs/display.h"
 #include "codecs/mipmaps.h"
+#include "codecs/native_d3d.h"
 #include "codecs/quantize.h"
 #include "codecs/raster_encode.h"
 #include "codecs/resize.h"
@@ -22,8 +23,6 @@ const char* const kPositionalTransformRefusal =
     "or 32 bits: it can't take this format, size or mip chain";
 
 namespace {
-
-constexpr uint32_t kFormatBits = kFormatCodeMask | kFlagPalette8 | kFlagPalette4;
 
 int paletteEntries(RasterFormat format) { return static_cast<int>(paletteBytes(format) / 4); }
 
@@ -48,13 +47,15 @@ bool onlyWholeAlpha(const Bitmap& picture)
 }
 
 // Level 0 and the chain below it of a 32-bit picture in `format`: PAL8 and PAL4 palettized
-// (their levels mapped onto the palette level 0 made), every other format encoded level by level.
+// (their levels mapped onto the palette level 0 made; `colours` the most kept, 16 for a 4-bit
+// picture in a P8 texture), every other format encoded level by level.
 std::string encodedRaster(RasterFormat format, const Bitmap& top, unsigned levels, bool dxt1Alpha,
-                          DxtQuality quality = DxtQuality::Normal)
+                          DxtQuality quality = DxtQuality::Normal, int colours = 0)
 {
     std::string raster;
     if (isPaletteFormat(format)) {
-        const PaletteLevel level = palettize(top, format == RasterFormat::Palette8 ? 256 : 16, paletteEntries(format));
+        if (colours == 0) colours = format == RasterFormat::Palette8 ? 256 : 16;
+        const PaletteLevel level = palettize(top, colours, paletteEntries(format));
         raster.assign(reinterpret_cast<const char*>(level.palette.data()), level.palette.size());
         appendLevel(raster, level.indices.data(), level.indices.size());
         appendPaletteLevels(raster, top, level.palette.data(), paletteEntries(format), levels);
@@ -86,7 +87,7 @@ RasterFormat transformableFormat(const TextureRecord& row)
 
 bool usesAlpha(const TextureRecord& row, RasterFormat format, const Bitmap& levelZero)
 {
-    return storesAlpha(row.header, format) && (row.header.has_alpha == 1 || !opaque(levelZero));
+    return storesAlpha(row.header, format) && (headerSaysAlpha(row.header) || !opaque(levelZero));
 }
 
 bool conversionDropsAlpha(const TextureRecord& row, RasterFormat format, const Bitmap& levelZero,
@@ -112,14 +113,13 @@ Conversion convertedFrom(const TextureRecord& row, ConversionSource source, Rast
     const unsigned levels = chainLevelCount(row, row.header.width, row.header.height);
     Conversion made{unchanged(row), {{}, alpha}};
     TextureOut& out = made.texture;
-    out.header.raster_format = (row.header.raster_format & ~kFormatBits) | rasterFormatCode(target, alpha);
-    out.header.depth = rasterDepth(target);
-    out.header.compression = rasterCompression(target);
-    out.header.has_alpha = alpha ? 1 : 0;
+    // A D3D9 texture takes a 4-bit picture as P8 and 8888 without alpha as X8R8G8B8.
+    const RasterFormat written = row.platform() == TexturePlatform::D3D9 ? d3d9Written(target, alpha) : target;
+    setFormatFields(out.header, written, alpha);
     out.header.mip_count = static_cast<uint8_t>(levels);
-    out.raster = encodedRaster(target, top, levels, alpha, quality);
+    out.raster = encodedRaster(written, top, levels, alpha, quality, target == RasterFormat::Palette4 ? 16 : 0);
     // The size is the row's own, which is all the decode reads of it.
-    made.quality.errors = squaredErrors(top, decodedLevelZero(*out.raster, row, target));
+    made.quality.errors = squaredErrors(top, decodedLevelZero(*out.raster, row, written));
     return made;
 }
 
@@ -152,6 +152,7 @@ TextureOut mipChainTexture(DictionaryFile& file, const TextureRecord& row, bool 
     TextureOut out = unchanged(row);
     if (!on) {
         out.header.raster_format &= ~(kFlagMipChain | kFlagAutoMips);
+        if (row.platform() == TexturePlatform::D3D9) syncD3d9MipFlag(out.header);
         out.header.mip_count = 1;
         out.raster = std::move(raster);
         return out;
@@ -166,6 +167,7 @@ TextureOut mipChainTexture(DictionaryFile& file, const TextureRecord& row, bool 
         appendMipLevels(raster, format, top, levels, format == RasterFormat::Dxt1 && dxt1KeepsAlpha(row.header));
     }
     out.header.raster_format |= kFlagMipChain;
+    if (row.platform() == TexturePlatform::D3D9) syncD3d9MipFlag(out.header);
     out.header.mip_count = static_cast<uint8_t>(levels);
     out.raster = std::move(raster);
     return out;

@@ -387,13 +387,16 @@ TEST(Document, HeaderEditsThatBreakTheReadingAskFirstAndUndo)
     EXPECT_FALSE(o.document.headerEditRisk(1, texts));
 }
 
-// The later games' PC textures (D3D9) show by their Direct3D format, and only move.
+// The later games' PC textures (D3D9) show by their Direct3D format; whether they use alpha goes
+// with that format, so a format that never or always has one refuses the switch.
 TEST(Document, D3D9TexturesShowByTheirDirect3DFormat)
 {
     const struct {
         PcFormat format;
         uint32_t code;  // the Direct3D format code where a PC struct keeps has_alpha
-    } cases[] = {{PcFormat::R8888, 21}, {PcFormat::R565, 23}, {PcFormat::Dxt1, 0x31545844}, {PcFormat::Dxt5, 0x35545844}};
+        bool alphaSwitches;
+    } cases[] = {{PcFormat::R8888, 21, true}, {PcFormat::R565, 23, false}, {PcFormat::Dxt1, 0x31545844, true},
+                 {PcFormat::Dxt5, 0x35545844, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(pcFormatInfo(c.format).name));
         DictionarySpec pc, d3d9;
@@ -408,6 +411,9 @@ TEST(Document, D3D9TexturesShowByTheirDirect3DFormat)
         EXPECT_EQ(Bytes(got.bits(), got.bits() + got.byteCount()), Bytes(want.bits(), want.bits() + want.byteCount()));
         EXPECT_EQ(rowKind(b.document.row(0)).format, pcFormatInfo(c.format).name);
         EXPECT_EQ(rowKind(b.document.row(0)).platform, "D3D9");
-        EXPECT_THROW(b.document.setAlphaUsed(0, true), Refusal);
+        if (c.alphaSwitches)
+            EXPECT_NO_THROW(b.document.setAlphaUsed(0, true));
+        else
+            EXPECT_THROW(b.document.setAlphaUsed(0, true), Refusal);
     }
 }

@@ -6,9 +6,11 @@
 #include "editing/row_texts.h"
 #include "tests/support/console_natives.h"
 #include "tests/support/platform_fixtures.h"
+#include "tests/support/strict_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 using namespace pelvanox;
@@ -262,4 +264,158 @@ TEST(PlatformDictionaries, HeaderFieldsAreLabelledByPlatform)
     EXPECT_FALSE(seen[1].editable);
     EXPECT_FALSE(seen[1].alphaUsed);
     EXPECT_EQ(d.headerTexts(1), seen[1].texts);
+}
+
+namespace {
+
+// The struct, raster and extension of each texture the strict reader finds in a file.
+std::vector<Bytes> texturesOf(const StrictDictionary& d)
+{
+    std::vector<Bytes> out;
+    for (const StrictTexture& t : d.textures) {
+        Bytes both = t.structData;
+        both.insert(both.end(), t.extension.begin(), t.extension.end());
+        out.push_back(both);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Every edit of a PC texture, on a D3D9 row of the San Andreas dictionary and of the dictionary of
+// four platforms: afterwards the strict reader (which checks a D3D9 struct's fields as San Andreas
+// reads them) takes the file, the row is still D3D9 and lists what the command made, and every
+// texture the command didn't touch keeps its bytes.
+TEST(PlatformDictionaries, EveryEditOfAD3d9TextureWritesAD3d9Native)
+{
+    SKIP_WITHOUT_PLATFORM_FIXTURES();
+    TempDir dir;
+    Bitmap picture(PixelFormat::Bits32, 16, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) {
+            uint8_t* p = picture.scanLine(y) + 4 * x;
+            p[0] = static_cast<uint8_t>(x * 16), p[1] = static_cast<uint8_t>(y * 32), p[2] = 200, p[3] = static_cast<uint8_t>(x < 8 ? 255 : 90);
+        }
+    savePng(picture, dir.file("in.png"), {.alpha = true});
+    enum class Count { Same, OneLess, OneMore };
+    struct Command {
+        const char* what;
+        std::function<void(Document&, size_t)> run;
+        std::string format;  // as the row lists afterwards ("" when the row is gone)
+        Count count = Count::Same;
+    };
+    const auto convert = [](RasterFormat f) { return [f](Document& d, size_t r) { d.convertTexture(r, f); }; };
+    const std::vector<Command> commands = {
+        {"convert to 8888", convert(RasterFormat::Rgba8888), "8888"},
+        {"convert to 888", convert(RasterFormat::Rgb888), "888"},
+        {"convert to 565", convert(RasterFormat::Rgb565), "565"},
+        {"convert to 555", convert(RasterFormat::Rgb555), "555"},
+        {"convert to 1555", convert(RasterFormat::Rgba1555), "1555"},
+        {"convert to 4444", convert(RasterFormat::Rgba4444), "4444"},
+        {"convert to LUM8", convert(RasterFormat::Luminance8), "LUM8"},
+        {"convert to PAL8", convert(RasterFormat::Palette8), "PAL8"},
+        {"convert to PAL4, written as P8", convert(RasterFormat::Palette4), "PAL8"},
+        {"convert to DXT1", convert(RasterFormat::Dxt1), "DXT1"},
+        {"convert to DXT3", convert(RasterFormat::Dxt3), "DXT3"},
+        {"convert to DXT5", convert(RasterFormat::Dxt5), "DXT5"},
+        {"mips on", [](Document& d, size_t r) { d.setMipChain(r, true); }, "DXT5"},
+        {"mips off", [](Document& d, size_t r) { d.setMipChain(r, false); }, "DXT5"},
+        {"resize", [](Document& d, size_t r) { d.resizeTexture(r, 8, 4); }, "DXT5"},
+        {"import colour and alpha", [&](Document& d, size_t r) { d.importPicture(r, dir.file("in.png"), {ImportMode::ColourAndAlpha}); }, "DXT5"},
+        {"rename", [](Document& d, size_t r) { d.rename(r, NameKind::Texture, "renamed"); }, "DXT5"},
+        {"delete", [](Document& d, size_t r) { d.deleteTexture(r); }, "", Count::OneLess},
+        {"duplicate", [](Document& d, size_t r) { d.duplicateTexture(r); }, "DXT5", Count::OneMore},
+        {"new image", [](Document& d, size_t) { d.appendNewImage(); }, "DXT5", Count::OneMore},
+    };
+    // The DXT5 rows of both files: sa_formats_d3d9.txd's row 14 (12 x 8), mixed_platforms.txd's row 1.
+    for (const auto& [file, row] : {std::pair{"sa_formats_d3d9.txd", size_t{13}}, std::pair{"mixed_platforms.txd", size_t{0}}}) {
+        const Bytes original = readFile(platformFixturesDir() + "/" + file);
+        const std::vector<Bytes> before = texturesOf(readStrict(original));
+        for (const Command& c : commands) {
+            SCOPED_TRACE(std::string(file) + ": " + c.what);
+            const std::string path = dir.file("t.txd");
+            writeFile(path, original);
+            Document d;
+            ASSERT_FALSE(d.open(path));
+            ASSERT_NO_THROW(c.run(d, row));
+            StrictDictionary after;
+            ASSERT_NO_THROW(after = readStrict(readFile(path)));
+            std::vector<Bytes> now = texturesOf(after);
+            std::vector<Bytes> kept = before;
+            if (c.count == Count::OneLess) {
+                kept.erase(kept.begin() + static_cast<long>(row));
+                EXPECT_EQ(now, kept);
+                continue;
+            }
+            ASSERT_EQ(now.size(), kept.size() + (c.count == Count::OneMore ? 1 : 0));
+            const Bytes added = c.count == Count::OneMore ? now.back() : Bytes{};
+            if (c.count == Count::OneMore) {
+                now.pop_back();
+                // The new texture is a D3D9 native too.
+                EXPECT_EQ(after.textures.back().platformId, 9u);
+            } else {
+                now.erase(now.begin() + static_cast<long>(row));
+                kept.erase(kept.begin() + static_cast<long>(row));
+            }
+            EXPECT_EQ(now, kept);
+            EXPECT_EQ(after.textures[row].platformId, 9u);
+            EXPECT_EQ(rowKind(d.row(row)).format, c.format);
+            EXPECT_EQ(rowKind(d.row(row)).platform, "D3D9");
+            Bitmap shown;
+            EXPECT_TRUE(d.picture(row, PictureMode::Colour, shown));
+        }
+    }
+}
+
+// The alpha a D3D9 texture uses is in its format: 8888 and X8R8G8B8, P8's palette code, DXT1's
+// raster format, the flag beside; formats that always or never hold one refuse to change it.
+TEST(PlatformDictionaries, AD3d9TexturesAlphaUsedIsItsFormat)
+{
+    const struct {
+        D3d9Format format;
+        bool used;
+        std::string listed;  // afterwards; "" when refused
+        uint32_t rasterFormat;
+        uint32_t code;
+        uint8_t flags;
+        std::string refusal;
+    } cases[] = {
+        {D3d9Format::A8R8G8B8, false, "888", 0x0600, 22, 0, ""},
+        {D3d9Format::X8R8G8B8, true, "8888", 0x0500, 21, 1, ""},
+        {D3d9Format::P8, false, "PAL8", 0x2600, 41, 0, ""},
+        {D3d9Format::Dxt1Alpha, false, "DXT1", 0x0200, 0x31545844, 8, ""},
+        {D3d9Format::Dxt1, true, "DXT1", 0x0100, 0x31545844, 9, ""},
+        {D3d9Format::Dxt5, false, "", 0, 0, 0, "this format always has alpha: convert it to change that"},
+        {D3d9Format::A8, false, "", 0, 0, 0, "this format always has alpha: convert it to change that"},
+        {D3d9Format::A1R5G5B5, false, "", 0, 0, 0, "this format always has alpha: convert it to change that"},
+        {D3d9Format::R5G6B5, true, "", 0, 0, 0, "this format has no alpha: convert it to change that"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(d3d9FormatInfo(c.format).name) + (c.used ? " on" : " off"));
+        DictionarySpec spec;
+        spec.version = kSaStamp;
+        spec.textures = {d3d9Texture(c.format, "t", 8, 8)};
+        const Bytes bytes = buildDictionary(spec);
+        const std::string path = dir.file("t.txd");
+        writeFile(path, bytes);
+        Document d;
+        ASSERT_FALSE(d.open(path));
+        if (!c.refusal.empty()) {
+            try {
+                d.setAlphaUsed(0, c.used);
+                ADD_FAILURE() << "changed";
+            } catch (const std::exception& e) {
+                EXPECT_EQ(std::string(e.what()), c.refusal);
+            }
+            EXPECT_EQ(readFile(path), bytes);
+            continue;
+        }
+        d.setAlphaUsed(0, c.used);
+        const StrictDictionary after = readStrict(readFile(path));
+        EXPECT_EQ(u32At(after.textures[0].header, 72) & 0x7FFFu, c.rasterFormat);
+        EXPECT_EQ(u32At(after.textures[0].header, 76), c.code);
+        EXPECT_EQ(after.textures[0].header[87], c.flags);
+        EXPECT_EQ(rowKind(d.row(0)).format, c.listed);
+    }
 }

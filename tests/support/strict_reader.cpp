@@ -1,5 +1,8 @@
 #include "tests/support/strict_reader.h"
 
+#include "tests/support/console_natives.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -80,10 +83,11 @@ void checkPlugins(const Bytes& b, const Chunk& extension, const std::string& own
         pos = chunkAt(b, pos, extension.end, "a plugin chunk of " + owner, owner).end;
 }
 
-void readPcStruct(const Bytes& b, const Chunk& st, const std::string& who, StrictTexture& t)
+// The fields a PC and a D3D9 struct keep alike, from its 88 bytes.
+void readCommonFields(const Bytes& b, const Chunk& st, const std::string& who, const char* kind, StrictTexture& t)
 {
     if (st.size() < 88)
-        fail(st.begin, who + "'s struct holds " + bytesText(st.size()) + ", a PC texture needs at least 88");
+        fail(st.begin, who + "'s struct holds " + bytesText(st.size()) + ", a " + kind + " texture needs at least 88");
     const uint64_t h = st.begin;
     t.header = slice(b, h, h + 88);
     t.name = nameAt(b, h + 8);
@@ -92,6 +96,12 @@ void readPcStruct(const Bytes& b, const Chunk& st, const std::string& who, Stric
     t.width = le16(b, h + 80);
     t.height = le16(b, h + 82);
     t.depth = b[h + 84];
+}
+
+void readPcStruct(const Bytes& b, const Chunk& st, const std::string& who, StrictTexture& t)
+{
+    readCommonFields(b, st, who, "PC", t);
+    const uint64_t h = st.begin;
     const uint8_t mipCount = b[h + 85];
     const uint8_t compression = b[h + 87];
     t.format = pcFormatOf(t.rasterFormat, compression);
@@ -128,6 +138,50 @@ void readPcStruct(const Bytes& b, const Chunk& st, const std::string& who, Stric
         fail(pos, bytesText(st.end - pos) + " left in " + who + "'s struct after its " + num(mipCount) + " levels");
 }
 
+// A D3D9 struct as San Andreas reads it: a Direct3D code of the table, the raster format, depth and
+// flags that go with it (the alpha flag as the format says: P8 by its palette code, DXT1 by its
+// raster format), no cube, the palette and levels filling the struct.
+void readD3d9Struct(const Bytes& b, const Chunk& st, const std::string& who, StrictTexture& t)
+{
+    readCommonFields(b, st, who, "D3D9", t);
+    const uint64_t h = st.begin;
+    const uint32_t code = le32(b, h + 76);
+    const uint8_t mipCount = b[h + 85];
+    const uint8_t flags = b[h + 87];
+    const uint32_t rasterCode = t.rasterFormat & ~0x9000u;
+    std::optional<D3d9FormatInfo> info;
+    for (int f = 0; f <= static_cast<int>(D3d9Format::Dxt5); ++f) {
+        const D3d9FormatInfo i = d3d9FormatInfo(static_cast<D3d9Format>(f));
+        const bool paletteOpaque = i.code == 41 && rasterCode == 0x2600;
+        if (i.code == code && (i.rasterFormat == rasterCode || paletteOpaque)) info = i;
+    }
+    if (!info) fail(h + 76, who + ": Direct3D format " + num(code) + " with raster format " + hex(t.rasterFormat) + " is none San Andreas reads");
+    if (t.depth != info->depth) fail(h + 84, who + ": depth " + num(t.depth) + " where " + std::string(info->name) + " has " + num(info->depth));
+    const bool alpha = info->code == 41 ? rasterCode == 0x2500 : (info->flags & 1) != 0;
+    if ((flags & 0xF3) != (alpha ? 1 : 0) || (flags & 8) != (info->flags & 8))
+        fail(h + 87, who + ": flags " + hex(flags) + " where " + std::string(info->name) + " takes " + hex((alpha ? 1u : 0u) | (info->flags & 8u)));
+    if ((flags & 4) && (t.rasterFormat & 0x9000) != 0x9000) fail(h + 87, who + ": automatic mips flagged without both mip bits");
+    if (t.width == 0 || t.height == 0) fail(h + 80, who + " is " + num(t.width) + " x " + num(t.height) + " pixels");
+    if (mipCount == 0) fail(h + 85, who + " has a mip count of 0");
+    uint64_t pos = h + 88;
+    const uint64_t palette = info->code == 41 ? 1024 : 0;
+    if (palette > st.end - pos) fail(pos, who + "'s palette runs past the end of its struct");
+    t.palette = slice(b, pos, pos + palette);
+    pos += palette;
+    for (unsigned n = 0; n < mipCount; ++n) {
+        const uint64_t w = std::max(1u, unsigned{t.width} >> n), hh = std::max(1u, unsigned{t.height} >> n);
+        const uint64_t needed = info->texelBytes ? info->texelBytes * w * hh : info->blockBytes * ((w + 3) / 4) * ((hh + 3) / 4);
+        if (st.end - pos < 4) fail(pos, who + "'s level " + num(n) + ": its byte count runs past the struct");
+        const uint32_t count = le32(b, pos);
+        if (count != needed) fail(pos, who + "'s level " + num(n) + " says " + num(count) + " bytes where " + num(needed) + " belong");
+        pos += 4;
+        if (count > st.end - pos) fail(pos, who + "'s level " + num(n) + " runs past the end of the struct");
+        t.levels.push_back(slice(b, pos, pos + count));
+        pos += count;
+    }
+    if (pos != st.end) fail(pos, bytesText(st.end - pos) + " left in " + who + "'s struct after its " + num(mipCount) + " levels");
+}
+
 StrictTexture readNative(const Bytes& b, uint64_t at, uint64_t parentEnd, size_t index, size_t count, uint64_t& end)
 {
     const std::string who = "texture " + num(index);
@@ -137,7 +191,21 @@ StrictTexture readNative(const Bytes& b, uint64_t at, uint64_t parentEnd, size_t
                      num(count) + " textures)");
     const std::string inNative = who + "'s native chunk";
     const Chunk st = typedChunkAt(b, native.begin, native.end, 1, who + "'s struct chunk", inNative);
-    const Chunk extension = typedChunkAt(b, st.end, native.end, 3, who + "'s extension chunk", inNative);
+    // A PS2 native holds its name, its mask and its raster (a 64-byte header and the data) between,
+    // when it has children beside its extension.
+    uint64_t afterStruct = st.end;
+    const bool beside = native.end - st.end >= 12 && le32(b, st.end) != 3;
+    if (st.size() >= 4 && le32(b, st.begin) == kPs2Id && beside) {
+        afterStruct = typedChunkAt(b, afterStruct, native.end, 2, who + "'s name", inNative).end;
+        afterStruct = typedChunkAt(b, afterStruct, native.end, 2, who + "'s mask", inNative).end;
+        const Chunk raster = typedChunkAt(b, afterStruct, native.end, 1, who + "'s raster", inNative);
+        const Chunk header = typedChunkAt(b, raster.begin, raster.end, 1, who + "'s raster header", who + "'s raster");
+        if (header.size() != 64) fail(header.at, who + "'s raster header holds " + bytesText(header.size()) + " where 64 belong");
+        const Chunk data = typedChunkAt(b, header.end, raster.end, 1, who + "'s pixel data", who + "'s raster");
+        if (data.end != raster.end) fail(data.end, bytesText(raster.end - data.end) + " in " + who + "'s raster after its data");
+        afterStruct = raster.end;
+    }
+    const Chunk extension = typedChunkAt(b, afterStruct, native.end, 3, who + "'s extension chunk", inNative);
     if (extension.end != native.end)
         fail(extension.end, bytesText(native.end - extension.end) + " in " + inNative + " after its extension chunk");
     checkPlugins(b, extension, who + "'s extension chunk");
@@ -152,6 +220,7 @@ StrictTexture readNative(const Bytes& b, uint64_t at, uint64_t parentEnd, size_t
     if (st.size() < 4) fail(st.begin, who + "'s struct holds " + bytesText(st.size()) + ", too few for a platform id");
     t.platformId = le32(b, st.begin);
     if (t.platformId == 8) readPcStruct(b, st, who, t);
+    if (t.platformId == 9) readD3d9Struct(b, st, who, t);
     end = native.end;
     return t;
 }

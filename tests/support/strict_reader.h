@@ -1,7 +1,8 @@
 // A strict reader of texture dictionaries for the tests. It takes only a well-formed RenderWare stream:
 // true chunk sizes, every chunk inside its parent and the children of each parent tiling it, the count
 // agreeing with the native chunks, the closing extension chunks present, nothing after the dictionary,
-// and PC textures whose palette and levels fill their struct exactly. It shares no code with the
+// and PC and D3D9 textures whose palette and levels fill their struct exactly (a D3D9 one's fields
+// as San Andreas reads them), PS2 natives of the console's chunks. It shares no code with the
 // program, so that what the program writes can be checked against it.
 #pragma once
 
@@ -21,7 +22,7 @@ struct StrictTexture {
     uint32_t structVersion = 0;
     uint32_t platformId = 0;
     Bytes structData;  // all of the struct chunk's data; for PC textures also split up below
-    // PC (platform 8) textures only.
+    // PC (platform 8) and D3D9 (platform 9) textures only; `format` PC ones only.
     Bytes header;      // the 88 bytes before the palette
     Bytes palette;
     std::vector<Bytes> levels;  // each level's bytes, without its byte count
