@@ -148,26 +148,49 @@ ArchiveEntryStorage::ArchiveEntryStorage(ArchiveEntryName name, std::string show
 
 ArchiveEntryStorage::~ArchiveEntryStorage() = default;
 
+namespace {
+
+std::optional<FileStamp> directoryStamp(const ArchiveFiles& files)
+{
+    return files.directory.empty() ? std::nullopt : fileStamp(files.directory);
+}
+
+}  // namespace
+
+void ArchiveEntryStorage::read(Archive& archive) const
+{
+    seen_.reset();
+    const ArchiveFiles files = locateArchive(name_.archive);
+    // Taken first: a change while the directory is read makes the next stamp read it again.
+    const std::optional<FileStamp> data = fileStamp(files.data);
+    const std::optional<FileStamp> directory = directoryStamp(files);
+    archive = Archive::open(name_.archive);
+    const Entry& entry = archive.entry(name_.entry);
+    if (!data) return;
+    // The record tells which sectors hold the content, the data file's last change whether
+    // anything was written into them; a version 1 .dir switched by a rename shows in the record.
+    StorageStamp stamp = *data;
+    for (uint8_t b : entry.stored) stamp.inode = (stamp.inode ^ b) * 0x100000001b3u;
+    stamp.size = archive.contentLength(entry);
+    seen_ = Seen{files, *data, directory, stamp};
+}
+
 DictionaryFile ArchiveEntryStorage::openForReading()
 {
-    Archive archive = Archive::open(name_.archive);
+    Archive archive;
+    read(archive);
     return contentOf(archive.data(), archive.entry(name_.entry));
 }
 
 std::optional<StorageStamp> ArchiveEntryStorage::stamp() const
 {
     try {
-        Archive archive = Archive::open(name_.archive);
-        const Entry& entry = archive.entry(name_.entry);
-        std::optional<FileStamp> data = fileStamp(archive.files().data);
-        if (!data) return std::nullopt;
-        // The record tells which sectors hold the content; the data file's last change whether
-        // anything was written into them. A version 1 .dir switched by a rename is in the record.
-        uint64_t mixed = data->inode;
-        for (uint8_t b : entry.stored) mixed = (mixed ^ b) * 0x100000001b3u;
-        data->inode = mixed;
-        data->size = archive.contentLength(entry);
-        return data;
+        if (seen_ && fileStamp(seen_->files.data) == seen_->data && directoryStamp(seen_->files) == seen_->directory)
+            return seen_->stamp;
+        Archive archive;
+        read(archive);
+        if (!seen_) return std::nullopt;
+        return seen_->stamp;
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -51,8 +51,22 @@ public:
     void reserve(const EntryBytes& record);
 
 private:
+    // The entry as last read: the archive's files, their stamps taken before the directory was
+    // read, and the entry's stamp. While the files' stamps stay, the directory need not be read
+    // again (a game's holds tens of thousands of records).
+    struct Seen {
+        ArchiveFiles files;
+        FileStamp data;
+        std::optional<FileStamp> directory;
+        StorageStamp stamp;
+    };
+    // Opens the archive into `archive` and finds the entry (refused when it holds none); seen_
+    // keeps what was read.
+    void read(Archive& archive) const;
+
     ArchiveEntryName name_;
     std::string shownName_;
+    mutable std::optional<Seen> seen_;
     std::unique_ptr<Reservation> reservation_;
     std::vector<SectorRange> reserved_;
 };

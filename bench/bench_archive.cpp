@@ -5,9 +5,12 @@
 // - `txdtool img list` of that archive as a whole command against `head` reading its directory
 //   bytes, both as processes (the aim: 1.5 times), beside txdtool's start alone, and the listing
 //   in-process against a read of the same bytes;
-// - compaction of a 128 MB archive with holes against a copy of it with fsync (the aim: 1.3 times).
+// - compaction of a 128 MB archive with holes against a copy of it with fsync (the aim: 1.3 times);
+// - opening ARCHIVE:NAME of a 4 MB dictionary in that archive against opening the extracted file
+//   (the aim: 1.2 times).
 // The 1 GiB archive's entries other than the one replaced are sparse: nothing of the work reads them.
 #include "editing/archive_commands.h"
+#include "editing/document.h"
 #include "platform/little_endian.h"
 #include "tests/support/txd_builder.h"
 
@@ -66,14 +69,26 @@ void writeAt(int fd, const void* bytes, size_t n, int64_t offset)
     if (::pwrite(fd, bytes, n, offset) != static_cast<ssize_t>(n)) throw std::runtime_error("write failed");
 }
 
-// The archive of 20,000 entries in 1 GiB, entry kTarget holding the 1 MB dictionary; returns the
-// path to name it by (the .img).
-std::string writeBigArchive(const std::string& folder, bool version2)
+// A 4 MB dictionary: sixteen 256 x 256 32-bit textures.
+const Bytes& fourMegabyteDictionary()
+{
+    static const Bytes bytes = [] {
+        DictionarySpec spec;
+        for (int i = 0; i < 16; ++i)
+            spec.textures.push_back({.name = "t" + std::to_string(i), .depth = 32, .width = 256, .height = 256,
+                                     .seed = static_cast<uint8_t>(i)});
+        return buildDictionary(spec);
+    }();
+    return bytes;
+}
+
+// The archive of 20,000 entries in 1 GiB, entry kTarget holding `dictionary` (by default the 1 MB
+// one); returns the path to name it by (the .img).
+std::string writeBigArchive(const std::string& folder, bool version2, const Bytes& dictionary = megabyteDictionary())
 {
     const std::string img = folder + "/big.img", dir = folder + "/big.dir";
     std::filesystem::remove(img);
     std::filesystem::remove(dir);
-    const Bytes& dictionary = megabyteDictionary();
     const uint32_t targetSectors = static_cast<uint32_t>((dictionary.size() + kSector - 1) / kSector);
     std::vector<uint8_t> records(size_t{kEntries} * 32, 0);
     const uint32_t first = version2 ? (8 + kEntries * 32 + kSector - 1) / kSector : 0;
@@ -284,5 +299,33 @@ static void BM_CopyArchiveFlushed(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CopyArchiveFlushed)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", minimum);
+
+// Opening the 4 MB dictionary as ARCHIVE:NAME: the archive's directory read, the entry found, its
+// rows read.
+static void BM_OpenEntry(benchmark::State& state)
+{
+    TempDir dir;
+    const std::string name = writeBigArchive(dir.path(), true, fourMegabyteDictionary()) + ":entry" +
+                             std::to_string(kTarget) + ".txd";
+    for (auto _ : state) {
+        Document document;
+        document.open(name);
+        benchmark::DoNotOptimize(document.rowCount());
+    }
+}
+BENCHMARK(BM_OpenEntry)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", minimum);
+
+// Opening the same dictionary extracted to a file of its own.
+static void BM_OpenExtracted(benchmark::State& state)
+{
+    TempDir dir;
+    writeFile(dir.file("extracted.txd"), fourMegabyteDictionary());
+    for (auto _ : state) {
+        Document document;
+        document.open(dir.file("extracted.txd"));
+        benchmark::DoNotOptimize(document.rowCount());
+    }
+}
+BENCHMARK(BM_OpenExtracted)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", minimum);
 
 BENCHMARK_MAIN();
