@@ -62,11 +62,17 @@ void encodeDxtRows(RasterFormat format, const Bitmap& picture, const DxtOptions&
     }
 }
 
-std::vector<uint8_t> encodeDxt(RasterFormat format, const Bitmap& picture, const DxtOptions& options)
+std::vector<uint8_t> encodeDxt(RasterFormat format, const Bitmap& picture, const DxtOptions& options,
+                               const DxtRowSpread& spread)
 {
     if (!isDxtFormat(format)) throw std::invalid_argument("only a DXT raster is compressed by blocks");
     std::vector<uint8_t> level(levelBytes(format, static_cast<uint32_t>(picture.width()), static_cast<uint32_t>(picture.height())));
-    encodeDxtRows(format, picture, options, 0, dxtBlockRows(picture.height()), level);
+    if (spread) {
+        spread(dxtBlockRows(picture.height()),
+               [&](int first, int count) { encodeDxtRows(format, picture, options, first, count, level); });
+    } else {
+        encodeDxtRows(format, picture, options, 0, dxtBlockRows(picture.height()), level);
+    }
     return level;
 }
 

@@ -8,6 +8,7 @@
 #include "codecs/raster_format.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -38,7 +39,13 @@ int dxtBlockRows(int height);
 void encodeDxtRows(RasterFormat format, const Bitmap& picture, const DxtOptions& options, int firstRow, int rowCount,
                    std::span<uint8_t> level);
 
-// The whole level.
-std::vector<uint8_t> encodeDxt(RasterFormat format, const Bitmap& picture, const DxtOptions& options = {});
+// How a level's block rows may be shared out over threads: called with the number of rows and a
+// function that encodes the rows [first, first + count), which it calls, from any threads, on
+// parts that cover every row once, and returns when all are done.
+using DxtRowSpread = std::function<void(int rows, const std::function<void(int first, int count)>& encodeRows)>;
+
+// The whole level, its rows shared out by `spread` when one is given.
+std::vector<uint8_t> encodeDxt(RasterFormat format, const Bitmap& picture, const DxtOptions& options = {},
+                               const DxtRowSpread& spread = {});
 
 }  // namespace pelvanox

@@ -33,7 +33,8 @@ std::vector<uint8_t> encodePixels(const Bitmap& picture, Convert convert)
 
 }  // namespace
 
-std::vector<uint8_t> encodeLevel(RasterFormat format, const Bitmap& picture, bool dxt1Alpha, DxtQuality quality)
+std::vector<uint8_t> encodeLevel(RasterFormat format, const Bitmap& picture, bool dxt1Alpha, DxtQuality quality,
+                                 const DxtRowSpread& spread)
 {
     requireBits32(picture, kNeedsBits32);
     switch (format) {
@@ -51,7 +52,7 @@ std::vector<uint8_t> encodeLevel(RasterFormat format, const Bitmap& picture, boo
         return encodePixels<2>(picture, [](uint8_t* o, Bgra c) { o[0] = lumaOf(c), o[1] = c.a; });
     case RasterFormat::Dxt1:
     case RasterFormat::Dxt3:
-    case RasterFormat::Dxt5: return encodeDxt(format, picture, {quality, format == RasterFormat::Dxt1 && dxt1Alpha});
+    case RasterFormat::Dxt5: return encodeDxt(format, picture, {quality, format == RasterFormat::Dxt1 && dxt1Alpha}, spread);
     case RasterFormat::Palette8:
     case RasterFormat::Palette4:
     case RasterFormat::Unknown: break;

@@ -16,10 +16,11 @@ namespace pelvanox {
 // 888 writes 255 as its padding byte, 1555 sets its alpha bit for alpha >= 128, 555 leaves its
 // top bit 0, LUM8 takes each pixel's Rec. 601 luma (a grey pixel keeps its level). DXT1 keeps
 // a 1-bit alpha (transparent below 128) only when `dxt1Alpha` is set; otherwise the picture
-// is encoded as opaque; `quality` matters for DXT alone. Another picture format or a PAL /
-// Unknown format throws std::invalid_argument.
+// is encoded as opaque; `quality` and `spread` (the threads a DXT level's rows may be shared
+// out over) matter for DXT alone. Another picture format or a PAL / Unknown format throws
+// std::invalid_argument.
 std::vector<uint8_t> encodeLevel(RasterFormat format, const Bitmap& picture, bool dxt1Alpha = false,
-                                 DxtQuality quality = DxtQuality::Normal);
+                                 DxtQuality quality = DxtQuality::Normal, const DxtRowSpread& spread = {});
 
 struct PaletteLevel {
     std::vector<uint8_t> palette;  // red, green, blue, alpha per entry, as the file holds it

@@ -14,6 +14,9 @@ namespace pelvanox {
 
 namespace {
 
+// The size from which a texture's block rows, not the textures, are shared out over the threads.
+constexpr uint64_t kSplitPixels = 1u << 20;
+
 std::vector<TextureOut> replacing(std::vector<TextureOut> textures, size_t index, TextureOut texture,
                                   const LayoutSource& source)
 {
@@ -76,11 +79,26 @@ ConvertReport Document::convertRows(const std::vector<size_t>& rows, RasterForma
             std::vector<TextureOut> textures = unchangedRows();
             const LayoutSource source{rows_, header_, stream_};
             // A window of textures at a time: read one after another from the file, then encoded
-            // over the pool, so that no more decoded pictures are held than there are threads.
+            // over the pool, so that no more decoded pictures are held than there are threads. A
+            // texture of a megapixel or more is a window of its own, its block rows shared out.
+            const auto large = [&](size_t index) {
+                const TextureHeader& h = rows_[index].header;
+                return uint64_t{h.width} * h.height >= kSplitPixels;
+            };
+            const DxtRowSpread spread = [&pool](int blockRows, const std::function<void(int, int)>& encodeRows) {
+                const int parts = std::min(blockRows, static_cast<int>(pool.jobs()) * 4);
+                pool.run(static_cast<size_t>(parts), [&](size_t k) {
+                    const int first = blockRows * static_cast<int>(k) / parts;
+                    const int next = blockRows * static_cast<int>(k + 1) / parts;
+                    encodeRows(first, next - first);
+                });
+            };
             const size_t window = pool.jobs();
-            for (size_t start = 0; start < todo.size(); start += window) {
+            for (size_t start = 0, n = 0; start < todo.size(); start += n) {
                 if (progress && !progress(start, todo.size())) throw Cancelled();
-                const size_t n = std::min(window, todo.size() - start);
+                const bool alone = large(todo[start]);
+                n = 1;
+                while (!alone && n < window && start + n < todo.size() && !large(todo[start + n])) ++n;
                 std::vector<std::optional<ConversionSource>> sources(n);
                 std::vector<std::optional<Conversion>> made(n);
                 std::vector<std::string> failures(n);
@@ -91,17 +109,22 @@ ConvertReport Document::convertRows(const std::vector<size_t>& rows, RasterForma
                         failures[k] = e.what();
                     }
                 }
-                pool.run(n, [&](size_t k) {
+                const auto convert = [&](size_t k, const DxtRowSpread& rowSpread) {
                     if (!sources[k]) return;
                     try {
-                        made[k] = convertedFrom(rows_[todo[start + k]], std::move(*sources[k]), format, options.quality);
+                        made[k] = convertedFrom(rows_[todo[start + k]], std::move(*sources[k]), format, options.quality,
+                                                rowSpread);
                         sources[k].reset();
                         checkPositionalFits(source, made[k]->texture);
                     } catch (const std::exception& e) {
                         made[k].reset();
                         failures[k] = e.what();
                     }
-                });
+                };
+                if (alone)
+                    convert(0, spread);
+                else
+                    pool.run(n, [&](size_t k) { convert(k, {}); });
                 for (size_t k = 0; k < n; ++k) {
                     const size_t index = todo[start + k];
                     if (!made[k]) {

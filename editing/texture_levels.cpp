@@ -76,11 +76,11 @@ void appendLevel(std::string& raster, const uint8_t* bytes, size_t size)
 }
 
 void appendMipLevels(std::string& raster, RasterFormat format, const Bitmap& top, unsigned levels, bool dxt1Alpha,
-                     DxtQuality quality)
+                     DxtQuality quality, const DxtRowSpread& spread)
 {
     if (levels < 2) return;
     for (const Bitmap& level : mipChain(top, levels)) {
-        const std::vector<uint8_t> bytes = encodeLevel(format, level, dxt1Alpha, quality);
+        const std::vector<uint8_t> bytes = encodeLevel(format, level, dxt1Alpha, quality, spread);
         appendLevel(raster, bytes.data(), bytes.size());
     }
 }

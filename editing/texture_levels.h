@@ -47,7 +47,7 @@ void makeOpaque(Bitmap& picture);
 void appendLevel(std::string& raster, const uint8_t* bytes, size_t size);
 // Appends levels 1 .. levels - 1 filtered from `top` and encoded in `format` (any but PAL8, PAL4).
 void appendMipLevels(std::string& raster, RasterFormat format, const Bitmap& top, unsigned levels, bool dxt1Alpha,
-                     DxtQuality quality = DxtQuality::Normal);
+                     DxtQuality quality = DxtQuality::Normal, const DxtRowSpread& spread = {});
 // Appends levels 1 .. levels - 1 of a palette texture: filtered from `top` and mapped back onto
 // its palette (red, green, blue, alpha bytes of `entries` entries).
 void appendPaletteLevels(std::string& raster, const Bitmap& top, const uint8_t* paletteRgba, int entries,

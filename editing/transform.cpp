@@ -50,7 +50,7 @@ bool onlyWholeAlpha(const Bitmap& picture)
 // (their levels mapped onto the palette level 0 made; `colours` the most kept, 16 for a 4-bit
 // picture in a P8 texture), every other format encoded level by level.
 std::string encodedRaster(RasterFormat format, const Bitmap& top, unsigned levels, bool dxt1Alpha,
-                          DxtQuality quality = DxtQuality::Normal, int colours = 0)
+                          DxtQuality quality = DxtQuality::Normal, int colours = 0, const DxtRowSpread& spread = {})
 {
     std::string raster;
     if (isPaletteFormat(format)) {
@@ -61,9 +61,9 @@ std::string encodedRaster(RasterFormat format, const Bitmap& top, unsigned level
         appendPaletteLevels(raster, top, level.palette.data(), paletteEntries(format), levels);
         return raster;
     }
-    const std::vector<uint8_t> bytes = encodeLevel(format, top, dxt1Alpha, quality);
+    const std::vector<uint8_t> bytes = encodeLevel(format, top, dxt1Alpha, quality, spread);
     appendLevel(raster, bytes.data(), bytes.size());
-    appendMipLevels(raster, format, top, levels, dxt1Alpha, quality);
+    appendMipLevels(raster, format, top, levels, dxt1Alpha, quality, spread);
     return raster;
 }
 
@@ -104,7 +104,8 @@ ConversionSource conversionSource(DictionaryFile& file, const TextureRecord& row
     return {format, currentLevel(file, row, format)};
 }
 
-Conversion convertedFrom(const TextureRecord& row, ConversionSource source, RasterFormat target, DxtQuality quality)
+Conversion convertedFrom(const TextureRecord& row, ConversionSource source, RasterFormat target, DxtQuality quality,
+                         const DxtRowSpread& spread)
 {
     Bitmap& top = source.top;
     const bool alpha = formatHasAlpha(target) && usesAlpha(row, source.format, top);
@@ -117,7 +118,7 @@ Conversion convertedFrom(const TextureRecord& row, ConversionSource source, Rast
     const RasterFormat written = row.platform() == TexturePlatform::D3D9 ? d3d9Written(target, alpha) : target;
     setFormatFields(out.header, written, alpha);
     out.header.mip_count = static_cast<uint8_t>(levels);
-    out.raster = encodedRaster(written, top, levels, alpha, quality, target == RasterFormat::Palette4 ? 16 : 0);
+    out.raster = encodedRaster(written, top, levels, alpha, quality, target == RasterFormat::Palette4 ? 16 : 0, spread);
     // The size is the row's own, which is all the decode reads of it.
     made.quality.errors = squaredErrors(top, decodedLevelZero(*out.raster, row, written));
     return made;

@@ -72,7 +72,9 @@ struct Conversion {
     TextureOut texture;
     ConversionQuality quality;
 };
-Conversion convertedFrom(const TextureRecord& row, ConversionSource source, RasterFormat target, DxtQuality quality);
+// `spread` shares out the block rows of its DXT levels, when given.
+Conversion convertedFrom(const TextureRecord& row, ConversionSource source, RasterFormat target, DxtQuality quality,
+                         const DxtRowSpread& spread = {});
 
 // The texture with a full chain filtered from level 0 (0x8000 set) or level 0 alone (0x8000 and
 // 0x1000 cleared); level 0 and the palette stay byte for byte.

@@ -221,15 +221,17 @@ TEST(TxdtoolTransform, EveryJobCountWritesTheSameBytes)
     DictionarySpec spec;
     for (int i = 0; i < 7; ++i)
         spec.textures.push_back(pcTexture(PcFormat::R8888, "t" + std::to_string(i), 16, 8, 5, static_cast<uint8_t>(i)));
+    // A megapixel, whose block rows rather than the textures are shared out.
+    spec.textures.insert(spec.textures.begin() + 3, pcTexture(PcFormat::R8888, "large", 1024, 1024, 1, 9));
     Bytes first;
     for (const std::string jobs : {"1", "3", "8"}) {
         SCOPED_TRACE(jobs);
         TempDir dir;
         const std::string path = dir.file("t.txd");
         writeFile(path, buildDictionary(spec));
-        const ProcessResult r = txdtool({"convert", path, "all", "DXT5", "--jobs", jobs});
+        const ProcessResult r = txdtool({"convert", path, "all", "DXT5", "--jobs", jobs, "--quality", "fast"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 7);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 8);
         if (first.empty()) {
             first = readFile(path);
         } else {
