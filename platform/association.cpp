@@ -52,7 +52,10 @@ std::string mimePackage()
                        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
                        "  <mime-type type=\"") +
            kMimeType + "\">\n    <comment>" + kComment + "</comment>\n    <icon name=\"" + kIconName +
-           "\"/>\n    <glob pattern=\"*.txd\"/>\n  </mime-type>\n</mime-info>\n";
+           "\"/>\n    <glob pattern=\"*.txd\"/>\n"
+           "    <magic priority=\"50\">\n      <match type=\"little32\" offset=\"0\" value=\"0x16\">\n"
+           "        <match type=\"little32\" offset=\"12\" value=\"0x1\"/>\n      </match>\n    </magic>\n"
+           "  </mime-type>\n</mime-info>\n";
 }
 
 std::string desktopEntry(const std::string& programPath)

@@ -69,5 +69,27 @@ if(update_mime)
     message(FATAL_ERROR "the MIME database does not map *.txd to application/x-txd")
   endif()
 endif()
+
+# A dictionary without its extension is known by its first bytes, a text file is not taken for one
+# (xdg-mime asks the mimetype tool, which reads the installed database).
+find_program(xdg_mime xdg-mime REQUIRED)
+set(probe "${WORK_DIR}/probe")
+file(REMOVE_RECURSE "${probe}")
+file(MAKE_DIRECTORY "${probe}/home")
+execute_process(COMMAND "${prefix}/${BINDIR}/txdtool" new "${probe}/level" OUTPUT_QUIET RESULT_VARIABLE rc)
+file(RENAME "${probe}/level.txd" "${probe}/level")
+file(WRITE "${probe}/notes" "a few words\n")
+foreach(pair "level=application/x-txd" "notes=text/plain")
+  string(REPLACE "=" ";" pair "${pair}")
+  list(GET pair 0 name)
+  list(GET pair 1 type)
+  execute_process(COMMAND env "XDG_DATA_DIRS=${prefix}/${DATADIR}:/usr/share" "XDG_DATA_HOME=${probe}/home"
+                          "${xdg_mime}" query filetype "${probe}/${name}"
+                  OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(NOT found STREQUAL type)
+    message(FATAL_ERROR "xdg-mime takes ${name} for '${found}', not ${type}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${probe}")
 file(REMOVE_RECURSE "${prefix}")
 message(STATUS "install layout checked")

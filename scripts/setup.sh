@@ -9,11 +9,11 @@ pelvanox_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libspng-dev lib
 # GoogleTest; zlib, which writes the tests' own PNG files; nettle, the SHA-256 of the IMG fixtures'
 # manifest; Google Benchmark; clang with its libFuzzer runtime for the fuzz targets, and llvm's
 # symbolizer for the stacks of what they find; the desktop's own tools, which the install and
-# association tests run (desktop-file-validate, update-mime-database, xdg-mime, gio); appstreamcli,
-# which checks the AppStream metainfo; ImageMagick, another writer and reader of TGA and DDS files;
+# association tests run (desktop-file-validate, update-mime-database, xdg-mime and the mimetype tool it
+# asks, gio); appstreamcli, which checks the AppStream metainfo; ImageMagick, another writer and reader of TGA and DDS files;
 # groff, which checks txdtool's manual page.
 pelvanox_test_packages=(libgtest-dev libgmock-dev zlib1g-dev nettle-dev libbenchmark-dev clang libclang-rt-dev llvm
-  desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin appstream imagemagick groff-base)
+  desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl libglib2.0-bin appstream imagemagick groff-base)
 
 pelvanox_install_missing() {
   local missing=()
