@@ -64,12 +64,10 @@ void MainWindow::convertSelected(RasterFormat format)
 {
     const auto row = selectedRow();
     if (!row || !writable()) return;
-    bool losesAlpha = false;
-    if (!runCommand([&] { losesAlpha = document_.conversionLosesAlpha(*row, format); })) return;
-    if (losesAlpha) {
-        const std::string_view name = rasterFormatName(format);
-        if (!dialogs_.confirm("the texture's alpha is lost in " + std::string(name) + ": convert it?")) return;
-    }
+    std::string warning;
+    if (!runCommand([&] { warning = document_.conversionWarning(*row, format, std::string(rasterFormatName(format))); }))
+        return;
+    if (!warning.empty() && !dialogs_.confirm(warning + ": convert it?")) return;
     std::optional<ConversionQuality> quality;
     if (runCommand([&] { quality = document_.convertTexture(*row, format, settings_.dxtQuality()); }) && quality)
         qualityLabel->setText(latin1(qualityText(*quality)));

@@ -315,6 +315,9 @@ public:
     void checkConversion(size_t row, RasterFormat format) const;
     // Whether converting the row to `format` would drop an alpha the texture uses.
     bool conversionLosesAlpha(size_t row, RasterFormat format) const;
+    // What converting the row to `format` (named `name`) does that the user should be told, or
+    // empty: the alpha made 0 or 255, the alpha lost, the colours made grey.
+    std::string conversionWarning(size_t row, RasterFormat format, const std::string& name) const;
     // Makes a full mip chain from level 0 (on) or keeps level 0 alone (off).
     void setMipChain(size_t row, bool on);
     // Scales the row's texture to width x height (each 1 to 4096), its chain made again.

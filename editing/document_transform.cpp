@@ -161,6 +161,14 @@ bool Document::conversionLosesAlpha(size_t index, RasterFormat format) const
     return conversionDropsAlpha(target, how.format, currentLevel(reader_, target, how.format), format);
 }
 
+std::string Document::conversionWarning(size_t index, RasterFormat format, const std::string& name) const
+{
+    const TextureRecord& target = row(index);
+    const RowFormat how = rowFormat(target);
+    if (how.decode != Decode::Format || format == RasterFormat::Unknown || format == how.format) return {};
+    return pelvanox::conversionWarning(target, how.format, currentLevel(reader_, target, how.format), format, name);
+}
+
 void Document::setMipChain(size_t index, bool on)
 {
     checkWritable();

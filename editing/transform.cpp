@@ -39,6 +39,13 @@ bool opaque(const Bitmap& picture)
     return true;
 }
 
+bool isGreyLevel(const Bitmap& picture)
+{
+    for (size_t p = 0; p + 2 < picture.byteCount(); p += 4)
+        if (picture.bits()[p] != picture.bits()[p + 1] || picture.bits()[p + 1] != picture.bits()[p + 2]) return false;
+    return true;
+}
+
 bool onlyWholeAlpha(const Bitmap& picture)
 {
     for (size_t p = 3; p < picture.byteCount(); p += 4)
@@ -96,6 +103,18 @@ bool conversionDropsAlpha(const TextureRecord& row, RasterFormat format, const B
     if (!usesAlpha(row, format, levelZero)) return false;
     if (target == RasterFormat::Dxt1 || target == RasterFormat::Rgba1555) return !onlyWholeAlpha(levelZero);
     return !formatHasAlpha(target);
+}
+
+std::string conversionWarning(const TextureRecord& row, RasterFormat format, const Bitmap& levelZero,
+                              RasterFormat target, const std::string& name)
+{
+    std::string warning;
+    if (target == RasterFormat::Luminance8 && !isGreyLevel(levelZero)) warning = "the colours become grey in " + name;
+    if (!conversionDropsAlpha(row, format, levelZero, target)) return warning;
+    if (!warning.empty()) warning += "; ";
+    if (target == RasterFormat::Dxt1 || target == RasterFormat::Rgba1555)
+        return warning + "the alpha becomes 0 or 255 in " + name;
+    return warning + "the texture's alpha is lost in " + name;
 }
 
 ConversionSource conversionSource(DictionaryFile& file, const TextureRecord& row)

@@ -36,6 +36,13 @@ RasterFormat transformableFormat(const TextureRecord& row);
 // header says it is used (has_alpha 1) or level 0 has a pixel that is not opaque.
 bool usesAlpha(const TextureRecord& row, RasterFormat format, const Bitmap& levelZero);
 
+// What converting the texture to `target` (named `name`) does that the user should know, or empty:
+// "the alpha becomes 0 or 255 in DXT1" (1555 and DXT1, an alpha of other values), "the texture's
+// alpha is lost in 565" (a format without alpha), "the colours become grey in LUM8" (a level of
+// colours).
+std::string conversionWarning(const TextureRecord& row, RasterFormat format, const Bitmap& levelZero,
+                              RasterFormat target, const std::string& name);
+
 // Whether converting the texture to `target` drops an alpha it uses: 888, 565, 555 and LUM8 drop
 // it; 1555 and DXT1 keep one bit of it, so they drop it when level 0 has an alpha other than 0
 // and 255; every other format keeps it.

@@ -73,8 +73,8 @@ int cmdConvert(const Args& args)
     if (split.plain[1] != "all") {
         if (split.has("--strict")) throw UsageError(usage);
         SelectedRow s = selectRow(split.plain[0], split.plain[1], usage);
-        if (s.document.conversionLosesAlpha(s.row, *format))
-            std::cerr << "warning: the texture's alpha is lost in " << split.plain[2] << '\n';
+        if (const std::string warning = s.document.conversionWarning(s.row, *format, split.plain[2]); !warning.empty())
+            std::cerr << "warning: " << warning << '\n';
         if (const auto quality = s.document.convertTexture(s.row, *format, flags.quality))
             std::cerr << rowLabel(s.document, s.row) << ": " << qualityText(*quality) << '\n';
         return 0;
@@ -84,10 +84,10 @@ int cmdConvert(const Args& args)
     std::vector<size_t> rows(document.rowCount());
     for (size_t i = 0; i < rows.size(); ++i) rows[i] = i;
     // The alpha each texture loses is known only before the rows are converted.
-    std::vector<bool> losesAlpha(rows.size());
+    std::vector<std::string> warnings(rows.size());
     for (const size_t row : rows) {
         try {
-            losesAlpha[row] = document.conversionLosesAlpha(row, *format);
+            warnings[row] = document.conversionWarning(row, *format, split.plain[2]);
         } catch (const std::exception&) {
             // A texture that can't be read is skipped by the conversion, which says why.
         }
@@ -103,7 +103,7 @@ int cmdConvert(const Args& args)
     for (const auto& item : report.skipped) lines.emplace_back(item.row, item.text);
     if (report.written)
         for (const auto& item : report.converted) {
-            if (losesAlpha[item.row]) lines.emplace_back(item.row, "warning: the texture's alpha is lost in " + split.plain[2]);
+            if (!warnings[item.row].empty()) lines.emplace_back(item.row, "warning: " + warnings[item.row]);
             lines.emplace_back(item.row, item.text);
         }
     std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

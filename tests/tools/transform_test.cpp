@@ -73,6 +73,8 @@ TEST(TxdtoolTransform, CommandsChangeTheRowTheyName)
         {{"convert", "1", "DXT5", "--quality", "best"}, "row 1 \\(glass\\): PSNR [0-9]+\\.[0-9]{2} dB, alpha [0-9]+\\.[0-9]{2} dB\n",
          "8 8 DXT5 1", "4 4 565 1"},
         {{"convert", "2", "PAL4"}, "row 2 \\(sky\\): PSNR exact\n", "8 8 8888 1", "4 4 PAL4 1"},
+        {{"convert", "2", "LUM8"}, "warning: the colours become grey in LUM8\nrow 2 \\(sky\\): PSNR [^\n]+\n",
+         "8 8 8888 1", "4 4 LUM8 1"},
         {{"convert", "2", "565"}, "", "8 8 8888 1", "4 4 565 1"},
         {{"mips", "1", "on"}, "", "8 8 8888 4", "4 4 565 1"},
         {{"resize", "2", "12", "2"}, "", "8 8 8888 1", "12 2 565 1"},
@@ -189,10 +191,10 @@ TEST(TxdtoolTransform, ConvertingAllRowsIsOneBatch)
         bool written;
     } cases[] = {
         {"some rows skipped", {"all", "DXT1"}, 3,
-         "row 1 \\(glass\\): warning: the texture's alpha is lost in DXT1\nrow 1 \\(glass\\): PSNR [0-9.]+ dB, alpha [0-9.]+ dB\n"
+         "row 1 \\(glass\\): warning: the alpha becomes 0 or 255 in DXT1\nrow 1 \\(glass\\): PSNR [0-9.]+ dB, alpha [0-9.]+ dB\n"
          "row 2 \\(sky\\): PSNR [0-9.]+ dB\n" +
              std::regex_replace(oddRefusal, std::regex("[()]"), "\\$&") +
-             "row 4 \\(done\\): warning: the texture's alpha is lost in DXT1\nrow 4 \\(done\\): PSNR [0-9.]+ dB, alpha [0-9.]+ dB\n",
+             "row 4 \\(done\\): warning: the alpha becomes 0 or 255 in DXT1\nrow 4 \\(done\\): PSNR [0-9.]+ dB, alpha [0-9.]+ dB\n",
          true},
         {"strict", {"all", "DXT1", "--strict"}, 1,
          std::regex_replace(oddRefusal, std::regex("[()]"), "\\$&") + "nothing was converted\n", false},
