@@ -49,7 +49,7 @@ private:
 
 // The texts the window shows.
 inline constexpr const char* kAssociatedText =
-    "program has now associated txd files\ryou may need to logoff for new txd icon to appear correct";
+    "program has now associated txd files\nyou may need to logoff for new txd icon to appear correct";
 inline constexpr const char* kRemovedText = "association removed!";
 
 }  // namespace pelvanox

@@ -10,7 +10,7 @@
 namespace pelvanox {
 
 // The filter of the dialogs that open and create a dictionary.
-constexpr const char* kTxdFilter = "*.txd|*.txd";
+constexpr const char* kTxdFilter = "*.txd";
 
 // A name for a box, which takes UTF-8: Latin-1 bytes become their characters.
 inline std::string shownName(const std::string& bytes) { return latin1(bytes).toStdString(); }

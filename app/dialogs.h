@@ -17,8 +17,8 @@ public:
     using Progress = std::function<bool(size_t done, size_t total)>;
 
     virtual ~Dialogs() = default;
-    // A file dialog with a filter such as "*.txd|*.txd" or "PNG pictures (*.png)|*.png|BMP
-    // pictures (*.bmp)|*.bmp". `name` is the dialog's remembered file name: shown preset, and
+    // A file dialog with name filters as Qt writes them, such as "*.txd" or "PNG pictures (*.png);;BMP
+    // pictures (*.bmp)". `name` is the dialog's remembered file name: shown preset, and
     // replaced by the choice when the user confirms; a name that ends in '/' is the folder the
     // dialog starts in. nullopt: cancelled.
     // Paths are the file system's bytes, whatever their encoding.
@@ -38,7 +38,7 @@ public:
     {
         return std::nullopt;
     }
-    // A message box with OK. A carriage return in the text starts a new line.
+    // A message box with OK. A '\n' in the text starts a new line.
     virtual void message(const std::string& text) = 0;
     // A confirmation box with Yes and No; true for Yes.
     virtual bool confirm(const std::string& text) = 0;
@@ -47,10 +47,11 @@ public:
     // A question with Yes, No and Cancel: true for Yes, false for No, nullopt for Cancel (also in a
     // binding that has no such box).
     virtual std::optional<bool> ask(const std::string& /*text*/) { return std::nullopt; }
-    // A text-input box. Texts are Latin-1 byte strings (one byte, one character), so every byte of a
-    // name survives the round trip. OK returns the box's text; Cancel returns `initial` unchanged.
-    virtual std::string inputQuery(const std::string& caption, const std::string& prompt,
-                                   const std::string& initial) = 0;
+    // A text-input box starting with `initial`. Texts are Latin-1 byte strings (one byte, one
+    // character), so every byte of a name survives the round trip. OK returns the box's text;
+    // Cancel returns nullopt.
+    virtual std::optional<std::string> getText(const std::string& caption, const std::string& prompt,
+                                               const std::string& initial) = 0;
     // A cancellable progress box with `text`, modal to the window, that shows itself only when the
     // command runs longer than about half a second. It lasts as long as the returned callback (and
     // its copies): let the callback go before the next box is shown. A binding without such a box

@@ -22,7 +22,7 @@ std::string counted(size_t n, const char* one, const char* many)
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// Adds "\rTITLE" and one "\rWHAT: WHY" line per entry, at most `room` of them over all lists.
+// Adds "\nTITLE" and one "\nWHAT: WHY" line per entry, at most `room` of them over all lists.
 class SummaryText {
 public:
     explicit SummaryText(std::string head) : text_(std::move(head)) {}
@@ -30,18 +30,18 @@ public:
     void section(const char* title, const std::vector<std::pair<std::string, std::string>>& lines)
     {
         if (lines.empty()) return;
-        text_ += std::string("\r") + title;
+        text_ += std::string("\n") + title;
         for (const auto& [what, why] : lines) {
             if (listed_ == kListedAtMost) {
                 ++unlisted_;
                 continue;
             }
-            text_ += "\r" + what + ": " + why;
+            text_ += "\n" + what + ": " + why;
             ++listed_;
         }
     }
 
-    std::string text() const { return unlisted_ == 0 ? text_ : text_ + "\r... and " + std::to_string(unlisted_) + " more"; }
+    std::string text() const { return unlisted_ == 0 ? text_ : text_ + "\n... and " + std::to_string(unlisted_) + " more"; }
 
 private:
     std::string text_;

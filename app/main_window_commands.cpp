@@ -25,7 +25,7 @@ namespace pelvanox {
 namespace {
 
 constexpr const char* kPictureFilter =
-    "PNG pictures (*.png)|*.png|BMP pictures (*.bmp)|*.bmp|TGA pictures (*.tga)|*.tga|DDS textures (*.dds)|*.dds";
+    "PNG pictures (*.png);;BMP pictures (*.bmp);;TGA pictures (*.tga);;DDS textures (*.dds)";
 
 }  // namespace
 
@@ -127,9 +127,10 @@ void MainWindow::renameByDialog(NameKind which, const char* prompt)
     const auto row = selectedRow();
     if (!row || !writable()) return;
     const FocusBack focusBack{this};
-    const std::string answer = dialogs_.inputQuery("rename", prompt, document_.storedName(*row, which));
-    if (which == NameKind::Texture && !confirmUniqueName(*row, answer)) return;
-    runCommand([&] { document_.rename(*row, which, answer); });
+    const auto answer = dialogs_.getText("rename", prompt, document_.storedName(*row, which));
+    if (!answer) return;
+    if (which == NameKind::Texture && !confirmUniqueName(*row, *answer)) return;
+    runCommand([&] { document_.rename(*row, which, *answer); });
 }
 
 void MainWindow::renameInList(size_t row, const std::string& name)

@@ -87,12 +87,12 @@ void MainWindow::resizeSelected()
     const FocusBack focusBack{this};
     const TextureRecord& record = document_.row(*row);
     const std::string now = rowText(record, kWidthColumn) + " x " + rowText(record, kHeightColumn);
-    const std::string answer = dialogs_.inputQuery("resize", "new size (width x height):", now);
-    // Cancel gives the size back as it was.
-    if (answer == now) return;
-    const auto size = parseSize(answer);
+    const auto answer = dialogs_.getText("resize", "new size (width x height):", now);
+    // Cancel, or OK on the size as it is, changes nothing.
+    if (!answer || *answer == now) return;
+    const auto size = parseSize(*answer);
     if (!size) {
-        dialogs_.message("'" + shownName(answer) + "' is not a size: type width x height, such as 64 x 32");
+        dialogs_.message("'" + shownName(*answer) + "' is not a size: type width x height, such as 64 x 32");
         return;
     }
     runCommand([&] { document_.resizeTexture(*row, size->first, size->second); });

@@ -44,7 +44,7 @@ std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const std::string& 
     // No check that the file exists and no prompt before overwriting: a typed name is passed on.
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
-    dialog->setNameFilter(qtFilter(filter));
+    dialog->setNameFilter(QString::fromLocal8Bit(filter));
     if (mode == QFileDialog::AcceptSave) {
         QFileDialog* shown = dialog.get();
         shown->setDefaultSuffix(filterSuffix(shown->selectedNameFilter()));
@@ -83,34 +83,11 @@ QValidator::State Latin1Validator::validate(QString& input, int&) const
     return Acceptable;
 }
 
-QString qtFilter(const std::string& filter)
-{
-    const QStringList parts = QString::fromLocal8Bit(filter).split('|');
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        const QString& description = parts[i];
-        const QString pattern = QString(parts[i + 1]).replace(';', ' ');
-        if (description == parts[i + 1]) filters << pattern;
-        else if (description.endsWith("(" + pattern + ")")) filters << description;
-        else filters << description + " (" + pattern + ")";
-    }
-    if (parts.size() % 2 == 1 && !parts.last().isEmpty()) filters << parts.last();
-    return filters.join(";;");
-}
-
 QString filterSuffix(const QString& nameFilter)
 {
     static const QRegularExpression onePattern(QStringLiteral("^(?:.*\\()?\\*\\.([A-Za-z0-9]+)\\)?$"));
     const QRegularExpressionMatch match = onePattern.match(nameFilter.trimmed());
     return match.hasMatch() ? match.captured(1) : QString();
-}
-
-QString boxText(const std::string& text)
-{
-    QString shown = QString::fromLocal8Bit(text);
-    shown.replace("\r\n", "\n");
-    shown.replace('\r', '\n');
-    return shown;
 }
 
 std::optional<std::string> QtDialogs::openFile(const std::string& filter, std::string& name)
@@ -125,13 +102,13 @@ std::optional<std::string> QtDialogs::saveFile(const std::string& filter, std::s
 
 void QtDialogs::message(const std::string& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, title(), boxText(text), QMessageBox::Ok, parent_);
+    QMessageBox box(QMessageBox::NoIcon, title(), QString::fromLocal8Bit(text), QMessageBox::Ok, parent_);
     box.exec();
 }
 
 bool QtDialogs::confirm(const std::string& text)
 {
-    QMessageBox box(QMessageBox::Question, title(), boxText(text), QMessageBox::Yes | QMessageBox::No, parent_);
+    QMessageBox box(QMessageBox::Question, title(), QString::fromLocal8Bit(text), QMessageBox::Yes | QMessageBox::No, parent_);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
@@ -153,7 +130,7 @@ std::optional<std::string> QtDialogs::chooseFolder(const std::string& caption, s
 
 std::optional<bool> QtDialogs::ask(const std::string& text)
 {
-    QMessageBox box(QMessageBox::Question, title(), boxText(text),
+    QMessageBox box(QMessageBox::Question, title(), QString::fromLocal8Bit(text),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent_);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
@@ -179,17 +156,17 @@ std::unique_ptr<QInputDialog> makeInputDialog(QWidget* parent, const std::string
     return dialog;
 }
 
-std::string QtDialogs::inputQuery(const std::string& caption, const std::string& prompt,
-                                  const std::string& initial)
+std::optional<std::string> QtDialogs::getText(const std::string& caption, const std::string& prompt,
+                                              const std::string& initial)
 {
     auto dialog = makeInputDialog(parent_, caption, prompt, initial);
-    if (dialog->exec() != QDialog::Accepted) return initial;
+    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
     return dialog->textValue().toLatin1().toStdString();
 }
 
 std::unique_ptr<QProgressDialog> makeProgressDialog(QWidget* parent, const std::string& text)
 {
-    auto dialog = std::make_unique<QProgressDialog>(boxText(text), QStringLiteral("Cancel"), 0, 0, parent);
+    auto dialog = std::make_unique<QProgressDialog>(QString::fromLocal8Bit(text), QStringLiteral("Cancel"), 0, 0, parent);
     dialog->setWindowTitle(title());
     // Modal: setValue then runs the events that reach the box, so Cancel can be pressed while the
     // command runs. Modal to the whole program, not its window alone: the image info window, a

@@ -31,8 +31,8 @@ public:
     bool confirm(const std::string& text) override;
     bool warn(const std::string& text) override;
     std::optional<bool> ask(const std::string& text) override;
-    std::string inputQuery(const std::string& caption, const std::string& prompt,
-                           const std::string& initial) override;
+    std::optional<std::string> getText(const std::string& caption, const std::string& prompt,
+                                       const std::string& initial) override;
     Progress progress(const std::string& text) override;
 
 private:
@@ -46,15 +46,9 @@ public:
     State validate(QString& input, int& position) const override;
 };
 
-// A filter in the form "description|pattern|description|pattern" as Qt's dialogs take it: each
-// pair becomes "description (pattern)", or the pattern alone when both are the same, or the
-// description alone when it already ends in "(pattern)".
-QString qtFilter(const std::string& filter);
 // The extension a save dialog adds to a name without one under a Qt name filter: "png" for
 // "PNG pictures (*.png)"; empty for a filter of several patterns or of no extension.
 QString filterSuffix(const QString& nameFilter);
-// A text for a box: carriage returns start new lines.
-QString boxText(const std::string& text);
 // The file dialog as openFile and saveFile run it, the remembered name preset; a save dialog adds
 // the selected filter's extension to a name typed without one.
 std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const std::string& filter, const std::string& name,
@@ -64,7 +58,7 @@ std::unique_ptr<QFileDialog> makeFolderDialog(QWidget* parent, const std::string
 // What an ended file dialog chose, as the file system's bytes (also put into `name`); nullopt when
 // it was cancelled.
 std::optional<std::string> fileDialogChoice(const QFileDialog& dialog, std::string& name);
-// The text-input box as inputQuery runs it: the initial text up to its first NUL, at most 255
+// The text-input box as getText runs it: the initial text up to its first NUL, at most 255
 // characters, only characters that are one Latin-1 byte.
 std::unique_ptr<QInputDialog> makeInputDialog(QWidget* parent, const std::string& caption,
                                               const std::string& prompt, const std::string& initial);

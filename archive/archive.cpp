@@ -31,7 +31,7 @@ std::string besideWithExtension(const std::string& stem, const std::string& lowe
     std::string upper = lower;
     std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
     for (const std::string& ext : {lower, upper})
-        if (fileExists(stem + ext)) return stem + ext;
+        if (isExistingFile(stem + ext)) return stem + ext;
     return {};
 }
 
@@ -58,7 +58,7 @@ ArchiveFiles locateArchive(const std::string& path)
 {
     const auto [stem, ext] = splitExtension(path);
     if (isExtension(ext, ".dir")) {
-        if (!fileExists(path)) throwErrno(ENOENT);
+        if (!isExistingFile(path)) throwErrno(ENOENT);
         const std::string img = besideWithExtension(stem, ".img");
         if (img.empty()) throw ArchiveError(path + " is not an IMG archive: there is no .img beside it");
         return {Version::One, img, path};

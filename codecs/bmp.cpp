@@ -280,9 +280,6 @@ std::string encodeBmp(const Bitmap& bitmap)
     return out;
 }
 
-void saveBmp(const Bitmap& bitmap, const std::string& path, SaveMode mode)
-{
-    writePictureBytes(path, encodeBmp(bitmap), mode);
-}
+void saveBmp(const Bitmap& bitmap, const std::string& path) { writePictureBytes(path, encodeBmp(bitmap)); }
 
 }  // namespace pelvanox

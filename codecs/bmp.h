@@ -28,9 +28,8 @@ PictureHeader readBmpHeader(std::string_view bytes);
 
 
 // Writes 8 bpp with its 256-entry colour table, 24 bpp, or 32 bpp BI_RGB keeping the fourth
-// byte, rows bottom-up. CreateNew refuses to replace anything already at `path` (a symbolic
-// link included). A failure throws InOutError and removes what was written.
-void saveBmp(const Bitmap& bitmap, const std::string& path, SaveMode mode = SaveMode::Replace);
+// byte, rows bottom-up. saveBmp writes the file as writePictureBytes does.
+void saveBmp(const Bitmap& bitmap, const std::string& path);
 std::string encodeBmp(const Bitmap& bitmap);
 
 }  // namespace pelvanox

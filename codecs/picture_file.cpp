@@ -5,13 +5,18 @@
 #include "codecs/dds.h"
 #include "codecs/png.h"
 #include "codecs/tga.h"
-#include "platform/dictionary_file.h"
 #include "platform/errors.h"
+#include "platform/faults.h"
 #include "platform/posix_file.h"
+#include "platform/staged_file.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace pelvanox {
 
@@ -23,31 +28,21 @@ std::string readPictureFile(const std::string& path)
         if (streamed->size() > kMaxStreamedBytes) throw std::length_error("the picture from the pipe is larger than 256 MiB");
         return std::move(*streamed);
     }
-    DictionaryFile file = DictionaryFile::openReadOnly(path);
-    const int64_t size = file.size();
-    if (static_cast<uint64_t>(size) > kMaxBitmapBytes) throw std::length_error("the picture file is too large");
-    std::string bytes(static_cast<size_t>(size), '\0');
-    file.read(bytes.data(), bytes.size());
-    file.close();
+    faults::tickOpen(path);
+    const UniqueFd fd = openFd(path, O_RDONLY);
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) throwErrno(errno);
+    if (S_ISDIR(st.st_mode)) throwErrno(EACCES);
+    if (static_cast<uint64_t>(st.st_size) > kMaxBitmapBytes) throw std::length_error("the picture file is too large");
+    std::string bytes(static_cast<size_t>(st.st_size), '\0');
+    faults::tick();
+    if (readAt(fd.get(), bytes.data(), bytes.size(), 0) != bytes.size()) throw InOutError::readBeyondEnd();
     return bytes;
 }
 
-void writePictureBytes(const std::string& path, const std::string& bytes, SaveMode mode)
+void writePictureBytes(const std::string& path, std::string_view bytes)
 {
-    if (mode == SaveMode::CreateNew) {
-        writeNewFile(path, bytes);
-        return;
-    }
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) throw InOutError::fromErrno(errno);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    int err = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (written && !closed) err = errno;
-    if (!written || !closed) {
-        std::remove(path.c_str());
-        throw InOutError::fromErrno(err == 0 ? EIO : err);
-    }
+    replaceFileAtomically(path, bytes, Durability::RenameOnly);
 }
 
 bool isPngFile(std::string_view bytes)

@@ -18,14 +18,12 @@ struct PictureHeader {
     bool hasAlpha = false;
 };
 
-enum class SaveMode { Replace, CreateNew };
-
-// The file's bytes; a file that cannot be read throws InOutError, one larger than a picture can
-// be throws std::length_error.
+// The file's bytes; a pipe, a FIFO or a device is read to its end, 256 MiB at most. A file that
+// cannot be read throws InOutError, one larger than a picture can be std::length_error.
 std::string readPictureFile(const std::string& path);
-// Writes the bytes as the file. CreateNew refuses to replace anything already at `path` (a
-// symbolic link included). A failure throws InOutError and removes what was written.
-void writePictureBytes(const std::string& path, const std::string& bytes, SaveMode mode);
+// Writes the bytes as the whole file `path` names, through a staged copy beside it: a file that
+// stood there is either as it was or holds all of `bytes`. A failure throws InOutError.
+void writePictureBytes(const std::string& path, std::string_view bytes);
 
 // Whether the bytes begin with the PNG signature.
 // Whether the bytes are read as a BMP file: those of no other kind the readers know.

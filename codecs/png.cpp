@@ -341,9 +341,9 @@ std::string encodePng(const Bitmap& bitmap, PngMode mode)
     return std::string(static_cast<const char*>(png.get()), length);
 }
 
-void savePng(const Bitmap& bitmap, const std::string& path, PngMode mode, SaveMode saveMode)
+void savePng(const Bitmap& bitmap, const std::string& path, PngMode mode)
 {
-    writePictureBytes(path, encodePng(bitmap, mode), saveMode);
+    writePictureBytes(path, encodePng(bitmap, mode));
 }
 
 }  // namespace pelvanox

@@ -44,10 +44,9 @@ struct PngMode {
     bool grey = false;
 };
 
-// A picture of another pixel format, or an empty one, throws std::invalid_argument. CreateNew
-// refuses to replace anything already at `path` (a symbolic link included). A failure to write
-// throws InOutError and removes what was written.
+// A picture of another pixel format, or an empty one, throws std::invalid_argument. savePng
+// writes the file as writePictureBytes does.
 std::string encodePng(const Bitmap& bitmap, PngMode mode = {});
-void savePng(const Bitmap& bitmap, const std::string& path, PngMode mode = {}, SaveMode saveMode = SaveMode::Replace);
+void savePng(const Bitmap& bitmap, const std::string& path, PngMode mode = {});
 
 }  // namespace pelvanox

@@ -1,6 +1,6 @@
 #include "dictionary/info_fields.h"
 
-#include "platform/strtoint.h"
+#include "platform/parse_int.h"
 
 #include <cstring>
 
@@ -56,7 +56,7 @@ void applyInfoTexts(uint8_t* bytes, const std::array<std::string, kInfoFieldCoun
         // A text as the field shows it is the field as it stands: only what was changed converts.
         if (texts[i] == shown[i]) continue;
         const InfoField& f = kInfoFields[i];
-        const uint32_t v = StrToField(texts[i], f.width == 4 ? 32u : 8u);
+        const uint32_t v = parseField(texts[i], f.width == 4 ? 32u : 8u);
         if (f.width == 4) putU32(work + f.offset, v);
         else work[f.offset] = static_cast<uint8_t>(v);
     }

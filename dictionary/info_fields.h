@@ -25,7 +25,7 @@ std::array<uint32_t, kInfoFieldCount> infoValues(const TextureHeader& header);
 std::array<std::string, kInfoFieldCount> infoTexts(const TextureHeader& header);
 
 // Converts, in grid order, each text that differs from the field's own (as infoTexts shows it) into
-// a copy of `bytes` (124 header bytes) with StrToField of the field's width: a u32 field takes
+// a copy of `bytes` (124 header bytes) with parseField of the field's width: a u32 field takes
 // -2147483648..4294967295, a u8 field -128..255, negative numbers as their pattern. The first text
 // that does not convert throws ConvertError and `bytes` is left untouched.
 void applyInfoTexts(uint8_t* bytes, const std::array<std::string, kInfoFieldCount>& texts);

@@ -14,11 +14,11 @@ const char* const kNoTexturesWarning = "this dictionary holds no textures";
 
 std::string trailingBytesPrompt(int64_t bytes)
 {
-    return "this file contains some unneeded bytes after end\r"
-           "they are probably there because txd was in img file\r"
+    return "this file contains some unneeded bytes after end\n"
+           "they are probably there because txd was in img file\n"
            "do you want to remove them? this makes file smaller for " +
            std::to_string(bytes) +
-           " bytes\r"
+           " bytes\n"
            "this will not affect textures, if you import any image into this txd they will be "
            "automaticly removed!";
 }

@@ -153,7 +153,6 @@ public:
     const std::vector<TextureRecord>& rows() const { return rows_; }
     size_t rowCount() const { return rows_.size(); }
     const TextureRecord& row(size_t index) const { return rows_.at(index); }
-    const DictionaryHeader& dictionaryHeader() const { return header_; }
     // Whether the last open offered to cut unneeded bytes, and how many; whether they were cut.
     std::optional<int64_t> trailingBytes() const { return trailingBytes_; }
     // What the last reading of the rows found that can't be real (sizes no file holds).

@@ -150,7 +150,7 @@ void writePictureFile(const std::string& path, const std::string& bytes, bool re
 
 std::string exportPathFor(const std::string& chosenPath)
 {
-    return pictureFileOf(chosenPath) == PictureFile::Bmp ? changeFileExt(chosenPath, ".bmp") : chosenPath;
+    return pictureFileOf(chosenPath) == PictureFile::Bmp ? withExtension(chosenPath, ".bmp") : chosenPath;
 }
 
 std::string exportPicture(const Bitmap& picture, const std::string& chosenPath, bool grey)

@@ -88,9 +88,9 @@ std::string createDictionary(const std::string& chosenPath)
 std::string writeNewDictionary(const std::string& chosenPath, const std::vector<TextureOut>& textures)
 {
     const std::optional<img::ArchiveEntryName> entry = img::splitArchiveEntry(chosenPath);
-    const std::string path = entry ? chosenPath : changeFileExt(chosenPath, ".txd");
+    const std::string path = entry ? chosenPath : withExtension(chosenPath, ".txd");
     // An existing file must be one the user may write, as creating over it would require.
-    if (fileExists(path)) DictionaryFile::open(path).close();
+    if (isExistingFile(path)) DictionaryFile::open(path).close();
     const std::vector<TextureRecord> none;
     const DictionaryHeader header = DictionaryHeader::unpack(NewDictionaryTemplate.data());
     const std::optional<DictionaryStream> noStream;

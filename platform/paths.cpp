@@ -10,7 +10,7 @@ std::string fileNamePart(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string changeFileExt(const std::string& path, const std::string& ext)
+std::string withExtension(const std::string& path, const std::string& ext)
 {
     auto slash = path.rfind('/');
     size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
@@ -19,7 +19,7 @@ std::string changeFileExt(const std::string& path, const std::string& ext)
     return path.substr(0, dot) + ext;
 }
 
-bool fileExists(const std::string& path)
+bool isExistingFile(const std::string& path)
 {
     struct stat st;
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);

@@ -10,8 +10,8 @@ namespace pelvanox {
 std::string fileNamePart(const std::string& path);
 // Replaces the file name's extension by `ext` (which starts with a dot), or appends it when the
 // name has none. A leading dot of the name (a hidden file) is not an extension.
-std::string changeFileExt(const std::string& path, const std::string& ext);
+std::string withExtension(const std::string& path, const std::string& ext);
 // True when `path` names an existing file that is not a folder.
-bool fileExists(const std::string& path);
+bool isExistingFile(const std::string& path);
 
 }  // namespace pelvanox

@@ -133,7 +133,7 @@ TEST_F(AboutDialogTest, TickingAssociatesAndConfirms)
 
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0],
-              "program has now associated txd files\ryou may need to logoff for new txd icon to appear correct");
+              "program has now associated txd files\nyou may need to logoff for new txd icon to appear correct");
     EXPECT_EQ(association::readOpenCommand({folders.places.dataHome, folders.places.configHome}), association::openCommand(about->programPath));
     // The document icon is the program's own TXDICON picture.
     const auto icon = resourceBytes(":/icons/TXDICON.png");

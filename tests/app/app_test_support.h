@@ -136,16 +136,17 @@ public:
             return !cancelAt || done < *cancelAt;
         };
     }
-    std::string inputQuery(const std::string& caption, const std::string& prompt, const std::string& initial) override
+    std::optional<std::string> getText(const std::string& caption, const std::string& prompt,
+                                       const std::string& initial) override
     {
         inputs.push_back({caption, prompt, initial});
         if (inputAnswers.empty()) {
             ADD_FAILURE() << "unexpected text input: " << prompt;
-            return initial;
+            return std::nullopt;
         }
         std::optional<std::string> answer = inputAnswers.front();
         inputAnswers.pop_front();
-        return answer ? *answer : initial;
+        return answer;
     }
 
 private:

@@ -117,7 +117,7 @@ TEST_F(BatchTest, ExportSelectedWritesEachSelectedRowAsPngOrBmpAndSaysWhatItWrot
             }
         }
         EXPECT_EQ(dialogs.messages,
-                  std::vector<std::string>{"2 of 3 pictures written\rnot written:\rflat24: nothing to export"});
+                  std::vector<std::string>{"2 of 3 pictures written\nnot written:\nflat24: nothing to export"});
         EXPECT_EQ(dialogs.progressTexts.back(), "exporting pictures...");
         EXPECT_EQ(dialogs.progressSteps.back(), (ProgressStep{3, 3}));
     }
@@ -152,7 +152,7 @@ TEST_F(BatchTest, ExportSelectedSaysWhichRowsFailedAndWhy)
     dialogs.askAnswers = {true};
     main->exportSelectedRows();
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].starts_with("2 of 3 pictures written\rfailed:\rargb: ")) << dialogs.messages[0];
+    EXPECT_TRUE(dialogs.messages[0].starts_with("2 of 3 pictures written\nfailed:\nargb: ")) << dialogs.messages[0];
     EXPECT_TRUE(std::filesystem::is_directory(out.file("argb.png")));
     EXPECT_TRUE(reports().empty());
 }
@@ -214,8 +214,8 @@ TEST_F(BatchTest, ImportFolderPutsEachMatchingPictureIntoItsTextureInOneStep)
     dialogs.folderAnswers = {out.path()};
     main->importFolderAction->trigger();
     EXPECT_EQ(dialogs.folderCalls.front().caption, "Import folder");
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"1 picture imported\rskipped:\rnotes.txt: not a PNG, BMP, "
-                                                         "DDS or TGA picture\rnobody.bmp: no texture of that name"});
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"1 picture imported\nskipped:\nnotes.txt: not a PNG, BMP, "
+                                                         "DDS or TGA picture\nnobody.bmp: no texture of that name"});
     EXPECT_EQ(dialogs.progressTexts, std::vector<std::string>{"importing pictures..."});
     EXPECT_NE(readFile(path), original);
     EXPECT_EQ(selected(), 1u);
@@ -238,7 +238,7 @@ TEST_F(BatchTest, ImportFolderWritesNothingWhenOnePictureFailsOrItIsCancelled)
         std::string summary;
     };
     const std::vector<Case> cases = {
-        {std::nullopt, "nothing imported: 1 picture failed\rfailed:\rpal8.bmp: you need a 8 bit image..."},
+        {std::nullopt, "nothing imported: 1 picture failed\nfailed:\npal8.bmp: you need a 8 bit image..."},
         {0, "cancelled: nothing imported"},
         {1, "cancelled: nothing imported"},
     };
@@ -278,8 +278,8 @@ TEST_F(BatchTest, ALongSummaryCountsWhatItDoesNotList)
     main->importFolder();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     const std::string& summary = dialogs.messages[0];
-    EXPECT_EQ(std::count(summary.begin(), summary.end(), '\r'), 1 + 20 + 1);  // the title, the lines, the count
-    EXPECT_TRUE(summary.ends_with("\rextra119.txt: not a PNG, BMP, DDS or TGA picture\r... and 5 more")) << summary;
+    EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 1 + 20 + 1);  // the title, the lines, the count
+    EXPECT_TRUE(summary.ends_with("\nextra119.txt: not a PNG, BMP, DDS or TGA picture\n... and 5 more")) << summary;
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST_F(MainWindowTest, CreateNewTxdWritesTheFileUnderTheTxdExtensionAndOpensIt)
     main->createDictionary();
     ASSERT_EQ(dialogs.fileCalls.size(), 2u);
     EXPECT_TRUE(dialogs.fileCalls[1].save);
-    EXPECT_EQ(dialogs.fileCalls[1].filter, "*.txd|*.txd");
+    EXPECT_EQ(dialogs.fileCalls[1].filter, "*.txd");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"fresh.txd"});
     EXPECT_EQ(main->document().path(), dir.file("fresh.txd"));
     EXPECT_EQ(main->windowTitle(), "Pelvanox " PELVANOX_VERSION ": fresh.txd");
@@ -221,8 +221,8 @@ TEST_F(MainWindowTest, ExportPresetsTheTextureNameElseTheAlphaNameElseTheLastNam
         main->exportSelected();
         ASSERT_FALSE(dialogs.fileCalls.empty());
         EXPECT_TRUE(dialogs.fileCalls.back().save);
-        EXPECT_EQ(dialogs.fileCalls.back().filter, "PNG pictures (*.png)|*.png|BMP pictures (*.bmp)|*.bmp|"
-                                                   "TGA pictures (*.tga)|*.tga|DDS textures (*.dds)|*.dds");
+        EXPECT_EQ(dialogs.fileCalls.back().filter,
+                  "PNG pictures (*.png);;BMP pictures (*.bmp);;TGA pictures (*.tga);;DDS textures (*.dds)");
         EXPECT_EQ(dialogs.fileCalls.back().presetName, preset) << "row " << row;
     }
 }
@@ -284,8 +284,8 @@ TEST_F(MainWindowTest, ImportRefusalKeepsAlphaChannelModeAndTheFile)
     main->alphaModeBox->setChecked(true);
     dialogs.fileAnswers = {bmp};
     main->importIntoSelected();
-    EXPECT_EQ(dialogs.fileCalls.back().filter, "PNG pictures (*.png)|*.png|BMP pictures (*.bmp)|*.bmp|"
-                                               "TGA pictures (*.tga)|*.tga|DDS textures (*.dds)|*.dds");
+    EXPECT_EQ(dialogs.fileCalls.back().filter,
+              "PNG pictures (*.png);;BMP pictures (*.bmp);;TGA pictures (*.tga);;DDS textures (*.dds)");
     EXPECT_FALSE(dialogs.fileCalls.back().save);
     EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"you need a 8 bit image..."}));
     EXPECT_TRUE(main->alphaModeBox->isChecked());

@@ -121,9 +121,9 @@ TEST_F(MainWindowTest, TrailingBytesPromptAndWhatYesAndNoDo)
         start({path});
         ASSERT_EQ(dialogs.confirms.size(), 1u);
         EXPECT_EQ(dialogs.confirms[0],
-                  "this file contains some unneeded bytes after end\r"
-                  "they are probably there because txd was in img file\r"
-                  "do you want to remove them? this makes file smaller for 2048 bytes\r"
+                  "this file contains some unneeded bytes after end\n"
+                  "they are probably there because txd was in img file\n"
+                  "do you want to remove them? this makes file smaller for 2048 bytes\n"
                   "this will not affect textures, if you import any image into this txd they will be automaticly "
                   "removed!");
         const Bytes after = readFile(path);

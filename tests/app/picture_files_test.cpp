@@ -22,7 +22,7 @@ using namespace pelvanox::test;
 namespace {
 
 constexpr const char* kPictureFilter =
-    "PNG pictures (*.png)|*.png|BMP pictures (*.bmp)|*.bmp|TGA pictures (*.tga)|*.tga|DDS textures (*.dds)|*.dds";
+    "PNG pictures (*.png);;BMP pictures (*.bmp);;TGA pictures (*.tga);;DDS textures (*.dds)";
 
 Bytes pngSignature() { return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}; }
 

@@ -22,17 +22,17 @@ using namespace pelvanox;
 
 namespace {
 
-TEST(QtDialogsTest, FiltersBecomeQtNameFilters)
+TEST(QtDialogsTest, FiltersReachTheDialogAsItsNameFilters)
 {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"*.txd|*.txd", "*.txd"},
-        {"*.bmp|*.bmp", "*.bmp"},
-        {"Bitmaps|*.bmp;*.dib", "Bitmaps (*.bmp *.dib)"},
-        {"Dictionaries|*.txd|All|*", "Dictionaries (*.txd);;All (*)"},
-        {"PNG pictures (*.png)|*.png|BMP pictures (*.bmp)|*.bmp", "PNG pictures (*.png);;BMP pictures (*.bmp)"},
-        {"Bitmaps (*.bmp *.dib)|*.bmp;*.dib", "Bitmaps (*.bmp *.dib)"},
+    const std::vector<std::pair<std::string, QStringList>> cases = {
+        {"*.txd", {"*.txd"}},
+        {"PNG pictures (*.png);;BMP pictures (*.bmp)", {"PNG pictures (*.png)", "BMP pictures (*.bmp)"}},
+        {"Bitmaps (*.bmp *.dib)", {"Bitmaps (*.bmp *.dib)"}},
     };
-    for (const auto& [filter, qt] : cases) EXPECT_EQ(qtFilter(filter).toStdString(), qt) << filter;
+    for (const auto& [filter, nameFilters] : cases) {
+        auto dialog = makeFileDialog(nullptr, filter, "", QFileDialog::AcceptOpen);
+        EXPECT_EQ(dialog->nameFilters(), nameFilters) << filter;
+    }
 }
 
 TEST(QtDialogsTest, ASaveDialogAddsTheExtensionOfAFilterOfOnePattern)
@@ -41,11 +41,6 @@ TEST(QtDialogsTest, ASaveDialogAddsTheExtensionOfAFilterOfOnePattern)
         {"PNG pictures (*.png)", "png"}, {"*.txd", "txd"}, {"Bitmaps (*.bmp *.dib)", ""}, {"All (*)", ""}, {"", ""}};
     for (const auto& [nameFilter, suffix] : cases)
         EXPECT_EQ(filterSuffix(QString::fromStdString(nameFilter)).toStdString(), suffix) << nameFilter;
-}
-
-TEST(QtDialogsTest, CarriageReturnsStartNewLines)
-{
-    EXPECT_EQ(boxText("one\rtwo\r\nthree").toStdString(), "one\ntwo\nthree");
 }
 
 TEST(QtDialogsTest, InputBoxShowsTheNameUpToItsNulAndTakesLatin1Only)
@@ -94,7 +89,7 @@ TEST(QtDialogsTest, AFilePickedInTheDialogsListIsChosenByItsBytes)
         SCOPED_TRACE(name);
         test::writeFile(dir.file(name), {1});
         std::string remembered;
-        auto dialog = makeFileDialog(nullptr, "*.txd|*.txd", remembered, QFileDialog::AcceptOpen);
+        auto dialog = makeFileDialog(nullptr, "*.txd", remembered, QFileDialog::AcceptOpen);
         dialog->setOption(QFileDialog::DontUseNativeDialog);
         dialog->setDirectory(shown(dir.path()));
         dialog->show();
@@ -122,7 +117,7 @@ TEST(QtDialogsTest, ARememberedNameThatIsNotUtf8IsChosenByItsBytes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         std::string remembered = c.path;
-        auto dialog = makeFileDialog(nullptr, "*.txd|*.txd", remembered, c.mode);
+        auto dialog = makeFileDialog(nullptr, "*.txd", remembered, c.mode);
         dialog->setOption(QFileDialog::DontUseNativeDialog);
         dialog->show();
         static_cast<QDialog*>(dialog.get())->accept();
@@ -136,7 +131,7 @@ TEST(QtDialogsTest, ARememberedFolderIsWhereTheDialogStarts)
 {
     test::TempDir dir;
     std::filesystem::create_directory(dir.file("start here"));
-    auto dialog = makeFileDialog(nullptr, "*.txd|*.txd", dir.file("start here") + "/", QFileDialog::AcceptOpen);
+    auto dialog = makeFileDialog(nullptr, "*.txd", dir.file("start here") + "/", QFileDialog::AcceptOpen);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     EXPECT_EQ(QFileInfo(dialog->directory().path()).canonicalFilePath(),
               QFileInfo(shown(dir.file("start here"))).canonicalFilePath());
@@ -148,7 +143,7 @@ TEST(QtDialogsTest, ARememberedFolderIsWhereTheDialogStarts)
 TEST(QtDialogsTest, ANameWithoutAnExtensionTakesTheSelectedFiltersOne)
 {
     test::TempDir dir;
-    const std::string filter = "PNG pictures (*.png)|*.png|BMP pictures (*.bmp)|*.bmp";
+    const std::string filter = "PNG pictures (*.png);;BMP pictures (*.bmp)";
     for (const auto& [chosenFilter, expected] : std::vector<std::pair<QString, std::string>>{
              {QString(), "shot.png"}, {"BMP pictures (*.bmp)", "shot.bmp"}}) {
         SCOPED_TRACE(expected);
@@ -208,7 +203,7 @@ TEST(QtDialogsTest, AProgressBoxFollowsTheCommandUntilItIsCancelled)
 TEST(QtDialogsTest, ACancelledFileDialogKeepsTheRememberedName)
 {
     std::string remembered = "/nowhere/x.txd";
-    auto dialog = makeFileDialog(nullptr, "*.txd|*.txd", remembered, QFileDialog::AcceptOpen);
+    auto dialog = makeFileDialog(nullptr, "*.txd", remembered, QFileDialog::AcceptOpen);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->show();
     dialog->reject();

@@ -288,10 +288,4 @@ TEST(BmpFiles, SaveLoadAndTheirErrors)
     }
     EXPECT_THROW(loadBmp(dir.path()), InOutError);
     EXPECT_THROW(saveBmp(p, dir.file("no/such/folder.bmp")), InOutError);
-
-    // CreateNew never writes through a link that stands in the file's place.
-    writeFile(dir.file("outside"), {42});
-    std::filesystem::create_symlink(dir.file("outside"), dir.file("link.bmp"));
-    EXPECT_THROW(saveBmp(p, dir.file("link.bmp"), SaveMode::CreateNew), InOutError);
-    EXPECT_EQ(readFile(dir.file("outside")), (Bytes{42}));
 }

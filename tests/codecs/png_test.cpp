@@ -1,10 +1,13 @@
+#include "codecs/bmp.h"
 #include "codecs/picture_budget.h"
 #include "codecs/png.h"
 #include "platform/errors.h"
+#include "platform/faults.h"
 #include "tests/codecs/codec_fixtures.h"
 #include "tests/support/png_fixture.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -361,11 +364,37 @@ TEST(PngFiles, SaveLoadAndTheirErrors)
     }
     EXPECT_THROW(loadPng(dir.path()), InOutError);
     EXPECT_THROW(savePng(p, dir.file("no/such/folder.png")), InOutError);
-    EXPECT_THROW(savePng(p, dir.file("a.png"), {}, SaveMode::CreateNew), InOutError);
+}
 
-    // CreateNew never writes through a link that stands in the file's place.
-    writeFile(dir.file("outside"), {42});
-    std::filesystem::create_symlink(dir.file("outside"), dir.file("link.png"));
-    EXPECT_THROW(savePng(p, dir.file("link.png"), {}, SaveMode::CreateNew), InOutError);
-    EXPECT_EQ(readFile(dir.file("outside")), (Bytes{42}));
+// A save that fails at any step of the file layer leaves the file that stood there byte for byte.
+TEST(PictureFiles, AFailedSaveLeavesTheFileThatStoodThere)
+{
+    TempDir dir;
+    const Bitmap p = pictureOf(PixelFormat::Bits32, 2, 1, {1, 2, 3, 4, 5, 6, 7, 8});
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> savers = {
+        {"png", [&](const std::string& path) { savePng(p, path); }},
+        {"bmp", [&](const std::string& path) { saveBmp(p, path); }},
+    };
+    for (const auto& [name, save] : savers) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.file(std::string("old.") + name);
+        const Bytes old{9, 9, 9};
+        bool saved = false;
+        int failed = 0;
+        for (long n = 1; !saved && n < 200; ++n) {
+            writeFile(path, old);
+            faults::failCall(n);
+            try {
+                save(path);
+                saved = true;
+            } catch (const InOutError&) {
+                ++failed;
+                EXPECT_EQ(readFile(path), old) << "call " << n;
+            }
+            faults::reset();
+        }
+        EXPECT_TRUE(saved);
+        EXPECT_GT(failed, 0);  // the save went through the file layer's steps
+        EXPECT_NE(readFile(path), old);
+    }
 }

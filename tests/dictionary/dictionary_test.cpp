@@ -213,8 +213,8 @@ TEST(Opening, NoAnswerLeavesTheFile)
     EXPECT_FALSE(r.trimmed);
     EXPECT_EQ(readFile(dir.file("t.txd")), bytes);
     EXPECT_EQ(trailingBytesPrompt(2072),
-              "this file contains some unneeded bytes after end\rthey are probably there because txd was in img "
-              "file\rdo you want to remove them? this makes file smaller for 2072 bytes\rthis will not affect "
+              "this file contains some unneeded bytes after end\nthey are probably there because txd was in img "
+              "file\ndo you want to remove them? this makes file smaller for 2072 bytes\nthis will not affect "
               "textures, if you import any image into this txd they will be automaticly removed!");
 }
 

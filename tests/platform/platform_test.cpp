@@ -1,6 +1,6 @@
 #include "platform/paths.h"
 #include "platform/process.h"
-#include "platform/strtoint.h"
+#include "platform/parse_int.h"
 #include "tests/support/unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ struct IntCase {
     int32_t value;
 };
 
-TEST(StrToInt, GrammarTable)
+TEST(ParseInt32, GrammarTable)
 {
     const IntCase cases[] = {
         {"0", true, 0},
@@ -49,16 +49,16 @@ TEST(StrToInt, GrammarTable)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         if (c.ok) {
-            EXPECT_EQ(StrToInt(c.text), c.value);
+            EXPECT_EQ(parseInt32(c.text), c.value);
         } else {
-            EXPECT_EQ(errorText([&] { StrToInt(c.text); }), std::string("'") + c.text + "' is not a valid integer value");
+            EXPECT_EQ(errorText([&] { parseInt32(c.text); }), std::string("'") + c.text + "' is not a valid integer value");
         }
     }
 }
 
 // A header field takes every value its width holds, in decimal as well as in hexadecimal, and
 // negative numbers as their pattern; a value the field can't hold is not converted.
-TEST(StrToField, EveryValueOfTheFieldsWidth)
+TEST(ParseField, EveryValueOfTheFieldsWidth)
 {
     const struct {
         const char* text;
@@ -90,15 +90,15 @@ TEST(StrToField, EveryValueOfTheFieldsWidth)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.bits) + " bits");
         if (c.ok) {
-            EXPECT_EQ(StrToField(c.text, c.bits), c.value);
+            EXPECT_EQ(parseField(c.text, c.bits), c.value);
         } else {
-            EXPECT_EQ(errorText([&] { StrToField(c.text, c.bits); }),
+            EXPECT_EQ(errorText([&] { parseField(c.text, c.bits); }),
                       std::string("'") + c.text + "' is not a valid integer value");
         }
     }
 }
 
-TEST(Paths, ChangeFileExtAndNamePart)
+TEST(Paths, WithExtensionAndNamePart)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"/a/b/pic", "/a/b/pic.bmp"},
@@ -108,7 +108,7 @@ TEST(Paths, ChangeFileExtAndNamePart)
         {"/a/.hidden", "/a/.hidden.bmp"},
         {"pic.BMP", "pic.bmp"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(changeFileExt(in, ".bmp"), out) << in;
+    for (const auto& [in, out] : cases) EXPECT_EQ(withExtension(in, ".bmp"), out) << in;
     EXPECT_EQ(fileNamePart("/x/y/z.txd"), "z.txd");
     EXPECT_EQ(fileNamePart("z.txd"), "z.txd");
 }

@@ -1,4 +1,4 @@
-#include "platform/strtoint.h"
+#include "platform/parse_int.h"
 
 #include "platform/errors.h"
 
@@ -68,14 +68,14 @@ Parsed parseInteger(std::string_view text, uint64_t hexMax, uint64_t negativeLim
 
 }  // namespace
 
-int32_t StrToInt(std::string_view text)
+int32_t parseInt32(std::string_view text)
 {
     const Parsed p = parseInteger(text, 0xFFFFFFFFull, 2147483648ull, 2147483647ull);
     if (p.hex) return static_cast<int32_t>(static_cast<uint32_t>(p.value));
     return p.negative ? static_cast<int32_t>(-static_cast<int64_t>(p.value)) : static_cast<int32_t>(p.value);
 }
 
-uint32_t StrToField(std::string_view text, unsigned bits)
+uint32_t parseField(std::string_view text, unsigned bits)
 {
     const uint64_t max = (uint64_t{1} << bits) - 1;
     const Parsed p = parseInteger(text, max, uint64_t{1} << (bits - 1), max);
