@@ -2,6 +2,7 @@
 // command-line tool.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ struct ProcessResult {
     std::string err;
 };
 
-ProcessResult runProcess(const std::vector<std::string>& argv);
+// Standard input is /dev/null, or a pipe that `input` is written into and then closed.
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::optional<std::string>& input = std::nullopt);
 
 }  // namespace pelvanox::test

@@ -1,10 +1,17 @@
 // txdtool's editing commands: each runs the editing function on the row it names, with the exit
 // codes and messages of the tool.
 #include "codecs/bmp.h"
+#include "codecs/png.h"
 #include "tests/tools/txdtool_runner.h"
 #include "tests/support/txd_builder.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace pelvanox;
 using namespace pelvanox::test;
@@ -176,4 +183,65 @@ TEST(TxdtoolEdit, NewWritesTheDictionaryUnderItsTxdName)
     EXPECT_EQ(r.out, dir.file("made.txd") + "\n");
     EXPECT_EQ(readFile(dir.file("made.txd")).size(), 16552u);  // one placeholder in a well-formed stream
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"made.txd"});
+}
+
+// A picture read to its end from standard input ("-") or from a FIFO: one whole goes in, one cut
+// short is refused with its codec's text and leaves the dictionary as it was.
+TEST(TxdtoolEdit, ImportTakesAPictureFromAPipeOrAFifo)
+{
+    const std::string png = encodePng(Bitmap(PixelFormat::Bits32, 3, 2));
+    const std::string bmp = encodeBmp(Bitmap(PixelFormat::Bits32, 3, 2));
+    const struct {
+        const char* what;
+        bool fifo;
+        std::string picture;
+        int exitCode;
+        std::string err;
+    } cases[] = {
+        {"png on standard input", false, png, 0, ""},
+        {"png from a fifo", true, png, 0, ""},
+        {"bmp from a fifo", true, bmp, 0, ""},
+        {"png cut short", false, png.substr(0, png.size() / 2), 1, "PNG image is not valid\n"},
+        {"bmp cut short", true, bmp.substr(0, bmp.size() - 4), 1, "Bitmap image is not valid\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("t.txd");
+        const Bytes before = buildDictionary(twoTextures());
+        writeFile(path, before);
+        ProcessResult r;
+        if (c.fifo) {
+            const std::string fifo = dir.file("in.fifo");
+            ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+            std::thread writer([&] {
+                // Waits for the reader without blocking for ever when none comes.
+                int fd = -1;
+                for (int tries = 0; fd < 0 && tries < 1000; ++tries) {
+                    fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                    if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                if (fd < 0) return;
+                ::fcntl(fd, F_SETFL, 0);
+                for (size_t at = 0; at < c.picture.size();) {
+                    const ssize_t n = ::write(fd, c.picture.data() + at, c.picture.size() - at);
+                    if (n <= 0) break;
+                    at += static_cast<size_t>(n);
+                }
+                ::close(fd);
+            });
+            r = txdtool({"import", path, "2", fifo});
+            writer.join();
+        } else {
+            r = txdtool({"import", path, "2", "-"}, c.picture);
+        }
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_EQ(r.err, c.err);
+        if (c.exitCode == 0) {
+            EXPECT_EQ(listed(path), "name\talpha name\tbpp\twidth\theight\tstart\tsize\tend\n"
+                                    "road\troadm\t8\t2\t2\t140\t1032\t1172\nsky\tskya\t32\t3\t2\t1296\t28\t1324\n");
+        } else {
+            EXPECT_EQ(readFile(path), before);
+        }
+    }
 }

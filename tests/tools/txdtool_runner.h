@@ -8,11 +8,11 @@
 
 namespace pelvanox::test {
 
-inline ProcessResult txdtool(const std::vector<std::string>& args)
+inline ProcessResult txdtool(const std::vector<std::string>& args, const std::optional<std::string>& input = std::nullopt)
 {
     std::vector<std::string> argv{TXDTOOL_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
-    return runProcess(argv);
+    return runProcess(argv, input);
 }
 
 }  // namespace pelvanox::test
