@@ -115,7 +115,7 @@ bool QtDialogs::confirm(const std::string& text)
 
 bool QtDialogs::warn(const std::string& text)
 {
-    QMessageBox box(QMessageBox::Warning, title(), boxText(text), QMessageBox::Yes | QMessageBox::No, parent_);
+    QMessageBox box(QMessageBox::Warning, title(), QString::fromLocal8Bit(text), QMessageBox::Yes | QMessageBox::No, parent_);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
