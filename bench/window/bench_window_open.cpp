@@ -33,9 +33,9 @@ public:
     std::optional<std::string> saveFile(const std::string&, std::string&) override { return std::nullopt; }
     void message(const std::string&) override {}
     bool confirm(const std::string&) override { return false; }
-    std::string inputQuery(const std::string&, const std::string&, const std::string& initial) override
+    std::optional<std::string> getText(const std::string&, const std::string&, const std::string&) override
     {
-        return initial;
+        return std::nullopt;
     }
 };
 
