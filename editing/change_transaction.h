@@ -25,6 +25,8 @@ public:
 
     // Removes what interrupted changes left, then takes the storage's lock.
     ChangeTransaction(Storage& storage, const Storage::LockOptions& options);
+    // Goes on under a lock taken before (what it left was removed then).
+    explicit ChangeTransaction(std::unique_ptr<LockedStorage> locked) : locked_(std::move(locked)) {}
     ChangeTransaction(const ChangeTransaction&) = delete;
     ChangeTransaction& operator=(const ChangeTransaction&) = delete;
     // Releases the lock.

@@ -61,7 +61,7 @@ Document& Document::operator=(Document&&) noexcept = default;
 
 // --- opening --------------------------------------------------------------------------------------
 
-std::exception_ptr Document::open(const std::string& path, const TrimQuestion& askTrim)
+std::exception_ptr Document::open(const std::string& path, const TrimQuestion& askTrim, OpenFor purpose)
 {
     // The steps of the history are the file's that was open.
     if (history_) {
@@ -75,7 +75,22 @@ std::exception_ptr Document::open(const std::string& path, const TrimQuestion& a
     storage_ = storageFor(path);
     setStreamLost(false);
     try {
-        reader_ = storage_->openForReading();
+        if (purpose == OpenFor::Change) {
+            try {
+                storage_->removeLeftOvers();
+                heldLock_ = storage_->lock(lockOptions());
+            } catch (const DictionaryBusyError&) {
+                throw;
+            } catch (const InOutError&) {
+                // Not writable, missing, no regular file: the open below says so as it would.
+            }
+        }
+        if (heldLock_) {
+            DictionaryFile& locked = heldLock_->file();
+            reader_ = DictionaryFile::range(locked, 0, locked.size());
+        } else {
+            reader_ = storage_->openForReading();
+        }
         return readRows(askTrim);
     } catch (...) {
         tell([](DocumentObserver& o) { o.rowsReset(); });
@@ -99,6 +114,7 @@ void Document::close()
 
 void Document::forgetRows()
 {
+    heldLock_.reset();
     reader_ = DictionaryFile();
     rows_.clear();
     readOnly_.clear();
@@ -142,9 +158,9 @@ std::exception_ptr Document::readRows(const TrimQuestion& askTrim, bool afterCha
     options.confirmTrim = askTrim;
     options.foreign = ForeignFile::Refuse;
     options.cut = [&](int64_t length) {
-        ChangeTransaction change(*storage_, lockOptions());
-        change.truncate(length);
-        change.finish();
+        const std::unique_ptr<ChangeTransaction> change = beginChange();
+        change->truncate(length);
+        change->finish();
     };
     // The rows fill the list as the walk reads them.
     rows_.clear();
@@ -243,13 +259,19 @@ Storage::LockOptions Document::lockOptions() const
     return options;
 }
 
-void Document::underLock(const std::function<void(ChangeTransaction&)>& change, bool undoing)
+std::unique_ptr<ChangeTransaction> Document::beginChange()
 {
     if (!storage_) throwErrno(ENOENT);
-    ChangeTransaction transaction(*storage_, lockOptions());
+    if (heldLock_) return std::make_unique<ChangeTransaction>(std::move(heldLock_));
+    return std::make_unique<ChangeTransaction>(*storage_, lockOptions());
+}
+
+void Document::underLock(const std::function<void(ChangeTransaction&)>& change, bool undoing)
+{
+    const std::unique_ptr<ChangeTransaction> transaction = beginChange();
     if (readOnly() && !(undoing && !damage_.empty())) throw Refusal(readOnly_);
-    change(transaction);
-    reader_ = transaction.finish();
+    change(*transaction);
+    reader_ = transaction->finish();
 }
 
 void Document::checkRowsUnchanged(ChangeTransaction& change)

@@ -140,7 +140,14 @@ public:
     // Opens `path` and reads its rows. A file that cannot be opened throws, and the document then
     // holds the path and no rows; a failure during the walk keeps the rows read before it and is
     // returned (the trailing-bytes question is asked only after a complete walk).
-    std::exception_ptr open(const std::string& path, const TrimQuestion& askTrim = {});
+    // For a change, the writers' lock is taken before the rows are read (waiting its limit, as a
+    // change does) and held until the first change that follows ends: a second program's change
+    // waits its turn and then reads what the first left, rather than being refused as stale. A
+    // file the lock can't be taken on for another reason is opened as for reading, to fail as the
+    // change would fail.
+    enum class OpenFor { Reading, Change };
+    std::exception_ptr open(const std::string& path, const TrimQuestion& askTrim = {},
+                            OpenFor purpose = OpenFor::Reading);
     // The question the trailing-bytes offer asks, for `bytes` unneeded bytes.
     static std::string trimQuestion(int64_t bytes);
     // Closes the dictionary: no path, no rows, nothing to undo.
@@ -359,6 +366,10 @@ private:
 
     std::string path_;
     std::unique_ptr<Storage> storage_;
+    // The lock an open for a change took, until that change takes it over.
+    std::unique_ptr<LockedStorage> heldLock_;
+    // The transaction of a change: under the held lock, or under one taken now.
+    std::unique_ptr<ChangeTransaction> beginChange();
     // The dictionary as the rows were read from it: the pictures and header texts are read here.
     mutable DictionaryFile reader_;
     std::vector<TextureRecord> rows_;

@@ -4,6 +4,7 @@
 #include "dictionary/layout.h"
 #include "dictionary/header_io.h"
 #include "platform/dictionary_file.h"
+#include "platform/dictionary_lock.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "platform/staged_file.h"
@@ -89,8 +90,13 @@ std::string writeNewDictionary(const std::string& chosenPath, const std::vector<
 {
     const std::optional<img::ArchiveEntryName> entry = img::splitArchiveEntry(chosenPath);
     const std::string path = entry ? chosenPath : withExtension(chosenPath, ".txd");
-    // An existing file must be one the user may write, as creating over it would require.
-    if (isExistingFile(path)) DictionaryFile::open(path).close();
+    // An existing file must be one the user may write, as creating over it would require, and is
+    // replaced under its writers' lock, as every change of it is: a change under way ends first.
+    std::optional<DictionaryLock> lock;
+    if (!entry && isExistingFile(path)) {
+        DictionaryFile::open(path).close();
+        lock.emplace(path, DictionaryLock::Options{.forWriting = true});
+    }
     const std::vector<TextureRecord> none;
     const DictionaryHeader header = DictionaryHeader::unpack(NewDictionaryTemplate.data());
     const std::optional<DictionaryStream> noStream;

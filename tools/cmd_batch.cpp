@@ -13,7 +13,8 @@ int cmdImportAll(const Args& args)
     const SplitArgs split = splitArgs(args, 2, {"--alpha", "--with-alpha"}, usage);
     const ImportMode mode = importModeOf(split, usage);
     Document document;
-    if (const std::exception_ptr walkError = document.open(split.plain[0])) std::rethrow_exception(walkError);
+    if (const std::exception_ptr walkError = document.open(split.plain[0], {}, Document::OpenFor::Change))
+        std::rethrow_exception(walkError);
     const BatchImportReport report = document.importFolder(split.plain[1], {.mode = mode}, terminalProgress("read"));
     for (const auto& item : report.matched)
         std::cerr << item.file << ": into row " << item.row + 1 << " ("

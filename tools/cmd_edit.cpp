@@ -12,7 +12,7 @@ namespace {
 int rename(const Args& args, NameKind which, const std::string& usage)
 {
     if (args.size() != 3) throw UsageError(usage);
-    SelectedRow s = selectRow(args[0], args[1], usage);
+    SelectedRow s = selectRow(args[0], args[1], usage, Document::OpenFor::Change);
     s.document.rename(s.row, which, args[2]);
     if (which == NameKind::Texture && s.document.otherRowNamed(s.row, args[2]))
         std::cerr << Document::duplicateNameWarning(args[2]) << '\n';
@@ -22,7 +22,7 @@ int rename(const Args& args, NameKind which, const std::string& usage)
 SelectedRow rowOnly(const Args& args, const std::string& usage)
 {
     if (args.size() != 2) throw UsageError(usage);
-    return selectRow(args[0], args[1], usage);
+    return selectRow(args[0], args[1], usage, Document::OpenFor::Change);
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ int cmdImport(const Args& args)
 {
     const std::string usage = usageOf("import");
     const SplitArgs split = splitArgs(args, 3, {"--alpha", "--with-alpha", "--flip"}, usage);
-    SelectedRow s = selectRow(split.plain[0], split.plain[1], usage);
+    SelectedRow s = selectRow(split.plain[0], split.plain[1], usage, Document::OpenFor::Change);
     // "-" is standard input, read to its end as any pipe is.
     const std::string picture = split.plain[2] == "-" ? "/dev/stdin" : split.plain[2];
     s.document.importPicture(s.row, picture, {.mode = importModeOf(split, usage), .flip = split.has("--flip")});
@@ -68,7 +68,7 @@ int cmdNewImage(const Args& args)
 {
     if (args.size() != 1) throw UsageError(usageOf("new-image"));
     Document document;
-    document.open(args[0]);
+    document.open(args[0], {}, Document::OpenFor::Change);
     document.appendNewImage();
     return 0;
 }
@@ -104,7 +104,8 @@ int cmdHeader(const Args& args)
         if (field == kInfoFieldCount) throw UsageError(usage);
         edits.emplace_back(field, plain[i].substr(eq + 1));
     }
-    SelectedRow s = selectRow(plain[0], plain[1], usage);
+    SelectedRow s = selectRow(plain[0], plain[1], usage,
+                              edits.empty() ? Document::OpenFor::Reading : Document::OpenFor::Change);
     auto cells = s.document.headerTexts(s.row);
     if (json) {
         tellDamage(s.document);

@@ -34,15 +34,16 @@ int parseDigits(const std::string& text, const std::string& usage)
 int onOffCommand(const Args& args, const std::string& usage, void (Document::*set)(size_t, bool))
 {
     if (args.size() != 3 || (args[2] != "on" && args[2] != "off")) throw UsageError(usage);
-    SelectedRow s = selectRow(args[0], args[1], usage);
+    SelectedRow s = selectRow(args[0], args[1], usage, Document::OpenFor::Change);
     (s.document.*set)(s.row, args[2] == "on");
     return 0;
 }
 
-SelectedRow selectRow(const std::string& path, const std::string& rowText, const std::string& usage)
+SelectedRow selectRow(const std::string& path, const std::string& rowText, const std::string& usage,
+                      Document::OpenFor purpose)
 {
     SelectedRow s;
-    s.walkError = s.document.open(path);
+    s.walkError = s.document.open(path, {}, purpose);
     try {
         s.row = parseRow(rowText, s.document.rowCount(), usage);
     } catch (const UsageError&) {
@@ -177,7 +178,8 @@ int cmdTrim(const Args& args)
     const std::string usage = usageOf("trim");
     if (args.size() != 1) throw UsageError(usage);
     Document document;
-    if (const std::exception_ptr walkError = document.open(args[0], [](int64_t) { return true; }))
+    const auto yes = [](int64_t) { return true; };
+    if (const std::exception_ptr walkError = document.open(args[0], yes, Document::OpenFor::Change))
         std::rethrow_exception(walkError);
     if (!document.damage().empty()) throw Refusal(document.damage());
     if (!document.trimmed()) std::cerr << "no unneeded bytes\n";

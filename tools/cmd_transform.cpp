@@ -72,7 +72,7 @@ int cmdConvert(const Args& args)
     if (!format) throw UsageError(usage);
     if (split.plain[1] != "all") {
         if (split.has("--strict")) throw UsageError(usage);
-        SelectedRow s = selectRow(split.plain[0], split.plain[1], usage);
+        SelectedRow s = selectRow(split.plain[0], split.plain[1], usage, Document::OpenFor::Change);
         if (const std::string warning = s.document.conversionWarning(s.row, *format, split.plain[2]); !warning.empty())
             std::cerr << "warning: " << warning << '\n';
         if (const auto quality = s.document.convertTexture(s.row, *format, flags.quality))
@@ -80,7 +80,8 @@ int cmdConvert(const Args& args)
         return 0;
     }
     Document document;
-    if (const std::exception_ptr walkError = document.open(split.plain[0])) std::rethrow_exception(walkError);
+    if (const std::exception_ptr walkError = document.open(split.plain[0], {}, Document::OpenFor::Change))
+        std::rethrow_exception(walkError);
     std::vector<size_t> rows(document.rowCount());
     for (size_t i = 0; i < rows.size(); ++i) rows[i] = i;
     // The alpha each texture loses is known only before the rows are converted.
@@ -132,7 +133,7 @@ int cmdResize(const Args& args)
     if (args.size() != 4) throw UsageError(usage);
     // The document refuses the sides that lie outside its range.
     const int width = parseDigits(args[2], usage), height = parseDigits(args[3], usage);
-    SelectedRow s = selectRow(args[0], args[1], usage);
+    SelectedRow s = selectRow(args[0], args[1], usage, Document::OpenFor::Change);
     s.document.resizeTexture(s.row, width, height);
     return 0;
 }

@@ -22,13 +22,15 @@ public:
 
 // FILE opened as a document (no trailing-bytes offer) and the 0-based row ROW names. Throws when
 // FILE cannot be opened. When the walk stopped early and ROW lies beyond the rows it read, the
-// walk's error is reported rather than the usage.
+// walk's error is reported rather than the usage. A command that changes FILE opens it for the
+// change: under the writers' lock from before its rows are read.
 struct SelectedRow {
     Document document;
     std::exception_ptr walkError;
     size_t row = 0;
 };
-SelectedRow selectRow(const std::string& path, const std::string& rowText, const std::string& usage);
+SelectedRow selectRow(const std::string& path, const std::string& rowText, const std::string& usage,
+                      Document::OpenFor purpose = Document::OpenFor::Reading);
 
 // Decimal digits, at most nine (so the value fits an int); anything else is a usage error.
 int parseDigits(const std::string& text, const std::string& usage);

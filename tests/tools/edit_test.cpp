@@ -2,12 +2,14 @@
 // codes and messages of the tool.
 #include "codecs/bmp.h"
 #include "codecs/png.h"
+#include "platform/dictionary_lock.h"
 #include "tests/tools/txdtool_runner.h"
 #include "tests/support/txd_builder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -243,5 +245,42 @@ TEST(TxdtoolEdit, ImportTakesAPictureFromAPipeOrAFifo)
         } else {
             EXPECT_EQ(readFile(path), before);
         }
+    }
+}
+
+// A change that comes while another one holds the dictionary's lock waits its turn, then applies to
+// what the first left; new writes over an existing file only under its lock too.
+TEST(TxdtoolEdit, AChangeWaitsForTheLockThenAppliesToWhatTheFirstLeft)
+{
+    DictionarySpec three = twoTextures();
+    three.textures.push_back({.name = "sea", .alphaName = "seaa", .depth = 32, .width = 1, .height = 1});
+    const struct {
+        std::vector<std::string> args;  // FILE stands for the dictionary
+        std::string list;                // what list prints afterwards, without its heading
+    } cases[] = {
+        {{"rename", "FILE", "3", "cloud"},
+         "road\troadm\t8\t2\t2\t140\t1032\t1172\nsky\tskya\t32\t2\t1\t1296\t12\t1308\n"
+         "cloud\tseaa\t32\t1\t1\t1432\t8\t1440\n"},
+        {{"new", "FILE"}, "new_image\tnew_image_alpha\t32\t64\t64\t140\t16388\t16528\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        TempDir dir;
+        const std::string path = dir.file("t.txd");
+        const Bytes before = buildDictionary(twoTextures());
+        writeFile(path, before);
+        std::vector<std::string> args = c.args;
+        for (auto& a : args)
+            if (a == "FILE") a = path;
+        auto first = std::make_unique<DictionaryLock>(path);
+        ProcessResult r;
+        std::thread second([&] { r = txdtool(args); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(readFile(path), before);  // nothing written while the first holds the lock
+        writeFile(path, buildDictionary(three));
+        first.reset();
+        second.join();
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(listed(path), "name\talpha name\tbpp\twidth\theight\tstart\tsize\tend\n" + c.list);
     }
 }
