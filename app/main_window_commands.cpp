@@ -147,7 +147,7 @@ bool MainWindow::confirmUniqueName(size_t row, const std::string& name)
 {
     // The game takes the first texture of a name: a second one is asked about first.
     if (name == document_.storedName(row, NameKind::Texture) || !document_.otherRowNamed(row, name)) return true;
-    return dialogs_.warn(Document::duplicateNameWarning(name) + "\rrename it all the same?");
+    return dialogs_.warn(Document::duplicateNameWarning(name) + "\nrename it all the same?");
 }
 
 void MainWindow::setAlphaUsedOfSelected(bool used)

@@ -118,7 +118,7 @@ TEST_F(MainWindowTest, RenameToANameAnotherTextureHoldsAsksFirst)
     dialogs.confirmAnswers = {false};
     main->renameAction->trigger();
     EXPECT_EQ(dialogs.confirms,
-              std::vector<std::string>{"another texture is named argb: the game takes the first\rrename it all the same?"});
+              std::vector<std::string>{"another texture is named argb: the game takes the first\nrename it all the same?"});
     EXPECT_EQ(readFile(path), original);
     dialogs.inputAnswers = {"argb"};
     dialogs.confirmAnswers = {true};
