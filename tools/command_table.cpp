@@ -97,6 +97,13 @@ const std::vector<CommandEntry>& commandTable()
          {kTxd, kRow, kOnOff}},
         {"resize", cmdResize, "resize FILE ROW WIDTH HEIGHT", "scale a texture, 1 to 4096 on each side",
          "The mip chain is made again.", {}, {kTxd, kRow, kText, kText}},
+        {"check", cmdCheck, "check [--json] PATH...", "find what makes the game draw a dictionary wrong",
+         "One TAB-separated line per finding: path, row (- for the whole dictionary), texture, code, message; "
+         "PATHs in argument order, an archive's dictionaries in directory order, then row, then code. PATH is a dictionary, ARCHIVE:NAME or an IMG archive (each of its .txd entries). Exits 1 when "
+         "anything is found, 0 when nothing is; a PATH that can't be read is the finding unreadable.",
+         {{"--json", "one JSON array of objects {\"path\", \"row\", \"texture\", \"code\", \"message\"}"}},
+         {kTxd},
+         true},
         {"img list", cmdImg, "img list [--json] ARCHIVE", "the entries of an IMG archive",
          "Name, offset and size of each entry in directory order; what the layout needs follows on standard error.",
          {{"--json", "one JSON document {\"entries\": [{\"name\", \"offset\", \"size\"}], \"hole_bytes\"}"}},

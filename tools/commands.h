@@ -86,5 +86,7 @@ int cmdMips(const Args& args);
 int cmdResize(const Args& args);
 // cmd_img.cpp
 int cmdImg(const Args& args);
+// cmd_check.cpp
+int cmdCheck(const Args& args);
 
 }  // namespace pelvanox::tool
