@@ -15,6 +15,10 @@ constexpr const char* kTxdFilter = "*.txd";
 // A name for a box, which takes UTF-8: Latin-1 bytes become their characters.
 inline std::string shownName(const std::string& bytes) { return latin1(bytes).toStdString(); }
 
+// What a command on several rows says when it passed rows over: `head`, then "skipped:" and a line
+// "row N (NAME): reason" for each (N counted from 1). Just `head` when none was.
+std::string rowsSummary(const Document& document, const std::string& head, const RowsReport& report);
+
 // Gives the keyboard focus back to the list however the command ends.
 struct FocusBack {
     MainWindow* window;

@@ -3,6 +3,7 @@
 #include "app/about_dialog.h"
 #include "app/alpha_mix_window.h"
 #include "app/controls.h"
+#include "app/flow_layout.h"
 #include "app/document_signals.h"
 #include "app/header_info_window.h"
 #include "app/latin1.h"
@@ -19,8 +20,8 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QComboBox>
 #include <QFile>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,7 +104,9 @@ MainWindow::MainWindow(Dialogs& dialogs, std::vector<std::string> arguments, QWi
     dropFilter = new FileDropFilter(this);
     connect(
         dropFilter, &FileDropFilter::filesDropped, this,
-        [this](const QList<QByteArray>& paths) { KitApplication::runReporting([&] { openDropped(paths); }); },
+        [this](const QList<QByteArray>& paths) {
+            KitApplication::runReporting([&] { filesDropped(paths, dropFilter->dropPosition()); });
+        },
         Qt::DirectConnection);
     dropFilter->setActive(true);
 
@@ -138,7 +141,7 @@ MainWindow::~MainWindow()
 
 void MainWindow::buildMenus()
 {
-    fileMenu = menuBar()->addMenu("File");
+    fileMenu = menuBar()->addMenu("&File");
     openAction = fileMenu->addAction("Open TXD");
     openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     openArchiveAction = fileMenu->addAction("Open from archive...");
@@ -153,7 +156,7 @@ void MainWindow::buildMenus()
 
     buildEditMenu();
 
-    imageMenu = menuBar()->addMenu("Image");
+    imageMenu = menuBar()->addMenu("&Image");
     renameAction = imageMenu->addAction("Rename image");
     renameAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     renameAlphaAction = imageMenu->addAction("Rename alpha / mask");
@@ -182,7 +185,7 @@ void MainWindow::buildMenus()
     buildFormatMenu();
 
     buildViewMenu();
-    aboutAction = menuBar()->addAction("About");
+    aboutAction = menuBar()->addAction("&About");
     aboutAction->setIconText("about");
     // The tool bar's and the picture pane's own commands, which no menu holds.
     alphaMixAction = new QAction("alpha mix view", this);
@@ -209,11 +212,16 @@ void MainWindow::buildMenus()
 
 void MainWindow::buildEditMenu()
 {
-    editMenu = menuBar()->addMenu("Edit");
+    editMenu = menuBar()->addMenu("&Edit");
     undoAction = editMenu->addAction("Undo");
     undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     redoAction = editMenu->addAction("Redo");
     redoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    editMenu->addSeparator();
+    // Ctrl+A is the alpha rename's.
+    selectAllAction = editMenu->addAction("Select all");
+    selectAllAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    connect(selectAllAction, &QAction::triggered, this, [this] { textureList->selectAll(); });
     onSignal(undoAction, &QAction::triggered, this, &MainWindow::undo);
     onSignal(redoAction, &QAction::triggered, this, &MainWindow::redo);
 }
@@ -253,9 +261,9 @@ void MainWindow::buildFormatMenu()
 void MainWindow::buildToolBar()
 {
     toolBar = new QWidget(this);
-    auto* row = new QHBoxLayout(toolBar);
+    // One row while the window is wide enough, more when it is narrow.
+    auto* row = new FlowLayout(toolBar);
     row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(0);
 
     newButton = toolButton(toolBar, *createAction, ":/glyphs/btn_new.png");
     openButton = toolButton(toolBar, *openAction, ":/glyphs/btn_open.png");
@@ -271,14 +279,14 @@ void MainWindow::buildToolBar()
 
     for (PushButton* button : {newButton, openButton, importButton, exportButton}) {
         row->addWidget(button);
-        row->addWidget(colouredSpacer(toolBar, 7, 0));
+        row->addWidget(colouredSpacer(toolBar, 7, button->height()));
     }
     row->addWidget(alphaMixButton);
     row->addSpacing(8);
-    row->addWidget(flipOnImportBox, 0, Qt::AlignVCenter);
+    row->addWidget(flipOnImportBox);
     row->addSpacing(8);
-    row->addWidget(colourAndAlphaBox, 0, Qt::AlignVCenter);
-    row->addStretch(1);
+    row->addWidget(colourAndAlphaBox);
+    row->addStretch();
     row->addWidget(aboutButton);
 }
 
@@ -317,8 +325,14 @@ void MainWindow::buildBody()
             if (column == kAlphaNameColumn) renameAlphaOfSelected();
         });
     });
-    connect(textureList, &TextureList::rowSelected, this,
-            [this](size_t row) { KitApplication::runReporting([&] { showRow(row); }); });
+    connect(textureList, &TextureList::rowSelected, this, [this](size_t row) {
+        KitApplication::runReporting([&] {
+            showRow(row);
+            showAlphaUsedOfSelection();
+        });
+    });
+    connect(textureList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { KitApplication::runReporting([this] { showAlphaUsedOfSelection(); }); });
     connect(textureList, &TextureList::nameEdited, this, [this](size_t row, const std::string& name) {
         KitApplication::runReporting([&] { renameInList(row, name); });
     });
@@ -335,6 +349,11 @@ void MainWindow::buildBody()
             mode, &CheckBox::toggled, this, [this] { KitApplication::runReporting([this] { showSelectedRow(); }); },
             Qt::DirectConnection);
     picturePane->zoomChanged = [this] { showZoom(); };
+    connect(picturePane->levelBox, &QComboBox::currentIndexChanged, this,
+            [this] { KitApplication::runReporting([this] { showSelectedRow(); }); });
+    picturePane->texelPointed = [this](std::optional<QPoint> texel) {
+        KitApplication::runReporting([&] { showTexel(texel); });
+    };
     // Only the user's change of the box writes; the display sets it freely.
     connect(
         alphaUsedBox, &CheckBox::clicked, this,
@@ -351,8 +370,9 @@ void MainWindow::buildBody()
 
 void MainWindow::buildViewMenu()
 {
-    viewMenu = menuBar()->addMenu("View");
+    viewMenu = menuBar()->addMenu("&View");
     fitAction = viewMenu->addAction("Fit to pane");
+    fitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     actualSizeAction = viewMenu->addAction("Actual size");
     actualSizeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     zoomInAction = viewMenu->addAction("Zoom in");
@@ -374,9 +394,14 @@ void MainWindow::buildStatusBar()
     fileSizeLabel = new QLabel(this);
     zoomLabel = new QLabel(this);
     qualityLabel = new QLabel(this);
+    pixelLabel = new QLabel(this);
     warningLabel = new QLabel(this);
+    // A narrow window cuts the texts short rather than growing past the screen.
+    for (QLabel* label : {formatLabel, sizeLabel, levelsLabel, fileSizeLabel, qualityLabel, warningLabel, pixelLabel})
+        label->setMinimumWidth(1);
     for (QLabel* label : {formatLabel, sizeLabel, levelsLabel, fileSizeLabel, qualityLabel, warningLabel})
         statusBar()->addWidget(label);
+    statusBar()->addPermanentWidget(pixelLabel);
     statusBar()->addPermanentWidget(zoomLabel);
     showZoom();
 }

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMainWindow>
+#include <QPoint>
 
 #include <array>
 #include <functional>
@@ -43,8 +44,8 @@ class TextureList;
 
 class MainWindow : public QMainWindow {
 public:
-    // `arguments` are the command-line arguments after the program's name; the first is opened
-    // when the window is first shown, if it names an existing file. `undoCache` is where undo
+    // `arguments` are the file arguments of the command line; the first is opened when the window
+    // is first shown. One that can't be opened is reported, and the start screen stays. `undoCache` is where undo
     // keeps the copies it can't keep beside a dictionary.
     MainWindow(Dialogs& dialogs, std::vector<std::string> arguments, QWidget* parent = nullptr,
                const std::string& undoCache = standardUndoCache());
@@ -76,6 +77,12 @@ public:
     void openArchive(const std::string& archive);
     // Opens the first of the dropped files (their paths as the file system's bytes).
     void openDropped(const QList<QByteArray>& paths);
+    // Files dropped at `at` (the window's coordinates). Pictures go into the dictionary: one into
+    // the row it was dropped on, after a question; several each into the row of its name, as
+    // Import folder matches them, in one step. Off the rows a picture does nothing but say so.
+    // Otherwise the first file is opened when it starts as a dictionary does; one that doesn't
+    // is refused with a message, and the open dictionary stays.
+    void filesDropped(const QList<QByteArray>& paths, QPoint at);
     // Opens `path` (bytes as the file system has them) in this window, asking about trailing
     // bytes, and selects and shows its first row. A file that is no dictionary is refused with a
     // message; the list is then empty and nothing can be written.
@@ -90,10 +97,17 @@ public:
     // is in the status bar.
     void showRow(size_t row);
     void showSelectedRow();
+    // The alpha used box over several selected rows: checked or not when they agree, partial when
+    // they differ (a click then sets them all on).
+    void showAlphaUsedOfSelection();
 
     // --- commands ---
+    // Delete, duplicate, convert, the mip chain, resize and alpha used act on every selected row as
+    // one step (asking once); the others on the current row.
     void exportSelected();
     void importIntoSelected();
+    // Imports the picture file `path` into `row` in the mode the boxes set.
+    void importInto(size_t row, const std::string& path);
     void renameSelected();
     void renameAlphaOfSelected();
     void renameInList(size_t row, const std::string& name);
@@ -142,6 +156,7 @@ public:
     QAction* quitAction;
     QAction* undoAction;
     QAction* redoAction;
+    QAction* selectAllAction;
     QAction* renameAction;
     QAction* renameAlphaAction;
     QAction* newImageAction;
@@ -190,6 +205,7 @@ public:
     QLabel* fileSizeLabel;
     QLabel* zoomLabel;
     QLabel* qualityLabel;  // how far the last conversion came out
+    QLabel* pixelLabel;  // the texel under the mouse: where it is and its red, green, blue and alpha
     QLabel* warningLabel;  // what the last reading of the rows found that can't be real
     QLabel* banner;        // the same above the list: the damage, a dictionary of no textures
 
@@ -213,7 +229,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    enum class RowAfter { Same, Last };
+    // The row selected after a command that read the rows again: the one of the same number, the
+    // last, or every row that was selected.
+    enum class RowAfter { Same, Last, Selection };
     enum class FileDialog { Open, Import, Export, Create };
 
     void buildMenus();
@@ -245,6 +263,8 @@ private:
     void showZoom();
     // Whether a rename to a texture name another row holds goes ahead (asked, default No).
     bool confirmUniqueName(size_t row, const std::string& name);
+    // The texel under the mouse in the pixel label, read from the shown row's pictures.
+    void showTexel(std::optional<QPoint> texel);
     void renameByDialog(NameKind which, const char* prompt);
     // Asks a file dialog, starting in its remembered name (or, the first time, the folder it was
     // last used in), and remembers the choice and its folder.
@@ -259,6 +279,8 @@ private:
     bool runCommand(const std::function<void()>& command, RowAfter after = RowAfter::Same,
                     const std::function<void()>& beforeShowing = {});
     void undoOrRedo(bool undo);
+    // Runs a change of several rows and lists the rows it passed over under `done`.
+    void changeSelectedRows(const std::function<RowsReport()>& change, const std::string& done);
 
     Dialogs& dialogs_;
     std::vector<std::string> arguments_;
@@ -266,6 +288,15 @@ private:
     std::unique_ptr<DocumentSignals> documentSignals_;  // goes before the document
     WindowSettings settings_;
     Bitmap picture_;  // the colour or alpha picture of the shown row; export saves it
+    // The shown row's colour and alpha pictures, read for the pixel label when the mouse first
+    // comes over the picture; none until then and after every new display.
+    struct PointedPictures {
+        size_t row = 0;
+        Bitmap colour, alpha;
+        bool ownAlpha = false;
+    };
+    std::optional<PointedPictures> pointed_;
+    std::optional<size_t> levelsOf_;  // the row whose levels the level chooser offers
     bool shownOnce_ = false;
     bool rowsReloaded_ = false;
 

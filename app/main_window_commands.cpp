@@ -33,6 +33,7 @@ bool MainWindow::runCommand(const std::function<void()>& command, RowAfter after
                             const std::function<void()>& beforeShowing)
 {
     const size_t before = selectedRow().value_or(0);
+    const std::vector<size_t> selectedBefore = after == RowAfter::Selection ? selectedRows() : std::vector<size_t>{};
     rowsReloaded_ = false;
     bool completed = false;
     std::string refusal;
@@ -58,7 +59,8 @@ bool MainWindow::runCommand(const std::function<void()>& command, RowAfter after
     if (rowsReloaded_) {
         if (completed && beforeShowing) beforeShowing();
         const size_t last = document_.rowCount() > 0 ? document_.rowCount() - 1 : 0;
-        textureList->selectRow(completed && after == RowAfter::Last ? last : before);
+        if (after == RowAfter::Selection) textureList->selectRows(before, selectedBefore);
+        else textureList->selectRow(completed && after == RowAfter::Last ? last : before);
     }
     // A file another program changed has been read again: the box comes over the new rows.
     if (!refusal.empty()) dialogs_.message(refusal);
@@ -100,8 +102,12 @@ void MainWindow::importIntoSelected()
 {
     const auto row = selectedRow();
     if (!row) return;
-    auto chosen = askFile(FileDialog::Import, false, kPictureFilter);
-    if (!chosen) return;
+    const auto chosen = askFile(FileDialog::Import, false, kPictureFilter);
+    if (chosen) importInto(*row, *chosen);
+}
+
+void MainWindow::importInto(size_t row, const std::string& path)
+{
     const ImportOptions options = importOptions();
     // After an import that was not refused the picture is shown in colour; the rewritten rows are
     // shown once the document has read them, so the box changes quietly first.
@@ -110,7 +116,7 @@ void MainWindow::importIntoSelected()
         alphaModeBox->setChecked(false);
     };
     try {
-        runCommand([&] { document_.importPicture(*row, *chosen, options); }, RowAfter::Same, colourQuietly);
+        runCommand([&] { document_.importPicture(row, path, options); }, RowAfter::Same, colourQuietly);
     } catch (...) {
         // The import's own error is the one thrown on; the redisplay reports its own.
         alphaModeBox->setChecked(false);
@@ -152,6 +158,11 @@ bool MainWindow::confirmUniqueName(size_t row, const std::string& name)
 
 void MainWindow::setAlphaUsedOfSelected(bool used)
 {
+    const std::vector<size_t> rows = selectedRows();
+    if (rows.size() > 1) {
+        changeSelectedRows([&] { return document_.setAlphaUsed(rows, used); }, "alpha used changed");
+        return;
+    }
     const auto row = selectedRow();
     if (!row) return;
     runCommand([&] { document_.setAlphaUsed(*row, used); });
@@ -182,6 +193,15 @@ void MainWindow::writeHeaderFields(const std::array<std::string, kInfoFieldCount
 
 void MainWindow::deleteSelected()
 {
+    const std::vector<size_t> rows = selectedRows();
+    if (rows.size() > 1) {
+        // Every row is not asked about: the document refuses to delete them all with its message.
+        if (writable() && rows.size() < document_.rowCount() &&
+            !dialogs_.confirm("delete " + std::to_string(rows.size()) + " textures?"))
+            return;
+        runCommand([&] { document_.deleteTextures(rows); });
+        return;
+    }
     const auto row = selectedRow();
     if (!row) return;
     // The only texture is not asked about: the document refuses to delete it with its own message.
@@ -194,9 +214,9 @@ void MainWindow::deleteSelected()
 
 void MainWindow::duplicateSelected()
 {
-    const auto row = selectedRow();
-    if (!row) return;
-    runCommand([&] { document_.duplicateTexture(*row); }, RowAfter::Last);
+    const std::vector<size_t> rows = selectedRows();
+    if (rows.empty()) return;
+    runCommand([&] { document_.duplicateTextures(rows); }, RowAfter::Last);
 }
 
 void MainWindow::appendNewImage()

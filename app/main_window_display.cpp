@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 
 #include "app/bitmap_image.h"
+#include "app/command_helpers.h"
 #include "app/header_info_window.h"
 #include "app/picture_pane.h"
 #include "app/texture_list.h"
@@ -11,6 +12,8 @@
 #include "kit/check_box.h"
 
 #include <QLabel>
+
+#include <algorithm>
 
 namespace pelvanox {
 
@@ -21,6 +24,8 @@ void MainWindow::showSelectedRow()
 
 void MainWindow::showRow(size_t row)
 {
+    pointed_.reset();
+    pixelLabel->clear();
     const bool decodes = document_.hasPicture(row);
     const bool alphaMode = alphaModeBox->isChecked();
     bool headerRead = false;
@@ -43,7 +48,26 @@ void MainWindow::showRow(size_t row)
         if (headerRead && decodes) picturePane->showPicture(picture_);
         throw;
     }
-    if (!shown) return;
+    // A new row shows level 0 and offers its levels; a row of a chain may show another level.
+    if (levelsOf_ != row) {
+        levelsOf_ = row;
+        const TextureRecord& record = document_.row(row);
+        picturePane->setLevels(shown ? document_.levelCount(row) : 0, record.header.width, record.header.height);
+    }
+    if (shown && picturePane->chosenLevel() > 0) {
+        Bitmap level;
+        if (document_.levelPicture(row, picturePane->chosenLevel(), alphaMode ? PictureMode::Alpha : PictureMode::Colour,
+                                   level)) {
+            picturePane->showPicture(level);
+            return;
+        }
+    }
+    if (!shown) {
+        // The pane shows no picture of another row.
+        picture_ = Bitmap();
+        picturePane->showReason(QString::fromStdString(document_.nothingToExport(row)));
+        return;
+    }
     // A texture whose format stores no alpha is opaque over the board: a grey level's grey is
     // its colour, not an alpha.
     if (alphaMode || !checkerboardBox->isChecked() || !document_.hasOwnAlpha(row)) {
@@ -84,5 +108,51 @@ void MainWindow::showStatus(std::optional<size_t> row)
 }
 
 void MainWindow::showZoom() { zoomLabel->setText(picturePane->zoomText()); }
+
+void MainWindow::showTexel(std::optional<QPoint> texel)
+{
+    const auto row = selectedRow();
+    if (!texel || !row || !document_.hasPicture(*row)) {
+        pixelLabel->clear();
+        return;
+    }
+    if (!pointed_ || pointed_->row != *row) {
+        PointedPictures pictures;
+        pictures.row = *row;
+        pictures.ownAlpha = document_.hasOwnAlpha(*row);
+        document_.picture(*row, PictureMode::Colour, pictures.colour);
+        if (pictures.ownAlpha) document_.picture(*row, PictureMode::Alpha, pictures.alpha);
+        pointed_ = std::move(pictures);
+    }
+    const Bitmap& colour = pointed_->colour;
+    const int x = texel->x(), y = texel->y();
+    if (x >= colour.width() || y >= colour.height()) {
+        pixelLabel->clear();
+        return;
+    }
+    const Rgb c = colour.colorAt(x, y);
+    const bool alphaKnown = pointed_->ownAlpha && x < pointed_->alpha.width() && y < pointed_->alpha.height();
+    const int a = alphaKnown ? pointed_->alpha.colorAt(x, y).red : 255;
+    pixelLabel->setText(QStringLiteral("x %1 y %2  R %3 G %4 B %5 A %6").arg(x).arg(y).arg(c.red).arg(c.green).arg(c.blue).arg(a));
+}
+
+void MainWindow::showAlphaUsedOfSelection()
+{
+    const std::vector<size_t> rows = selectedRows();
+    if (rows.size() < 2) {
+        // One row: the box shows its header again, as the display set it.
+        const auto row = selectedRow();
+        if (!alphaUsedBox->isPartial() || !row) return;
+        alphaUsedBox->setPartial(false);
+        const uint32_t used = document_.row(*row).header.has_alpha;
+        if (used <= 1) alphaUsedBox->setChecked(used == 1);
+        return;
+    }
+    const auto used = [this](size_t row) { return document_.row(row).header.has_alpha != 0; };
+    const bool first = used(rows.front());
+    const bool mixed = std::any_of(rows.begin(), rows.end(), [&](size_t row) { return used(row) != first; });
+    if (mixed) alphaUsedBox->setPartial(true);
+    else alphaUsedBox->setChecked(first);
+}
 
 }  // namespace pelvanox

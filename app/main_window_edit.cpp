@@ -62,29 +62,63 @@ void MainWindow::undoOrRedo(bool undo)
 
 void MainWindow::convertSelected(RasterFormat format)
 {
-    const auto row = selectedRow();
-    if (!row || !writable()) return;
-    std::string warning;
-    if (!runCommand([&] { warning = document_.conversionWarning(*row, format, std::string(rasterFormatName(format))); }))
+    const std::vector<size_t> rows = selectedRows();
+    if (rows.empty() || !writable()) return;
+    const std::string name(rasterFormatName(format));
+    if (rows.size() > 1) {
+        // One question for all: whether any of them loses an alpha it uses.
+        bool losesAlpha = false;
+        if (!runCommand([&] {
+                for (size_t row : rows) losesAlpha = losesAlpha || document_.conversionLosesAlpha(row, format);
+            }))
+            return;
+        if (losesAlpha && !dialogs_.confirm("the alpha of some of the textures is lost in " + name + ": convert them?"))
+            return;
+        changeSelectedRows(
+            [&] {
+                RowsReport passed;
+                const ConvertReport converted = document_.convertRows(rows, format, {.quality = settings_.dxtQuality()});
+                for (const ConvertReport::Item& item : converted.skipped) passed.skipped.push_back({item.row, item.text});
+                passed.written = converted.written;
+                return passed;
+            },
+            "converted to " + name);
         return;
+    }
+    const size_t row = rows.front();
+    std::string warning;
+    if (!runCommand([&] { warning = document_.conversionWarning(row, format, name); })) return;
     if (!warning.empty() && !dialogs_.confirm(warning + ": convert it?")) return;
     std::optional<ConversionQuality> quality;
-    if (runCommand([&] { quality = document_.convertTexture(*row, format, settings_.dxtQuality()); }) && quality)
+    if (runCommand([&] { quality = document_.convertTexture(row, format, settings_.dxtQuality()); }) && quality)
         qualityLabel->setText(latin1(qualityText(*quality)));
+}
+
+void MainWindow::changeSelectedRows(const std::function<RowsReport()>& change, const std::string& done)
+{
+    RowsReport report;
+    if (!runCommand([&] { report = change(); }, RowAfter::Selection)) return;
+    if (!report.skipped.empty()) dialogs_.message(rowsSummary(document_, done, report));
 }
 
 void MainWindow::setMipChainOfSelected(bool on)
 {
-    const auto row = selectedRow();
-    if (!row || !writable()) return;
-    runCommand([&] { document_.setMipChain(*row, on); });
+    const std::vector<size_t> rows = selectedRows();
+    if (rows.empty() || !writable()) return;
+    if (rows.size() > 1) {
+        changeSelectedRows([&] { return document_.setMipChains(rows, on); }, on ? "mip chains made" : "mip chains cleared");
+        return;
+    }
+    runCommand([&] { document_.setMipChain(rows.front(), on); });
 }
 
 void MainWindow::resizeSelected()
 {
     const auto row = selectedRow();
+    const std::vector<size_t> rows = selectedRows();
     if (!row || !writable()) return;
     const FocusBack focusBack{this};
+    // One question, filled with the current row's size.
     const TextureRecord& record = document_.row(*row);
     const std::string now = rowText(record, kWidthColumn) + " x " + rowText(record, kHeightColumn);
     const auto answer = dialogs_.getText("resize", "new size (width x height):", now);
@@ -93,6 +127,10 @@ void MainWindow::resizeSelected()
     const auto size = parseSize(*answer);
     if (!size) {
         dialogs_.message("'" + shownName(*answer) + "' is not a size: type width x height, such as 64 x 32");
+        return;
+    }
+    if (rows.size() > 1) {
+        changeSelectedRows([&] { return document_.resizeTextures(rows, size->first, size->second); }, "resized");
         return;
     }
     runCommand([&] { document_.resizeTexture(*row, size->first, size->second); });

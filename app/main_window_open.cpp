@@ -28,6 +28,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 
 namespace pelvanox {
 
@@ -70,14 +71,27 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::openFromArguments()
 {
     if (arguments_.empty()) return;
-    std::error_code error;
     // The argument's bytes as they came: a name that is not UTF-8 is still the file it names. An
     // archive opens its dialog; ARCHIVE:NAME the entry.
-    const std::string& argument = arguments_.front();
-    if (std::filesystem::is_regular_file(std::filesystem::path(argument), error))
-        img::isArchive(argument) ? openArchive(argument) : open(argument);
-    else if (img::splitArchiveEntry(argument))
-        open(argument);
+    const std::string& path = arguments_.front();
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(std::filesystem::path(path), error);
+    if (std::filesystem::is_regular_file(status)) {
+        img::isArchive(path) ? openArchive(path) : open(path);
+        return;
+    }
+    if (img::splitArchiveEntry(path)) {
+        open(path);
+        return;
+    }
+    // A name that is no file to open leaves the start screen as it is and says why: for one that
+    // is not there, the error of its open, found without touching this window's document; a
+    // folder or a pipe is not opened at all.
+    if (!std::filesystem::exists(status)) {
+        Document probe;
+        probe.open(path, {});
+    }
+    throw std::runtime_error("'" + shownFileName(path).toStdString() + "' is not a file");
 }
 
 void MainWindow::openWithDialog()
@@ -133,6 +147,7 @@ void MainWindow::closeDictionary()
 
 void MainWindow::rowsReloaded()
 {
+    levelsOf_.reset();
     textureList->resetRows();
     rowsReloaded_ = true;
     updateControls();
@@ -143,6 +158,7 @@ void MainWindow::rowsReloaded()
 void MainWindow::rowChanged(size_t row)
 {
     textureList->rows()->rowChanged(row);
+    if (pointed_ && pointed_->row == row) pointed_.reset();
     if (selectedRow() != row) return;
     showStatus(row);
     if (headerInfo_) headerInfo_->fillTexts(document_.headerTexts(row));
@@ -170,6 +186,7 @@ void MainWindow::updateControls()
     updateHistoryActions();
     exportAction->setEnabled(viewing);
     exportSelectedAction->setEnabled(viewing);
+    selectAllAction->setEnabled(viewing);
     closeAction->setEnabled(viewing);
     alphaMixAction->setEnabled(viewing);
     headerInfoAction->setEnabled(viewing);
@@ -263,12 +280,24 @@ void MainWindow::restoreSettings()
     if (!geometry.isEmpty()) restoreGeometry(geometry);
     const QByteArray state = settings_.splitterState();
     if (!state.isEmpty()) splitter->restoreState(state);
+    const WindowSettings::Choices choices = settings_.choices();
+    if (choices.fit) picturePane->fitToPane();
+    else picturePane->setZoomFactor(choices.zoom);
+    checkerboardBox->setChecked(choices.checkerboard);
+    flipOnImportBox->setChecked(choices.flipOnImport);
+    colourAndAlphaAction->setChecked(choices.colourAndAlpha);
+    colourAndAlphaBox->setChecked(choices.colourAndAlpha);
 }
 
 void MainWindow::saveSettings()
 {
     settings_.setWindowGeometry(saveGeometry());
     settings_.setSplitterState(splitter->saveState());
+    settings_.setChoices({.fit = picturePane->zoom() == PicturePane::Zoom::Fit,
+                          .zoom = picturePane->zoomFactor(),
+                          .checkerboard = checkerboardBox->isChecked(),
+                          .flipOnImport = flipOnImportBox->isChecked(),
+                          .colourAndAlpha = colourAndAlphaBox->isChecked()});
 }
 
 }  // namespace pelvanox

@@ -2,14 +2,18 @@
 
 #include "app/bitmap_image.h"
 #include "app/controls.h"
+#include "app/flow_layout.h"
 #include "kit/check_box.h"
 #include "kit/push_button.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -23,7 +27,7 @@ const char* const kStartPictureHint = "don't worry about bigger exe, this image 
 
 namespace {
 
-constexpr std::array<int, 8> kZoomSteps = {1, 2, 3, 4, 6, 8, 12, 16};
+constexpr std::array<double, 11> kZoomSteps = {0.125, 0.25, 0.5, 1, 2, 3, 4, 6, 8, 12, 16};
 
 }  // namespace
 
@@ -51,10 +55,22 @@ PicturePane::PicturePane(QWidget* parent) : QWidget(parent)
     checkerboardBox = captionedBox(strip_, "checkerboard");
     alphaUsedBox = captionedBox(strip_, "alpha used");
     // No glyph here: at the window's first size the strip has just the room for the caption.
+    levelBox = new QComboBox(strip_);
+    levelBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    levelBox->hide();
     headerInfoButton = toolButton(strip_, "toggle image info", {});
-    strip_->setFixedHeight(headerInfoButton->height() + 4);
-    strip_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    strip_->installEventFilter(this);
+    // The boxes at the left and the button at the right end, in a second row when the pane is
+    // too narrow for one.
+    auto* strip = new FlowLayout(strip_);
+    strip->setContentsMargins(2, 2, 2, 2);
+    for (QWidget* control : {static_cast<QWidget*>(alphaModeBox), static_cast<QWidget*>(checkerboardBox),
+                             static_cast<QWidget*>(alphaUsedBox), static_cast<QWidget*>(levelBox)}) {
+        strip->addWidget(control);
+        strip->addSpacing(4);
+    }
+    strip->addStretch();
+    strip->addWidget(headerInfoButton);
+    strip_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     alphaModeBox->setEnabled(false);
     checkerboardBox->setEnabled(false);
     alphaUsedBox->setEnabled(false);
@@ -71,9 +87,10 @@ PicturePane::PicturePane(QWidget* parent) : QWidget(parent)
     pictureLabel->setPixmap(start);
     pictureLabel->resize(start.size());
     pictureLabel->setToolTip(kStartPictureHint);
+    pictureLabel->setMouseTracking(true);
+    pictureLabel->installEventFilter(this);
     scrollArea->setWidget(pictureLabel);
 
-    layoutStrip();
     column->addWidget(strip_);
     column->addWidget(scrollArea, 1);
 }
@@ -84,6 +101,23 @@ void PicturePane::enableControls(bool viewing, bool writing)
     checkerboardBox->setEnabled(viewing);
     alphaUsedBox->setEnabled(writing);
     if (viewing) pictureLabel->setToolTip(QString());
+}
+
+void PicturePane::setLevels(size_t count, int width, int height)
+{
+    const QSignalBlocker quiet(levelBox);
+    levelBox->clear();
+    for (size_t level = 0; count > 1 && level < count; ++level) {
+        const int w = std::max(1, width >> level), h = std::max(1, height >> level);
+        levelBox->addItem(QStringLiteral("level %1 (%2 x %3)").arg(level).arg(w).arg(h));
+    }
+    levelBox->setVisible(count > 1);
+    levelBox->adjustSize();
+}
+
+size_t PicturePane::chosenLevel() const
+{
+    return levelBox->count() > 1 ? static_cast<size_t>(std::max(0, levelBox->currentIndex())) : 0;
 }
 
 void PicturePane::setPictureVisible(bool visible) { pictureLabel->setVisible(visible); }
@@ -97,15 +131,23 @@ void PicturePane::showImage(const QImage& image)
     applyZoom();
 }
 
+void PicturePane::showReason(const QString& reason)
+{
+    pictureLabel->setText(reason);
+    pictureLabel->setVisible(true);
+    pictureLabel->adjustSize();
+}
+
 void PicturePane::applyZoom()
 {
     const QSize own = pictureLabel->pixmap().size();
     if (own.isEmpty()) {
-        pictureLabel->resize(0, 0);
+        if (pictureLabel->text().isEmpty()) pictureLabel->resize(0, 0);
         return;
     }
     if (zoom_ == Zoom::Factor) {
-        pictureLabel->resize(own * factor_);
+        pictureLabel->resize(std::max(1, static_cast<int>(std::floor(own.width() * factor_))),
+                             std::max(1, static_cast<int>(std::floor(own.height() * factor_))));
         return;
     }
     const QSize room = scrollArea->viewport()->size();
@@ -116,7 +158,7 @@ void PicturePane::applyZoom()
                          std::max(1, static_cast<int>(std::floor(own.height() * scale))));
 }
 
-void PicturePane::setZoom(Zoom zoom, int factor)
+void PicturePane::setZoom(Zoom zoom, double factor)
 {
     zoom_ = zoom;
     factor_ = factor;
@@ -128,6 +170,24 @@ void PicturePane::fitToPane() { setZoom(Zoom::Fit, factor_); }
 
 void PicturePane::showActualSize() { setZoom(Zoom::Factor, 1); }
 
+void PicturePane::setZoomFactor(double factor)
+{
+    double step = kZoomSteps.front();
+    for (double s : kZoomSteps)
+        if (s <= factor) step = s;
+    setZoom(Zoom::Factor, step);
+}
+
+std::optional<QPoint> PicturePane::texelAt(QPoint inLabel) const
+{
+    const QSize own = pictureLabel->pixmap().size();
+    const QSize shown = pictureLabel->size();
+    if (own.isEmpty() || shown.isEmpty() || !pictureLabel->rect().contains(inLabel)) return std::nullopt;
+    const int x = static_cast<int>(static_cast<int64_t>(inLabel.x()) * own.width() / shown.width());
+    const int y = static_cast<int>(static_cast<int64_t>(inLabel.y()) * own.height() / shown.height());
+    return QPoint(std::min(x, own.width() - 1), std::min(y, own.height() - 1));
+}
+
 double PicturePane::shownScale() const
 {
     const int own = std::max(1, pictureLabel->pixmap().width());
@@ -138,7 +198,7 @@ void PicturePane::zoomIn()
 {
     // From a fitted picture the next step is the first one larger than it shows now.
     const double now = shownScale();
-    for (int step : kZoomSteps)
+    for (double step : kZoomSteps)
         if (step > now) {
             setZoom(Zoom::Factor, step);
             return;
@@ -155,18 +215,23 @@ void PicturePane::zoomOut()
             setZoom(Zoom::Factor, *step);
             return;
         }
-    setZoom(Zoom::Factor, 1);
+    setZoom(Zoom::Factor, kZoomSteps.front());
 }
 
 QString PicturePane::zoomText() const
 {
     if (zoom_ == Zoom::Fit) return QStringLiteral("fit");
+    if (factor_ < 1) return QStringLiteral("1:") + QString::number(std::lround(1 / factor_));
     return factor_ == 1 ? QStringLiteral("1:1") : QString::number(factor_) + "x";
 }
 
 bool PicturePane::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == strip_ && event->type() == QEvent::Resize) layoutStrip();
+    if (watched == pictureLabel && texelPointed) {
+        if (event->type() == QEvent::MouseMove)
+            texelPointed(texelAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
+        if (event->type() == QEvent::Leave) texelPointed(std::nullopt);
+    }
     if (watched == scrollArea->viewport()) {
         if (event->type() == QEvent::Resize && zoom_ == Zoom::Fit) applyZoom();
         if (event->type() == QEvent::Wheel) {
@@ -180,18 +245,6 @@ bool PicturePane::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void PicturePane::layoutStrip()
-{
-    const int middle = strip_->height() / 2;
-    int x = 2;
-    for (CheckBox* box : {alphaModeBox, checkerboardBox, alphaUsedBox}) {
-        box->move(x, middle - box->height() / 2);
-        x = box->geometry().right() + 5;
-    }
-    const int boxesEnd = x - 1;
-    headerInfoButton->move(std::max(boxesEnd, strip_->width() - headerInfoButton->width() - 2), 2);
 }
 
 }  // namespace pelvanox

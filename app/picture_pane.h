@@ -1,7 +1,8 @@
 // The picture pane: a strip with the "alpha channel mode", "checkerboard" and "alpha used" boxes
 // and the image info button over the selected texture's picture, which starts as the start
-// picture and its hint. The picture is shown fitted to the pane, at 1:1 or enlarged 2x to 16x,
-// texel by texel (nearest neighbour); the zoom stays as it is from one picture to the next.
+// picture and its hint. The picture is shown fitted to the pane, or at a zoom from 1:8 to 16x,
+// texel by texel (nearest neighbour); the zoom stays as it is from one picture to the next. The
+// texel under the mouse is told as it moves.
 #pragma once
 
 #include "codecs/bitmap.h"
@@ -10,7 +11,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
+class QComboBox;
 class QImage;
 class QScrollArea;
 
@@ -41,27 +44,43 @@ public:
     // Shows a copy of the picture; a picture of no pixels shows nothing.
     void showPicture(const Bitmap& picture);
     void showImage(const QImage& image);
+    // Shows no picture but the text why there is none.
+    void showReason(const QString& reason);
     void setPictureVisible(bool visible);
     // What the strip's controls may do: `viewing` while a dictionary is open (the start
     // picture's hint then goes), `writing` while it may be written (the alpha used box).
     void enableControls(bool viewing, bool writing);
+    // The level chooser's entries for a texture of `count` levels of `width` x `height` at level
+    // 0, level 0 chosen; hidden for one level or none.
+    void setLevels(size_t count, int width, int height);
+    // The level chosen; 0 while the chooser is hidden.
+    size_t chosenLevel() const;
 
     Zoom zoom() const { return zoom_; }
-    // The enlargement at 1:1 and above (1 to 16); unused when fitted.
-    int zoomFactor() const { return factor_; }
+    // The screen pixels a texel takes across (1/8 to 16); unused when fitted.
+    double zoomFactor() const { return factor_; }
     void fitToPane();
     void showActualSize();
-    // The next step up (2x ... 16x) or down (to 1:1) from what is shown now.
+    // Shows the picture at a factor of the steps (1/8, 1/4, 1/2, 1, 2, 3, 4, 6, 8, 12, 16); any
+    // other is taken to the nearest step below it.
+    void setZoomFactor(double factor);
+    // The next step up (... 16x) or down (... 1:8) from what is shown now.
     void zoomIn();
     void zoomOut();
-    // "fit", "1:1", "2x" ... "16x".
+    // "fit", "1:8", "1:4", "1:2", "1:1", "2x" ... "16x".
     QString zoomText() const;
     // Called after every change of the zoom.
     std::function<void()> zoomChanged;
+    // Called as the mouse moves over the picture with the texel under it (none once it leaves the
+    // picture).
+    std::function<void(std::optional<QPoint> texel)> texelPointed;
+    // The texel of the shown picture under a point of the picture label; none outside it.
+    std::optional<QPoint> texelAt(QPoint inLabel) const;
 
     CheckBox* alphaModeBox;
     CheckBox* checkerboardBox;
     CheckBox* alphaUsedBox;
+    QComboBox* levelBox;  // the mip level shown: shown for a texture of more than one level
     PushButton* headerInfoButton;
     QScrollArea* scrollArea;
     PictureLabel* pictureLabel;
@@ -70,18 +89,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The boxes at the left, the button at the right end, cut off rather than laid over the boxes
-    // when the strip is narrow.
-    void layoutStrip();
     // Sizes the label to the picture at the current zoom.
     void applyZoom();
-    void setZoom(Zoom zoom, int factor);
+    void setZoom(Zoom zoom, double factor);
     // How many screen pixels a texel takes now across: the factor, or what fitting gave.
     double shownScale() const;
 
     QWidget* strip_;
     Zoom zoom_ = Zoom::Factor;
-    int factor_ = 1;
+    double factor_ = 1;
 };
 
 }  // namespace pelvanox

@@ -276,6 +276,17 @@ void TextureList::selectRow(size_t row)
     setCurrentIndex(filter_->mapFromSource(source));
 }
 
+void TextureList::selectRows(size_t current, const std::vector<size_t>& rows)
+{
+    selectRow(current);
+    const int count = model_->rowCount();
+    for (size_t row : rows) {
+        if (row >= static_cast<size_t>(count)) continue;
+        const QModelIndex shown = filter_->mapFromSource(model_->index(static_cast<int>(row), kNameColumn));
+        if (shown.isValid()) selectionModel()->select(shown, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
 void TextureList::editSelectedName()
 {
     if (!selectedRow()) return;

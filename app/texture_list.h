@@ -74,6 +74,8 @@ public:
     // Selects the document row `row` alone, or the last one when there are fewer; nothing when
     // there are none. A row the filter hides is shown by dropping the filter first.
     void selectRow(size_t row);
+    // Selects the document rows `rows` (those there still are), `current` the current one.
+    void selectRows(size_t current, const std::vector<size_t>& rows);
     // Opens the in-place editor of the selected row's name.
     void editSelectedName();
     // The document read its rows again: the list shows them, its columns fitted to them.

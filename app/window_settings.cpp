@@ -81,4 +81,26 @@ QByteArray WindowSettings::splitterState() const { return QSettings().value("win
 
 void WindowSettings::setSplitterState(const QByteArray& state) { QSettings().setValue("window/splitter", state); }
 
+WindowSettings::Choices WindowSettings::choices() const
+{
+    const QSettings settings;
+    Choices c;
+    c.fit = settings.value("view/fit", c.fit).toBool();
+    c.zoom = settings.value("view/zoom", c.zoom).toDouble();
+    c.checkerboard = settings.value("view/checkerboard", c.checkerboard).toBool();
+    c.flipOnImport = settings.value("import/flip", c.flipOnImport).toBool();
+    c.colourAndAlpha = settings.value("import/colourAndAlpha", c.colourAndAlpha).toBool();
+    return c;
+}
+
+void WindowSettings::setChoices(const Choices& c)
+{
+    QSettings settings;
+    settings.setValue("view/fit", c.fit);
+    settings.setValue("view/zoom", c.zoom);
+    settings.setValue("view/checkerboard", c.checkerboard);
+    settings.setValue("import/flip", c.flipOnImport);
+    settings.setValue("import/colourAndAlpha", c.colourAndAlpha);
+}
+
 }  // namespace pelvanox

@@ -1,7 +1,8 @@
 // What the window remembers from one run to the next, in the application's settings (QSettings
 // under the organisation and application names): the recent files, the folder each file dialog
-// was last used in, the DXT quality conversions take, and the window's geometry and splitter state. Paths are kept as the file
-// system's bytes, so a name that is not UTF-8 is remembered as it is.
+// was last used in, the DXT quality conversions take, the window's geometry and splitter state, and
+// how the picture is viewed and pictures imported. Paths are kept as the file system's bytes, so a
+// name that is not UTF-8 is remembered as it is.
 #pragma once
 
 #include "codecs/dxt_encode.h"
@@ -37,6 +38,18 @@ public:
     void setWindowGeometry(const QByteArray& geometry);
     QByteArray splitterState() const;
     void setSplitterState(const QByteArray& state);
+
+    // The view and import choices.
+    struct Choices {
+        bool fit = false;       // the picture fitted to the pane, else shown at `zoom`
+        double zoom = 1;
+        bool checkerboard = false;
+        bool flipOnImport = false;
+        bool colourAndAlpha = false;
+    };
+    // The choices last kept; the defaults above before any were.
+    Choices choices() const;
+    void setChoices(const Choices& choices);
 };
 
 }  // namespace pelvanox

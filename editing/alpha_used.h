@@ -18,5 +18,7 @@ extern const char* const kNoAlphaRefusal;      // 565, 555, L8
 // (8888 becomes X8R8G8B8 without; P8 and DXT1 change their raster format code), its flag following.
 // Returns the header written.
 TextureHeader setAlphaUsed(DictionaryFile& file, const TextureRecord& row, bool checked);
+// The same change made to a header held in memory.
+TextureHeader withAlphaUsed(TextureHeader header, const TextureRecord& row, bool checked);
 
 }  // namespace pelvanox

@@ -87,7 +87,7 @@ struct WriteHooks {
 // What a batch import did with each file of its folder.
 struct BatchImportReport {
     struct Item {
-        std::string file;  // the file's name in the folder
+        std::string file;  // the file's name in the folder (importFolder) or its path (importPictures)
         size_t row = 0;    // the texture it went into (matched ones)
         std::string why;   // why a file was skipped or a matched one failed
     };
@@ -116,6 +116,25 @@ struct ConvertReport {
     std::vector<Item> skipped;    // in row order
     bool cancelled = false;
     bool written = false;  // the converted rows are in the file
+};
+
+// A picture file of a batch: its name in the report, its file name without the extension (which
+// names the texture it goes into) and where it is read from.
+struct BatchPicture {
+    std::string name;
+    std::string stem;
+    std::string path;
+};
+
+// What a change of several rows did: the rows it passed over, each with why (the refusal the
+// one-row change gives), and whether it wrote.
+struct RowsReport {
+    struct Skipped {
+        size_t row;
+        std::string why;
+    };
+    std::vector<Skipped> skipped;
+    bool written = false;
 };
 
 struct BuildReport {
@@ -203,6 +222,12 @@ public:
     // Whether the row's format stores an alpha of its own (else its alpha picture is opaque, or,
     // for grey levels of no known format, the same grey).
     bool hasOwnAlpha(size_t row) const;
+    // The mip levels of the row that can be shown one by one: those the file stores for a texture
+    // whose raster format is known, level 0 alone for any other with a picture; 0 without one.
+    size_t levelCount(size_t row) const;
+    // Level `level` of the row (below levelCount) as a 32-bit picture: its colour with its alpha, or
+    // its alpha as grey. False when the row has no such level.
+    bool levelPicture(size_t row, size_t level, PictureMode mode, Bitmap& picture) const;
     // The row's colour and alpha pictures blended into a 24-bit picture: every byte
     // (colourWeight * colour + alphaWeight * alpha) / (colourWeight + alphaWeight), rounded down.
     // False when the row has no picture.
@@ -296,6 +321,11 @@ public:
     // matched picture was refused or could not be read, or when `progress` cancelled.
     BatchImportReport importFolder(const std::string& folder, const ImportOptions& options,
                                    const Progress& progress = {});
+    // The same for the picture files `paths` (any order; a file that is no PNG, BMP, DDS or TGA file
+    // by its extension is skipped),
+    // each into the row its name matches: the report names them by their paths.
+    BatchImportReport importPictures(const std::vector<std::string>& paths, const ImportOptions& options,
+                                     const Progress& progress = {});
     // A new dictionary under chosenPath (its extension replaced by ".txd", as createDictionary does)
     // of every PNG or BMP picture in `folder`, in the byte order of their file names: palette
     // pictures as PAL8 textures, every other as 8888, named after their files (cut to 32 bytes,
@@ -328,6 +358,19 @@ public:
     void setMipChain(size_t row, bool on);
     // Scales the row's texture to width x height (each 1 to 4096), its chain made again.
     void resizeTexture(size_t row, int width, int height);
+
+    // --- several rows at once (document_rows.cpp) ---------------------------------------------------
+    // Each is one staged write and one undo step over the rows given (document rows, any order).
+    // Deletes the rows; deleting every row is refused with the message of the last texture.
+    void deleteTextures(const std::vector<size_t>& rows);
+    // Appends a copy of each row, in row order.
+    void duplicateTextures(const std::vector<size_t>& rows);
+    // The one-row changes over several rows (convertRows converts them): a row that the one-row
+    // change refuses is passed over and listed; a row already as asked is left as it is. Nothing is
+    // written when no row changes.
+    RowsReport setMipChains(const std::vector<size_t>& rows, bool on);
+    RowsReport resizeTextures(const std::vector<size_t>& rows, int width, int height);
+    RowsReport setAlphaUsed(const std::vector<size_t>& rows, bool used);
 
 private:
     // Reads the rows from reader_, telling the observers as it goes. `afterChange`: a change of this
@@ -362,7 +405,22 @@ private:
                                               const std::array<std::string, kInfoFieldCount>& texts) const;
     // Refuses every change of a texture of another platform than the PC.
     void checkEditable(const TextureRecord& row) const;
+    // The batch import's work: the matched pictures go into their rows in one write named `step`.
+    void importPictureFiles(const std::vector<BatchPicture>& files, const ImportOptions& options,
+                            const Progress& progress, BatchImportReport& report, const char* step);
     void noteOwnWrite(bool stampWasCurrent);
+    // One row's change of its texture, made under the lock from the row and the locked file.
+    using RowChange = std::function<TextureOut(DictionaryFile& dictionary, const TextureRecord& row)>;
+    // The change that making or clearing the mip chain, resizing or the alpha used switch makes of a row;
+    // none when the row is already as asked. Each refuses (Refusal) a row it can't change.
+    std::optional<RowChange> mipChainOf(size_t row, bool on) const;
+    std::optional<RowChange> resizeOf(size_t row, int width, int height) const;
+    std::optional<RowChange> alphaUsedOf(size_t row, bool used) const;
+    // Writes the file again with each row's change made, in one step named `name`.
+    void rewriteRows(const std::vector<std::pair<size_t, RowChange>>& changes, const char* name);
+    // The change of each row that `changeOf` gives, rows it refuses passed over, in one step.
+    RowsReport changeRows(const std::vector<size_t>& rows,
+                          const std::function<std::optional<RowChange>(size_t row)>& changeOf, const char* name);
 
     std::string path_;
     std::unique_ptr<Storage> storage_;

@@ -20,32 +20,40 @@ namespace pelvanox {
 
 namespace {
 
-struct PictureFileName {
-    std::string name;  // in the folder
-    std::string stem;  // without its extension
-};
-
-// The PNG, BMP, DDS and TGA files of a folder in the byte order of their names, and the other entries.
-std::vector<PictureFileName> picturesIn(const std::string& folder, std::vector<BatchImportReport::Item>* others)
+// The PNG, BMP, DDS and TGA files among `paths`, in the order given, and the other files. Each is
+// named `name(path)` in the report.
+template <class Name>
+std::vector<BatchPicture> picturesAmong(const std::vector<std::string>& paths, const Name& name,
+                                        std::vector<BatchImportReport::Item>* others)
 {
-    std::vector<PictureFileName> pictures;
+    std::vector<BatchPicture> pictures;
+    for (const std::string& path : paths) {
+        const std::string file = std::filesystem::path(path).filename().string();
+        const size_t dot = file.rfind('.');
+        std::string extension = dot == std::string::npos ? "" : file.substr(dot);
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (dot == 0 || (extension != ".png" && extension != ".bmp" && extension != ".dds" && extension != ".tga")) {
+            if (others) others->push_back({name(path), 0, "not a PNG, BMP, DDS or TGA picture"});
+            continue;
+        }
+        pictures.push_back({name(path), file.substr(0, dot), path});
+    }
+    return pictures;
+}
+
+// The picture files of a folder in the byte order of their names, and the other entries.
+std::vector<BatchPicture> picturesIn(const std::string& folder, std::vector<BatchImportReport::Item>* others)
+{
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-        const size_t dot = name.rfind('.');
-        std::string extension = dot == std::string::npos ? "" : name.substr(dot);
-        std::transform(extension.begin(), extension.end(), extension.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (dot == 0 || (extension != ".png" && extension != ".bmp" && extension != ".dds" && extension != ".tga")) {
-            if (others) others->push_back({name, 0, "not a PNG, BMP, DDS or TGA picture"});
-            continue;
-        }
-        pictures.push_back({name, name.substr(0, dot)});
-    }
-    return pictures;
+    std::vector<std::string> paths;
+    for (const std::string& name : names) paths.push_back((std::filesystem::path(folder) / name).string());
+    return picturesAmong(
+        paths, [](const std::string& path) { return std::filesystem::path(path).filename().string(); }, others);
 }
 
 ImportSettings settingsOf(const ImportOptions& options)
@@ -118,7 +126,25 @@ BatchImportReport Document::importFolder(const std::string& folder, const Import
 {
     checkWritable();
     BatchImportReport report;
-    const std::vector<PictureFileName> files = picturesIn(folder, &report.skipped);
+    const std::vector<BatchPicture> files = picturesIn(folder, &report.skipped);
+    importPictureFiles(files, options, progress, report, "import folder");
+    return report;
+}
+
+BatchImportReport Document::importPictures(const std::vector<std::string>& paths, const ImportOptions& options,
+                                           const Progress& progress)
+{
+    checkWritable();
+    BatchImportReport report;
+    const std::vector<BatchPicture> files =
+        picturesAmong(paths, [](const std::string& path) { return path; }, &report.skipped);
+    importPictureFiles(files, options, progress, report, "import pictures");
+    return report;
+}
+
+void Document::importPictureFiles(const std::vector<BatchPicture>& files, const ImportOptions& options,
+                                  const Progress& progress, BatchImportReport& report, const char* step)
+{
     std::map<std::string, size_t> rowOfStem;
     const std::vector<std::optional<std::string>> stems = exportStems();
     for (size_t i = 0; i < stems.size(); ++i)
@@ -129,9 +155,9 @@ BatchImportReport Document::importFolder(const std::string& folder, const Import
     for (size_t n = 0; n < files.size(); ++n) {
         if (progress && !progress(n, files.size())) {
             report.cancelled = true;
-            return report;
+            return;
         }
-        const PictureFileName& f = files[n];
+        const BatchPicture& f = files[n];
         const auto match = rowOfStem.find(f.stem);
         if (match == rowOfStem.end()) {
             report.skipped.push_back({f.name, 0, "no texture of that name"});
@@ -144,14 +170,13 @@ BatchImportReport Document::importFolder(const std::string& folder, const Import
         }
         try {
             checkEditable(rows_[row]);
-            pictures.emplace(row, loadImportSource(rows_[row], (std::filesystem::path(folder) / f.name).string(),
-                                                   settings));
+            pictures.emplace(row, loadImportSource(rows_[row], f.path, settings));
             report.matched.push_back({f.name, row, {}});
         } catch (const std::exception& e) {
             report.failed.push_back({f.name, row, e.what()});
         }
     }
-    if (!report.written()) return report;
+    if (!report.written()) return;
     try {
         rewrite([&](DictionaryFile& dictionary) {
             std::vector<TextureOut> textures = unchangedRows();
@@ -161,24 +186,23 @@ BatchImportReport Document::importFolder(const std::string& folder, const Import
                 textures[row] = importedTexture(dictionary, rows_[row], picture, settings);
             }
             return textures;
-        }, "import folder");
+        }, step);
     } catch (const Cancelled&) {
         report.cancelled = true;
-        return report;
+        return;
     }
     if (progress) progress(files.size(), files.size());
-    return report;
 }
 
 BuildReport Document::buildDictionary(const std::string& chosenPath, const std::string& folder,
                                       const Progress& progress)
 {
     BuildReport report;
-    const std::vector<PictureFileName> files = picturesIn(folder, nullptr);
+    const std::vector<BatchPicture> files = picturesIn(folder, nullptr);
     std::vector<TextureOut> textures;
     for (size_t n = 0; n < files.size(); ++n) {
         if (progress && !progress(n, files.size())) throw Cancelled();
-        const std::string bytes = readPictureFile((std::filesystem::path(folder) / files[n].name).string());
+        const std::string bytes = readPictureFile(files[n].path);
         const std::string name = textureNameOfFile(files[n].stem);
         if (name.size() > kMaxNameBytes) {
             report.skipped.push_back(files[n].name + ": " + kNameTooLongRefusal);

@@ -1,6 +1,7 @@
 // The document's pictures: the display of a row, and export of one row or of every row.
 #include "editing/document.h"
 
+#include "codecs/dds.h"
 #include "codecs/display.h"
 #include "codecs/mix.h"
 #include "editing/export.h"
@@ -33,6 +34,39 @@ std::string Document::nothingToExport(size_t index) const
 {
     const std::string reason = noPictureReason(row(index));
     return reason.empty() ? "nothing to export" : "nothing to export: " + reason;
+}
+
+size_t Document::levelCount(size_t index) const
+{
+    if (!hasPicture(index)) return 0;
+    // A single level is level 0, which the display shows; only a chain is read here.
+    if (row(index).header.mip_count <= 1) return 1;
+    // A chain that can't be read offers level 0, which the display reports on its own.
+    try {
+        const std::optional<DdsTexture> levels = ddsOfRow(reader_, row(index), false);
+        return levels ? levels->levels.size() : 1;
+    } catch (const std::exception&) {
+        return 1;
+    }
+}
+
+bool Document::levelPicture(size_t index, size_t level, PictureMode mode, Bitmap& picture) const
+{
+    const std::optional<DdsTexture> levels = ddsOfRow(reader_, row(index), false);
+    if (!levels || level >= levels->levels.size()) return false;
+    picture = ddsLevelPicture(*levels, level);
+    if (mode == PictureMode::Alpha) {
+        for (int y = 0; y < picture.height(); ++y) {
+            uint8_t* line = picture.scanLine(y);
+            for (int x = 0; x < picture.width(); ++x) {
+                uint8_t* texel = line + 4 * x;
+                texel[0] = texel[1] = texel[2] = texel[3];
+                texel[3] = 255;
+            }
+        }
+        picture.setHasAlpha(false);
+    }
+    return true;
 }
 
 bool Document::hasOwnAlpha(size_t index) const

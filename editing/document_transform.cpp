@@ -171,18 +171,26 @@ std::string Document::conversionWarning(size_t index, RasterFormat format, const
 
 void Document::setMipChain(size_t index, bool on)
 {
+    if (auto change = mipChainOf(index, on)) rewriteRows({{index, *change}}, on ? "make mip chain" : "clear mip chain");
+}
+
+std::optional<Document::RowChange> Document::mipChainOf(size_t index, bool on) const
+{
     checkWritable();
     const TextureRecord& target = row(index);
     checkEditable(target);
     transformableFormat(target);
     const bool flagged = (target.header.raster_format & (kFlagMipChain | kFlagAutoMips)) != 0;
-    if (!on && target.chunks && target.header.mip_count <= 1 && !flagged) return;
-    rewrite([&](DictionaryFile& dictionary) {
-        return replacing(unchangedRows(), index, mipChainTexture(dictionary, rows_[index], on), {rows_, header_, stream_});
-    }, on ? "make mip chain" : "clear mip chain");
+    if (!on && target.chunks && target.header.mip_count <= 1 && !flagged) return std::nullopt;
+    return [on](DictionaryFile& dictionary, const TextureRecord& row) { return mipChainTexture(dictionary, row, on); };
 }
 
 void Document::resizeTexture(size_t index, int width, int height)
+{
+    if (auto change = resizeOf(index, width, height)) rewriteRows({{index, *change}}, "resize");
+}
+
+std::optional<Document::RowChange> Document::resizeOf(size_t index, int width, int height) const
 {
     checkWritable();
     const TextureRecord& target = row(index);
@@ -190,11 +198,20 @@ void Document::resizeTexture(size_t index, int width, int height)
     const RasterFormat format = transformableFormat(target);
     if (width < 1 || width > kMaxResizeSide || height < 1 || height > kMaxResizeSide) throw Refusal(kResizeSideRefusal);
     if (isDxtFormat(format) && !dxtSizeFits(width, height)) throw Refusal(kImportDxtSizeRefusal);
-    if (width == target.header.width && height == target.header.height) return;
+    if (width == target.header.width && height == target.header.height) return std::nullopt;
+    return [width, height](DictionaryFile& dictionary, const TextureRecord& row) {
+        return resizedTexture(dictionary, row, width, height);
+    };
+}
+
+void Document::rewriteRows(const std::vector<std::pair<size_t, RowChange>>& changes, const char* name)
+{
     rewrite([&](DictionaryFile& dictionary) {
-        return replacing(unchangedRows(), index, resizedTexture(dictionary, rows_[index], width, height),
-                         {rows_, header_, stream_});
-    }, "resize");
+        std::vector<TextureOut> textures = unchangedRows();
+        for (const auto& [index, change] : changes)
+            textures = replacing(std::move(textures), index, change(dictionary, rows_.at(index)), {rows_, header_, stream_});
+        return textures;
+    }, name);
 }
 
 }  // namespace pelvanox

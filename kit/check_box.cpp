@@ -41,6 +41,29 @@ void CheckBox::setFocusRectVisible(bool v)
     repaint();
 }
 
+void CheckBox::setPartial(bool v)
+{
+    if (v) setChecked(false);
+    partial_ = v;
+    repaint();
+}
+
+void CheckBox::nextCheckState()
+{
+    if (partial_) {
+        partial_ = false;
+        setChecked(true);
+        return;
+    }
+    QAbstractButton::nextCheckState();
+}
+
+void CheckBox::checkStateSet()
+{
+    partial_ = false;
+    QAbstractButton::checkStateSet();
+}
+
 void CheckBox::setQuestionMark(bool v)
 {
     questionMark_ = v;
@@ -117,6 +140,7 @@ void CheckBox::paintBox(QPainter& painter)
         c.line(5, T + 7, 7, T + 7);
         c.line(5, T + 9, 7, T + 9);
     }
+    if (partial_ && !checked) c.fillRect(3, T + 3, 10, T + 10, enabled ? markColor_ : QColor(0x80, 0x80, 0x80));
     if (checked) {
         if (questionMark_) {
             for (int y : {3, 4, 5, 6, 7, 9}) {
@@ -139,7 +163,7 @@ void CheckBox::paintBox(QPainter& painter)
 
     c.text(17, H / 2 - th / 2, text(), palette().color(QPalette::WindowText));
 
-    if (enabled && focusRectVisible_ && focused_) c.focusRect(1, T + 1, 12, T + 12);
+    if (enabled && focused_ && (focusRectVisible_ || keyboardFocus_)) c.focusRect(1, T + 1, 12, T + 12);
 }
 
 // A disabled box gets no input at all (QAbstractButton swallows its mouse events), so every handler below
@@ -190,6 +214,7 @@ void CheckBox::keyReleaseEvent(QKeyEvent* event)
 void CheckBox::focusInEvent(QFocusEvent* event)
 {
     focused_ = true;
+    keyboardFocus_ = isKeyboardFocus(event->reason());
     QWidget::focusInEvent(event);
     repaint();
 }

@@ -19,8 +19,15 @@ class CheckBox : public QAbstractButton {
 public:
     explicit CheckBox(QWidget* parent = nullptr);
 
+    // The partial state, for a box that stands for several things that differ: a grey square in the
+    // unchecked box. The next click checks the box and ends it; setChecked() ends it too.
+    bool isPartial() const { return partial_; }
+    void setPartial(bool partial);
+
     bool hasQuestionMark() const { return questionMark_; }
     void setQuestionMark(bool questionMark);
+    // Whether the focus rectangle shows the focus that a click or the program gave; focus that came
+    // from the keyboard is shown in any case.
     bool isFocusRectVisible() const { return focusRectVisible_; }
     void setFocusRectVisible(bool visible);
 
@@ -38,6 +45,8 @@ public:
     QSize sizeFor(QSize atLeast) const;
 
 protected:
+    void nextCheckState() override;
+    void checkStateSet() override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -51,12 +60,14 @@ private:
     void paintBox(QPainter& painter);
 
     bool questionMark_ = false;
+    bool partial_ = false;
     bool focusRectVisible_ = false;
     QColor faceColor_;
     QColor lightColor_;
     QColor shadowColor_;
     QColor markColor_{Qt::black};
     bool focused_ = false;
+    bool keyboardFocus_ = false;  // the focus came by Tab or a shortcut: it is shown in any case
     bool leftPressInside_ = false;
 };
 

@@ -71,6 +71,7 @@ bool FileDropFilter::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
         droppedFiles_ = localFiles(drop->mimeData());
+        dropPosition_ = drop->position().toPoint();
         if (droppedFiles_.isEmpty()) {
             drop->ignore();
             return true;

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QByteArray>
 #include <QList>
+#include <QPoint>
 #include <QWidget>
 
 namespace pelvanox {
@@ -25,6 +26,8 @@ public:
 
     // The files of the latest drop (empty when it carried none); valid until the next one.
     const QList<QByteArray>& droppedFiles() const { return droppedFiles_; }
+    // Where the latest drop was let go, in the owner's coordinates.
+    QPoint dropPosition() const { return dropPosition_; }
 
 signals:
     // Emitted from within the drop's event; a slot may take another drop or destroy the filter.
@@ -37,6 +40,7 @@ private:
     QPointer<QWidget> owner_;
     bool active_ = false;
     QList<QByteArray> droppedFiles_;
+    QPoint dropPosition_;
 };
 
 } // namespace pelvanox

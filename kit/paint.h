@@ -50,6 +50,13 @@ private:
     int penY_ = 0;
 };
 
+// Whether the focus came from the keyboard (Tab, Shift+Tab, a shortcut): a control that got it so shows
+// its focus rectangle, whether or not it draws one for the mouse's focus.
+inline bool isKeyboardFocus(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
 // The pixel size the kit's 8-point fonts have on a 96 dpi screen.
 inline constexpr int kitFontPixels = 11;
 

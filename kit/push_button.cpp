@@ -211,7 +211,7 @@ void PushButton::paintButton(QPainter& painter)
         canvas.pixel(W - 1, H - 1, faceColor_);
     }
 
-    if (enabled && focused_ && focusRectVisible_) {
+    if (enabled && focused_ && (focusRectVisible_ || keyboardFocus_)) {
         const int i = focusRectInflation_;
         canvas.focusRect(3 - i, 3 - i, W - 3 + i, H - 3 + i);
     }
@@ -301,6 +301,7 @@ void PushButton::keyReleaseEvent(QKeyEvent* event)
 void PushButton::focusInEvent(QFocusEvent* event)
 {
     focused_ = true;
+    keyboardFocus_ = isKeyboardFocus(event->reason());
     QWidget::focusInEvent(event);
     repaint();
 }

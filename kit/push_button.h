@@ -41,6 +41,8 @@ public:
     // Whether a down button leaves out its lower and right inner edges.
     bool lowerEdgesHiddenWhenDown() const { return lowerEdgesHiddenWhenDown_; }
     void setLowerEdgesHiddenWhenDown(bool hidden);
+    // Whether the focus rectangle shows the focus that a click or the program gave; focus that came
+    // from the keyboard is shown in any case.
     bool isFocusRectVisible() const { return focusRectVisible_; }
     void setFocusRectVisible(bool visible);
     // Pixels by which the focus rectangle grows beyond its place three pixels inside the edge.
@@ -104,6 +106,7 @@ private:
     QColor borderColor_{Qt::black};
     QMenu* menu_ = nullptr;
     bool focused_ = false;
+    bool keyboardFocus_ = false;  // the focus came by Tab or a shortcut: it is shown in any case
     bool spaceHeld_ = false;
 };
 

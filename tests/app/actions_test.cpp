@@ -47,7 +47,7 @@ TEST_F(MainWindowTest, EachToolButtonShowsItsActionsIconTextAndIsEnabledWithIt)
     }
     // The menus keep their own texts.
     EXPECT_EQ(main->createAction->text(), "Create new TXD");
-    EXPECT_EQ(main->aboutAction->text(), "About");
+    EXPECT_EQ(main->aboutAction->text(), "&About");
 }
 
 TEST_F(MainWindowTest, AToolButtonRunsItsActionAsTheMenuItemDoes)

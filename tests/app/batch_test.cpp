@@ -69,10 +69,10 @@ TEST_F(BatchTest, ShiftAndCtrlSelectSeveralRowsAndTheCurrentOneIsShown)
     EXPECT_EQ(selected(), 1u);
     EXPECT_EQ(shownPixels(), pictureOf(1, false));
 
-    // A single-row command acts on the current row alone and leaves it alone selected.
-    main->duplicateSelected();
-    EXPECT_EQ(columnTexts(kNameColumn), (std::vector<std::string>{"pal8", "argb", "grey16", "argb"}));
-    EXPECT_EQ(main->selectedRows(), std::vector<size_t>{3});
+    // A command of one row acts on the current one: a rename.
+    dialogs.inputAnswers = {std::string("sky")};
+    main->renameSelected();
+    EXPECT_EQ(columnTexts(kNameColumn), (std::vector<std::string>{"pal8", "sky", "grey16"}));
 }
 
 TEST_F(BatchTest, ASelectionCodeMakesReplacesTheOneThereWas)

@@ -4,14 +4,32 @@
 #include "app/texture_list.h"
 #include "kit/check_box.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPixmap>
 #include <QSettings>
 #include <QTest>
 
 namespace pelvanox::test {
+
+void drop(QWidget* window, const QByteArray& uriList, QPoint at)
+{
+    QMimeData mime;
+    mime.setData("text/uri-list", uriList);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &dropped);
+}
+
+QByteArray fileUrl(const std::string& path)
+{
+    return "file://" + QByteArray::fromStdString(path).toPercentEncoding("/") + "\r\n";
+}
 
 Bytes raster8(const std::vector<Rgba>& palette, const Bytes& indices)
 {

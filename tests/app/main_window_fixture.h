@@ -9,7 +9,9 @@
 #include "tests/app/app_test_support.h"
 #include "tests/support/txd_builder.h"
 
+#include <QByteArray>
 #include <QImage>
+#include <QPoint>
 #include <QModelIndex>
 
 #include <gtest/gtest.h>
@@ -41,6 +43,10 @@ void putU32At(Bytes& b, int64_t at, uint32_t v);
 DictionarySpec knownPixels();
 // The window's settings are read and written in `folder` from now on.
 void useSettingsIn(const TempDir& folder);
+// Drops `uriList` (the text/uri-list bytes a file manager sends) on the window at `at`.
+void drop(QWidget* window, const QByteArray& uriList, QPoint at = QPoint(50, 50));
+// A path as a line of a text/uri-list.
+QByteArray fileUrl(const std::string& path);
 // The text of what the handler throws, or "" when it throws nothing.
 std::string errorOf(const std::function<void()>& handler);
 

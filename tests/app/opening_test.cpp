@@ -26,22 +26,6 @@ using namespace pelvanox::test;
 
 namespace {
 
-// Drops `uriList` (the text/uri-list bytes a file manager sends) on the window.
-void drop(QWidget* window, const QByteArray& uriList)
-{
-    QMimeData mime;
-    mime.setData("text/uri-list", uriList);
-    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &enter);
-    QDropEvent dropped(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &dropped);
-}
-
-QByteArray fileUrl(const std::string& path)
-{
-    return "file://" + QByteArray::fromStdString(path).toPercentEncoding("/") + "\r\n";
-}
-
 DictionarySpec oneTexture(const std::string& name)
 {
     DictionarySpec spec;
@@ -49,12 +33,23 @@ DictionarySpec oneTexture(const std::string& name)
     return spec;
 }
 
+// A file on the command line that can't be opened is reported, and the start screen stays.
 TEST_F(MainWindowTest, StartsWithTheStartPictureAndTextureCommandsDisabledWithoutAFileToOpen)
 {
-    const std::vector<std::vector<std::string>> cases = {{}, {dir.file("missing.txd")}, {dir.path()}};
-    for (const auto& arguments : cases) {
-        SCOPED_TRACE(arguments.empty() ? "no argument" : arguments[0]);
-        start(arguments);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string report;  // what the error reporter shows; "" for nothing
+    };
+    const std::vector<Case> cases = {
+        {{}, ""},
+        {{dir.file("missing.txd")}, "File not found"},
+        {{dir.path()}, "is not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? "no argument" : c.arguments[0]);
+        reports().clear();
+        start(c.arguments);
+        EXPECT_FALSE(main->document().hasFile());
         EXPECT_EQ(main->windowTitle(), "Pelvanox " PELVANOX_VERSION);
         EXPECT_FALSE(main->picturePane->pictureLabel->pixmap().isNull());
         EXPECT_EQ(main->picturePane->pictureLabel->toolTip(), kStartPictureHint);
@@ -73,9 +68,15 @@ TEST_F(MainWindowTest, StartsWithTheStartPictureAndTextureCommandsDisabledWithou
         EXPECT_TRUE(main->newButton->isEnabled());
         EXPECT_TRUE(main->openButton->isEnabled());
         EXPECT_TRUE(main->flipOnImportBox->isEnabled());
-        EXPECT_TRUE(reports().empty());
+        if (c.report.empty()) {
+            EXPECT_TRUE(reports().empty());
+        } else {
+            ASSERT_EQ(reports().size(), 1u);
+            EXPECT_NE(reports()[0].find(c.report), std::string::npos) << reports()[0];
+        }
         closeWindows();
     }
+    reports().clear();
 }
 
 TEST_F(MainWindowTest, StartWithADictionaryOpensItAndShowsTheFirstRow)

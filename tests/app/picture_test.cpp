@@ -10,7 +10,9 @@
 #include "codecs/bmp.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QScrollArea>
@@ -79,19 +81,28 @@ TEST_F(MainWindowTest, AlphaChannelModeRedisplaysTheSelectedRow)
     EXPECT_EQ(shownRow(), (std::vector<QRgb>{0x030201, 0x0780FA}));
 }
 
-TEST_F(MainWindowTest, DepthWithoutDecoderKeepsThePictureButRefreshesTheGrid)
+// A row whose picture can't be shown takes the last row's picture away and says why, as export
+// does; its header still fills the grid.
+TEST_F(MainWindowTest, DepthWithoutDecoderClearsThePictureAndRefreshesTheGrid)
 {
     DictionarySpec spec = knownPixels();
     // read by its chunks: a depth of no format
     spec.textures.push_back({.name = "odd", .depth = 24, .width = 1, .height = 1, .hasAlpha = 1});
     start({write("odd.txd", spec)});
     select(1);
-    const QImage before = shown();
+    ASSERT_FALSE(main->picturePane->pictureLabel->pixmap().isNull());
     select(3);
-    EXPECT_EQ(shown(), before);
+    EXPECT_TRUE(main->picturePane->pictureLabel->pixmap().isNull());
+    // What export says of the row.
+    EXPECT_EQ(main->picturePane->pictureLabel->text().toStdString(), main->document().nothingToExport(3));
+    EXPECT_EQ(main->picturePane->pictureLabel->text().toStdString().rfind("nothing to export", 0), 0u);
+    EXPECT_GT(main->picturePane->pictureLabel->width(), 0);
     EXPECT_EQ(text(3, kEndColumn), std::to_string(main->document().row(3).end()));
     EXPECT_TRUE(main->alphaUsedBox->isChecked());
     EXPECT_EQ(info->grid->item(13, 1)->text().toStdString(), "1");
+    select(1);
+    EXPECT_TRUE(main->picturePane->pictureLabel->text().isEmpty());
+    EXPECT_EQ(main->picturePane->pictureLabel->size(), QSize(2, 1));
 }
 
 TEST_F(MainWindowTest, TheAlphaUsedBoxSetByTheDisplayWritesNothing)
@@ -209,6 +220,111 @@ TEST_F(MainWindowTest, ZoomStepsEnlargeTexelByTexelAndStayAcrossRows)
 
     select(2);  // 3 x 1
     EXPECT_EQ(pane->pictureLabel->size(), QSize(9, 3));
+    EXPECT_TRUE(reports().empty());
+}
+
+// The level chooser offers each level of a chain and shows it, in colour and as its alpha; a
+// texture of one level offers none, and a new row starts at level 0.
+TEST_F(MainWindowTest, EachLevelOfAChainIsShown)
+{
+    DictionarySpec spec = knownPixels();
+    const auto level = [](size_t texels, Rgba pixel) { return LevelSpec{raster32(std::vector<Rgba>(texels, pixel))}; };
+    TextureSpec chain{.name = "chain", .depth = 32, .width = 4, .height = 2, .hasAlpha = 1, .rasterFormat = 0x0500,
+                      .mipCount = 3};
+    chain.levels = {level(8, {10, 20, 30, 40}), level(2, {50, 60, 70, 80}), level(1, {90, 100, 110, 120})};
+    // raster32 starts each level with its byte count: the level specs take the bytes after it.
+    for (LevelSpec& l : chain.levels) l.bytes.erase(l.bytes.begin(), l.bytes.begin() + 4);
+    spec.textures.push_back(chain);
+    start({write("chain.txd", spec)});
+    QComboBox* levels = main->picturePane->levelBox;
+    select(1);
+    EXPECT_EQ(levels->count(), 0);
+    select(3);
+    ASSERT_EQ(levels->count(), 3);
+    EXPECT_EQ(levels->itemText(2).toStdString(), "level 2 (1 x 1)");
+    struct Case {
+        int level;
+        bool alpha;
+        QSize size;
+        QRgb first;  // red, green, blue; the alpha view's grey
+    };
+    for (const Case c : {Case{0, false, {4, 2}, 0x1E140A}, Case{1, false, {2, 1}, 0x463C32},
+                         Case{2, false, {1, 1}, 0x6E645A}, Case{1, true, {2, 1}, 0x505050}}) {
+        SCOPED_TRACE(c.level);
+        if (main->alphaModeBox->isChecked() != c.alpha) click(main->alphaModeBox);
+        levels->setCurrentIndex(c.level);
+        const QImage image = shown();
+        EXPECT_EQ(image.size(), c.size);
+        EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, c.first);
+    }
+    select(1);
+    select(3);
+    EXPECT_EQ(levels->currentIndex(), 0);
+    EXPECT_EQ(shown().size(), QSize(4, 2));
+    EXPECT_TRUE(reports().empty());
+}
+
+// Below 1:1 the steps go on to 1:8, by the keys and Ctrl+wheel alike.
+TEST_F(MainWindowTest, ZoomStepsShrinkTo1To8)
+{
+    DictionarySpec spec = knownPixels();
+    spec.textures.push_back({.name = "big", .depth = 32, .width = 64, .height = 32});
+    start({write("small.txd", spec)});
+    activate();
+    main->textureList->setFocus();
+    select(3);
+    PicturePane* pane = main->picturePane;
+    struct Step {
+        const char* text;
+        QSize size;
+    };
+    for (const Step step : {Step{"1:2", {32, 16}}, Step{"1:4", {16, 8}}, Step{"1:8", {8, 4}}, Step{"1:8", {8, 4}}}) {
+        SCOPED_TRACE(step.text);
+        QTest::keyClick(main->windowHandle(), Qt::Key_Minus, Qt::ControlModifier);
+        EXPECT_EQ(main->zoomLabel->text().toStdString(), step.text);
+        EXPECT_EQ(pane->pictureLabel->size(), step.size);
+    }
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pane->scrollArea->viewport(), &wheel);
+    EXPECT_EQ(main->zoomLabel->text(), "1:4");
+    EXPECT_TRUE(reports().empty());
+}
+
+// The status bar reads the texel under the mouse: where it is, and its red, green, blue and alpha.
+TEST_F(MainWindowTest, TheTexelUnderTheMouseIsRead)
+{
+    start({write("known.txd", knownPixels())});
+    PicturePane* pane = main->picturePane;
+    const auto moveTo = [&](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(pane->pictureLabel, &move);
+        return main->pixelLabel->text().toStdString();
+    };
+    struct Case {
+        int row;
+        double zoom;
+        QPoint at;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {1, 1, {1, 0}, "x 1 y 0  R 7 G 128 B 250 A 99"},
+        {1, 1, {0, 0}, "x 0 y 0  R 3 G 2 B 1 A 4"},
+        {1, 4, {5, 3}, "x 1 y 0  R 7 G 128 B 250 A 99"},
+        {0, 4, {1, 1}, "x 0 y 0  R 200 G 100 B 50 A 250"},
+        {0, 4, {4, 0}, "x 1 y 0  R 10 G 20 B 30 A 40"},
+        {1, 1, {2, 0}, ""},  // beside the picture
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        select(c.row);
+        pane->setZoomFactor(c.zoom);
+        EXPECT_EQ(moveTo(c.at), c.text);
+    }
+    QEvent leave(QEvent::Leave);
+    moveTo({0, 0});
+    QApplication::sendEvent(pane->pictureLabel, &leave);
+    EXPECT_TRUE(main->pixelLabel->text().isEmpty());
     EXPECT_TRUE(reports().empty());
 }
 

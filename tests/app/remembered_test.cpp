@@ -127,6 +127,35 @@ TEST_F(MainWindowTest, GeometryAndSplitterAreRestoredAtTheNextStart)
     EXPECT_EQ(main->splitter->sizes(), sizes);
 }
 
+TEST_F(MainWindowTest, ViewAndImportChoicesAreRestoredAtTheNextStart)
+{
+    struct Case {
+        bool fit;
+        double zoom;
+        bool board, flip, colourAndAlpha;
+        const char* zoomText;
+    };
+    for (const Case c : {Case{false, 4, true, true, false, "4x"}, Case{true, 1, false, false, true, "fit"},
+                         Case{false, 0.25, false, true, true, "1:4"}, Case{false, 1, false, false, false, "1:1"}}) {
+        SCOPED_TRACE(c.zoomText);
+        start();
+        if (c.fit) main->picturePane->fitToPane();
+        else main->picturePane->setZoomFactor(c.zoom);
+        main->checkerboardBox->setChecked(c.board);
+        main->flipOnImportBox->setChecked(c.flip);
+        main->colourAndAlphaBox->setChecked(c.colourAndAlpha);
+        main->close();
+        closeWindows();
+        start();
+        EXPECT_EQ(main->zoomLabel->text().toStdString(), c.zoomText);
+        EXPECT_EQ(main->checkerboardBox->isChecked(), c.board);
+        EXPECT_EQ(main->flipOnImportBox->isChecked(), c.flip);
+        EXPECT_EQ(main->colourAndAlphaBox->isChecked(), c.colourAndAlpha);
+        EXPECT_EQ(main->importOptions().flip, c.flip);
+        closeWindows();
+    }
+}
+
 TEST_F(MainWindowTest, CloseEmptiesTheWindowAndNothingCanBeWritten)
 {
     const std::string path = write("known.txd", knownPixels());

@@ -31,7 +31,7 @@ TEST_F(UndoTest, EditMenuSitsAfterFileWithUndoAndRedo)
     start();
     const QList<QAction*> menus = main->menuBar()->actions();
     ASSERT_GE(menus.size(), 3);
-    EXPECT_EQ(menus[1]->text(), "Edit");
+    EXPECT_EQ(menus[1]->text(), "&Edit");  // Alt+E opens it
     EXPECT_EQ(main->undoAction->text(), "Undo");
     EXPECT_EQ(main->undoAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
     EXPECT_EQ(main->redoAction->text(), "Redo");

@@ -4,8 +4,11 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFocusEvent>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace pelvanox;
 using namespace kittest;
@@ -307,6 +310,56 @@ TEST(CheckBoxInput, DisabledIgnoresClicksAndSpaceAndTakesNoFocus)
     press(*b, {3, 3});
     EXPECT_TRUE(b->hasFocus());
     EXPECT_EQ(QColor(render(*b).pixel(1, 1)), inverted(b->faceColor()));
+}
+
+// A box that draws no focus rectangle for the mouse still shows where the keyboard put the focus:
+// the rectangle's first dot lies at (1, 1).
+// The partial state shows a square in the unchecked box; the user's click checks the box, whatever it
+// was underneath, and setChecked() ends the state too.
+TEST(CheckBoxPartial, AClickChecksAPartialBox)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CheckBox&)> end;
+        bool checked;
+        int clicks;
+    };
+    const std::vector<Case> cases = {
+        {"click", [](CheckBox& b) { b.click(); }, true, 1},
+        {"space", [](CheckBox& b) { keyDown(b, Qt::Key_Space); }, true, 1},
+        {"set unchecked", [](CheckBox& b) { b.setChecked(false); }, false, 0},
+        {"set checked", [](CheckBox& b) { b.setChecked(true); }, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckBox b;
+        b.resize(80, 13);
+        b.setChecked(true);
+        const QImage unchecked = [&] {
+            CheckBox plain;
+            plain.resize(80, 13);
+            return render(plain);
+        }();
+        Counter n(b);
+        b.setPartial(true);
+        EXPECT_TRUE(b.isPartial());
+        EXPECT_FALSE(b.isChecked());
+        EXPECT_NE(render(b), unchecked);
+        c.end(b);
+        EXPECT_FALSE(b.isPartial());
+        EXPECT_EQ(b.isChecked(), c.checked);
+        EXPECT_EQ(n.clicks, c.clicks);
+        if (c.clicks > 0) {
+            EXPECT_EQ(n.states, std::vector<bool>{true});
+        }
+    }
+}
+
+TEST(CheckBoxFocus, FocusFromTheKeyboardIsAlwaysShown)
+{
+    CheckBox b;
+    b.resize(80, 13);
+    expectFocusShownForTheKeyboardAlone(b, [&] { return QColor(render(b).pixel(1, 1)) == inverted(b.faceColor()); });
 }
 
 TEST(CheckBoxAccessibility, IsACheckBoxNamedByItsTextThatTellsItsState)

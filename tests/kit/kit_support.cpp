@@ -9,6 +9,8 @@
 
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 namespace kittest {
 
 QImage render(QWidget& widget)
@@ -98,6 +100,25 @@ void focusIn(QWidget& w)
 {
     QFocusEvent event(QEvent::FocusIn, Qt::OtherFocusReason);
     QApplication::sendEvent(&w, &event);
+}
+
+void expectFocusShownForTheKeyboardAlone(QWidget& w, const std::function<bool()>& shows)
+{
+    struct Case {
+        Qt::FocusReason reason;
+        bool shown;
+    };
+    for (const Case c : {Case{Qt::TabFocusReason, true}, Case{Qt::BacktabFocusReason, true},
+                         Case{Qt::ShortcutFocusReason, true}, Case{Qt::MouseFocusReason, false},
+                         Case{Qt::OtherFocusReason, false}}) {
+        SCOPED_TRACE(c.reason);
+        QFocusEvent in(QEvent::FocusIn, c.reason);
+        QApplication::sendEvent(&w, &in);
+        EXPECT_EQ(shows(), c.shown);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(&w, &out);
+        EXPECT_FALSE(shows());
+    }
 }
 
 bool runUntil(const std::function<bool()>& done)

@@ -36,6 +36,10 @@ void move(QWidget& w, QPoint at, Qt::MouseButtons held = Qt::LeftButton);
 void keyDown(QWidget& w, int key, bool autoRepeat = false);
 void keyUp(QWidget& w, int key, bool autoRepeat = false);
 void focusIn(QWidget& w);
+// Whether a control shows its focus after getting it for each reason, when it draws no focus
+// rectangle for the mouse: shown for the keyboard's reasons alone. `shows` tells whether the control
+// shows it now; the focus is given and taken with focus events.
+void expectFocusShownForTheKeyboardAlone(QWidget& w, const std::function<bool()>& shows);
 // Runs the event loop until `done` holds or two seconds have passed; whether it holds.
 bool runUntil(const std::function<bool()>& done);
 void focusOut(QWidget& w);

@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -516,6 +517,14 @@ TEST(PushButtonKeys, EnterAndSpaceOpenTheMenuOnlyWhenEnabled)
 bool showsFocusRect(PushButton& b)
 {
     return QColor(render(b).pixel(3, 3)) == inverted(b.faceColor());
+}
+
+// A button that draws no focus rectangle for the mouse still shows where the keyboard put the focus.
+TEST(PushButtonFocus, FocusFromTheKeyboardIsAlwaysShown)
+{
+    PushButton b;
+    b.resize(12, 10);
+    expectFocusShownForTheKeyboardAlone(b, [&] { return showsFocusRect(b); });
 }
 
 TEST(PushButtonFocus, TabPassesOverADisabledButton)
