@@ -26,6 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (picture.byteCount() > (runs ? uint64_t{kMaxPicturePixels} : size)) std::abort();
     const PixelFormat f = picture.pixelFormat();
     if (f == PixelFormat::Other) return 0;
+    // The round trip below compares every pixel; a picture that runs drew to millions of pixels
+    // would spend the input's time limit on the comparison rather than on the reader.
+    if (uint64_t(picture.width()) * uint64_t(picture.height()) > (uint64_t{1} << 22)) return 0;
     const Bitmap back = decodeBmp(encodeBmp(picture));
     if (back.pixelFormat() != f || back.width() != picture.width() || back.height() != picture.height()) std::abort();
     for (int y = 0; y < picture.height(); ++y)
